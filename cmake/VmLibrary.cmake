@@ -1,0 +1,28 @@
+# Shared compile settings for every target of the project.
+add_library(vm_options INTERFACE)
+target_compile_options(vm_options INTERFACE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+target_include_directories(vm_options INTERFACE "${CMAKE_SOURCE_DIR}/src")
+if(VM_SANITIZE)
+  target_compile_options(vm_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all
+                         -fno-omit-frame-pointer)
+  target_compile_definitions(vm_options INTERFACE _GLIBCXX_ASSERTIONS VM_SANITIZE=1)
+  target_link_options(vm_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# vm_library(NAME SOURCES... DEPENDS libs...)
+# One static library per layer folder (or per subject folder inside a layer).
+function(vm_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC vm_options ${ARG_DEPENDS})
+endfunction()
+
+# vm_test(NAME SOURCES... DEPENDS libs...)
+# One GoogleTest executable, registered with CTest test by test.
+function(vm_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE vm_options ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "VM_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+endfunction()

@@ -1,0 +1,50 @@
+// Writing a file so that it is either wholly replaced or left as it was.
+//
+// The data goes to a uniquely named temporary file beside the target; Commit() flushes it to the
+// disk, closes it and renames it over the target. Destroying an AtomicFile that was not committed
+// (after a failure or a cancel) removes the temporary file, so nothing is left over and the old
+// file is intact.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+namespace vm {
+
+class AtomicFile {
+public:
+    /// Creates the temporary file; check ok() before writing.
+    explicit AtomicFile(std::filesystem::path target);
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    ~AtomicFile();
+
+    const std::filesystem::path& target() const { return target_; }
+    /// False once anything has failed: creating, writing or committing.
+    bool ok() const { return ok_; }
+
+    /// Appends bytes; false (and ok() false from then on) when the write fails.
+    [[nodiscard]] bool write(std::span<const uint8_t> bytes);
+    [[nodiscard]] bool write(std::string_view text);
+    /// Bytes written so far.
+    uint64_t size() const { return size_; }
+
+    /// Flushes, closes and renames over the target. False when any step failed; the target is
+    /// then as it was.
+    [[nodiscard]] bool commit();
+
+private:
+    void discard();
+
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    std::FILE* file_ = nullptr;
+    uint64_t size_ = 0;
+    bool ok_ = false;
+    bool committed_ = false;
+};
+
+}  // namespace vm

@@ -1,0 +1,64 @@
+#include "platform/atomic_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace vm {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class AtomicFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("vm-atomic-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+        target_ = folder_ / "Font ü.vlm";
+        std::ofstream(target_) << "old";
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    size_t EntriesInFolder() const {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(folder_), {}));
+    }
+
+    fs::path folder_;
+    fs::path target_;
+};
+
+TEST_F(AtomicFileTest, CommitReplacesTheTarget) {
+    {
+        AtomicFile file(target_);
+        ASSERT_TRUE(file.ok());
+        ASSERT_TRUE(file.write(std::string_view("new contents")));
+        EXPECT_EQ(ReadAll(target_), "old") << "nothing shows before the commit";
+        ASSERT_TRUE(file.commit());
+    }
+    EXPECT_EQ(ReadAll(target_), "new contents");
+    EXPECT_EQ(EntriesInFolder(), 1u);
+}
+
+TEST_F(AtomicFileTest, AbandonedWriteLeavesTheOldFileAndNoTemporary) {
+    {
+        AtomicFile file(target_);
+        ASSERT_TRUE(file.write(std::string_view("half")));
+    }
+    EXPECT_EQ(ReadAll(target_), "old");
+    EXPECT_EQ(EntriesInFolder(), 1u);
+}
+
+TEST_F(AtomicFileTest, UnwritableFolderFailsCleanly) {
+    AtomicFile file(folder_ / "missing" / "x.vlm");
+    EXPECT_FALSE(file.ok());
+    EXPECT_FALSE(file.write(std::string_view("x")));
+    EXPECT_FALSE(file.commit());
+}
+
+}  // namespace
+}  // namespace vm
