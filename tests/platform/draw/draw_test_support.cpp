@@ -1,5 +1,6 @@
 #include "draw_test_support.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -124,18 +125,19 @@ std::vector<Point> PixelsOf(const Region& region, const Rect& window) {
     return pixels;
 }
 
-bool WritePng(const Surface& surface, const std::filesystem::path& path) {
+bool WritePng(const Surface& surface, const std::filesystem::path& path, int32_t scale) {
+    scale = std::max(scale, 1);
     std::vector<uint8_t> raw;
-    for (int32_t y = 0; y < surface.height(); ++y) {
+    for (int32_t y = 0; y < surface.height() * scale; ++y) {
         raw.push_back(0);  // no filter
-        for (int32_t x = 0; x < surface.width(); ++x) {
-            const Colour colour = surface.colourOf(surface.pixel(x, y));
+        for (int32_t x = 0; x < surface.width() * scale; ++x) {
+            const Colour colour = surface.colourOf(surface.pixel(x / scale, y / scale));
             raw.insert(raw.end(), {colour.red(), colour.green(), colour.blue()});
         }
     }
     std::vector<uint8_t> header;
-    PutBigEndian32(header, static_cast<uint32_t>(surface.width()));
-    PutBigEndian32(header, static_cast<uint32_t>(surface.height()));
+    PutBigEndian32(header, static_cast<uint32_t>(surface.width() * scale));
+    PutBigEndian32(header, static_cast<uint32_t>(surface.height() * scale));
     header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, no interlace
     std::vector<uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     PutChunk(png, "IHDR", header);
@@ -149,8 +151,9 @@ bool WritePng(const Surface& surface, const std::filesystem::path& path) {
 
 void MaybeWritePng(const Surface& surface, const char* name) {
     const char* folder = std::getenv("VM_DRAW_IMAGES");
+    constexpr int32_t kViewScale = 6;
     if (folder && *folder)
-        WritePng(surface, std::filesystem::path(folder) / (std::string(name) + ".png"));
+        WritePng(surface, std::filesystem::path(folder) / (std::string(name) + ".png"), kViewScale);
 }
 
 }  // namespace vm::test

@@ -39,9 +39,11 @@ Surface RandomSurface(std::mt19937& random, PixelFormat format, int32_t width, i
 /// The pixels of the window that the region holds, counted one by one.
 std::vector<Point> PixelsOf(const Region& region, const Rect& window);
 
-/// Writes the surface as an 8-bit RGB PNG (set bits white). For looking at results.
-bool WritePng(const Surface& surface, const std::filesystem::path& path);
-/// Writes the surface as `name`.png into the folder named by VM_DRAW_IMAGES, when it is set.
+/// Writes the surface as an 8-bit RGB PNG (set bits white), each pixel `scale` times larger.
+/// For looking at results.
+bool WritePng(const Surface& surface, const std::filesystem::path& path, int32_t scale = 1);
+/// Writes the surface, enlarged, as `name`.png into the folder named by VM_DRAW_IMAGES, when that
+/// is set.
 void MaybeWritePng(const Surface& surface, const char* name);
 
 }  // namespace vm::test
