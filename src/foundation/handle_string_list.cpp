@@ -1,0 +1,77 @@
+#include "foundation/handle_string_list.h"
+
+#include <vector>
+
+#include "foundation/text_utils.h"
+
+namespace vm {
+namespace {
+
+/// A string of the list: where it starts and how many bytes it has (its NUL not counted).
+struct Entry {
+    uint32_t offset;
+    uint32_t length;
+};
+
+/// Walks the list up to string `n`; when it is shorter, `count` says how many it holds.
+std::optional<Entry> Locate(MemHandle list, int n, int* count = nullptr) {
+    const uint32_t size = GetHandleSize(list);
+    const uint8_t* data = DerefHandle(list);
+    int index = 0;
+    for (uint32_t at = 0; at < size; ++index) {
+        uint32_t end = at;
+        while (end < size && data[end] != 0) ++end;
+        if (index == n) return Entry{at, end - at};
+        at = end + 1;
+    }
+    if (count) *count = index;
+    return std::nullopt;
+}
+
+std::span<const uint8_t> AsBytes(std::string_view text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+}  // namespace
+
+std::optional<uint32_t> FindHandleListString(MemHandle list, int n) {
+    if (n < 0) return std::nullopt;
+    if (std::optional<Entry> entry = Locate(list, n)) return entry->offset;
+    return std::nullopt;
+}
+
+std::optional<std::string> GetHandleListString(MemHandle list, int n) {
+    if (n < 0) return std::nullopt;
+    const std::optional<Entry> entry = Locate(list, n);
+    if (!entry) return std::nullopt;
+    const auto* data = reinterpret_cast<const char*>(DerefHandle(list));
+    return std::string(data + entry->offset, std::min<size_t>(entry->length, kMaxShortText));
+}
+
+std::optional<uint32_t> SetHandleListString(MemHandle list, int n, std::string_view text) {
+    if (n < 0 || n >= kMaxHandleListStrings) return std::nullopt;
+    // A copy, since the text may lie in a handle that the edits below move.
+    const std::string value(text.substr(0, text.find('\0')));
+
+    int count = 0;
+    if (const std::optional<Entry> entry = Locate(list, n, &count)) {
+        DeleteHandleBytes(list, entry->offset, entry->length);
+        ReplaceHandleBytes(list, entry->offset, AsBytes(value).data(),
+                           static_cast<int32_t>(value.size()));
+        return entry->offset;
+    }
+
+    // The missing strings before n are empty: one NUL each. A last string that has lost its NUL
+    // gets it back first.
+    const uint32_t size = GetHandleSize(list);
+    std::vector<uint8_t> tail;
+    if (size > 0 && DerefHandle(list)[size - 1] != 0) tail.push_back(0);
+    tail.insert(tail.end(), static_cast<size_t>(n - count), 0);
+    const auto offset = static_cast<uint32_t>(size + tail.size());
+    tail.insert(tail.end(), value.begin(), value.end());
+    tail.push_back(0);
+    AppendHandleBytes(list, tail);
+    return offset;
+}
+
+}  // namespace vm

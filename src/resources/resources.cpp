@@ -1,0 +1,73 @@
+#include "resources/resources.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "resources/string_list_sources.h"
+
+namespace vm {
+namespace {
+
+using Image = std::vector<uint8_t>;
+
+/// A list's items as NUL-ended strings back to back, then the end marker.
+Image LayOutStringList(std::span<const std::string_view> items) {
+    Image image;
+    for (std::string_view item : items) {
+        image.insert(image.end(), item.begin(), item.end());
+        image.push_back(0);
+    }
+    image.push_back(kStringListEnd);
+    return image;
+}
+
+const std::map<StringListId, Image>& StringListImages() {
+    static const std::map<StringListId, Image> images = [] {
+        std::map<StringListId, Image> laidOut;
+        for (const resources::StringListSource& list : resources::StringListSources())
+            laidOut.emplace(list.id, LayOutStringList(list.items));
+        return laidOut;
+    }();
+    return images;
+}
+
+}  // namespace
+
+std::optional<std::span<const uint8_t>> LoadAppResource(ResourceType type, int16_t id) {
+    if (id == 0 || type != ResourceType::StringList) return std::nullopt;
+    const auto& images = StringListImages();
+    const auto found = images.find(static_cast<StringListId>(id));
+    if (found == images.end()) return std::nullopt;
+    return std::span<const uint8_t>(found->second);
+}
+
+std::optional<std::string> ReadStringListItem(std::span<const uint8_t> list, int item) {
+    if (item < 1) return std::nullopt;
+    size_t at = 0;
+    for (int number = 1; at < list.size() && list[at] != kStringListEnd; ++number) {
+        size_t end = at;
+        while (end < list.size() && list[end] != 0) ++end;
+        if (number == item) {
+            const size_t length = std::min(end - at, kMaxIndexedString);
+            return std::string(reinterpret_cast<const char*>(list.data() + at), length);
+        }
+        at = end + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> GetIndexedString(StringListId list, int item) {
+    const std::optional<std::span<const uint8_t>> bytes =
+        LoadAppResource(ResourceType::StringList, static_cast<int16_t>(list));
+    if (!bytes) return std::nullopt;
+    return ReadStringListItem(*bytes, item);
+}
+
+std::optional<std::string_view> LoadAppString(AppStringId id) {
+    for (const resources::AppStringSource& entry : resources::AppStringSources())
+        if (entry.id == id) return entry.text;
+    return std::nullopt;
+}
+
+}  // namespace vm

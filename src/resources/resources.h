@@ -1,0 +1,60 @@
+// The resources compiled into the editor, and the reader of their string lists.
+//
+// A string list is one block of bytes: its items as NUL-ended strings back to back, then one
+// byte 0x7F. Items are numbered from 1 and are code page 1252 text. The lists are written as
+// readable tables in this folder and laid out in that form when first asked for.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vm {
+
+enum class ResourceType : uint8_t {
+    /// A string list.
+    StringList,
+    /// A table of raw data.
+    Data,
+};
+
+/// The string lists, by their resource ids.
+enum class StringListId : int16_t {
+    /// Formats of the lines written to the report log.
+    ReportFormats = 110,
+    /// The text of every message and failure code.
+    Messages = 111,
+    /// The captions of message boxes.
+    Captions = 112,
+    /// The captions of the progress dialog.
+    ProgressTitles = 121,
+};
+
+/// Entries of the string table: single texts, by id.
+enum class AppStringId : int16_t {
+    ProductName = 100,
+};
+
+/// The marker after the last item of a string list.
+inline constexpr uint8_t kStringListEnd = 0x7F;
+/// The longest item GetIndexedString gives; longer items are cut there.
+inline constexpr size_t kMaxIndexedString = 255;
+
+/// The bytes of a resource, which live as long as the program; nothing when there is no such
+/// resource (id 0 never exists).
+std::optional<std::span<const uint8_t>> LoadAppResource(ResourceType type, int16_t id);
+
+/// Item `item` (from 1) of a string list, cut to kMaxIndexedString bytes; nothing when the list
+/// is missing or has no such item.
+std::optional<std::string> GetIndexedString(StringListId list, int item);
+
+/// Item `item` (from 1) of the string list laid out in `list`, as GetIndexedString reads it.
+std::optional<std::string> ReadStringListItem(std::span<const uint8_t> list, int item);
+
+/// An entry of the string table.
+std::optional<std::string_view> LoadAppString(AppStringId id);
+
+}  // namespace vm

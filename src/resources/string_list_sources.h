@@ -1,0 +1,28 @@
+// The sources of the string lists: each list is a table of its items, in order.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "resources/resources.h"
+
+namespace vm::resources {
+
+struct StringListSource {
+    StringListId id;
+    std::span<const std::string_view> items;
+};
+
+/// Every string list of the editor.
+std::span<const StringListSource> StringListSources();
+
+struct AppStringSource {
+    AppStringId id;
+    std::string_view text;
+};
+
+/// Every entry of the string table.
+std::span<const AppStringSource> AppStringSources();
+
+}  // namespace vm::resources
