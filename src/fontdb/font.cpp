@@ -83,7 +83,8 @@ FontHandle NewUntitledFont(int16_t ascent, int16_t descent, uint16_t slots, uint
         f.pitchAndFamily = kNewFontPitchAndFamily;
         f.charSet = kAnsiCharSet;
         f.underlinePosition = static_cast<int16_t>(int32_t{descent} * -2 / 3);
-        f.underlineWidth = static_cast<int16_t>(static_cast<uint16_t>(f.em) / kUnderlineWidthDivisor);
+        f.underlineWidth =
+            static_cast<int16_t>(static_cast<uint16_t>(f.em) / kUnderlineWidthDivisor);
         f.labelMode = labelMode;
         f.kernTable = kerns.release();
         f.guides = guides.release();
@@ -145,9 +146,7 @@ void GrowSlotTable(FontHandle font, uint16_t count) {
     font->slotCount = count;
 }
 
-MemHandle SlotHead(FontHandle font, uint16_t slot) {
-    return Handle<MemHandle>(font->slots)[slot];
-}
+MemHandle SlotHead(FontHandle font, uint16_t slot) { return Handle<MemHandle>(font->slots)[slot]; }
 
 void SetSlotHead(FontHandle font, uint16_t slot, MemHandle head) {
     Handle<MemHandle>(font->slots)[slot] = head;

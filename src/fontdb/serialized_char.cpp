@@ -190,7 +190,8 @@ MemHandle ReadImage(ByteReader& in, std::span<const uint8_t> bytes) {
     image.bits = {};
     image.rendering = {};
     std::memset(image.bitmap.bitsPointer, 0, sizeof image.bitmap.bitsPointer);
-    OwnedHandle<> element(NewHandleFromData({reinterpret_cast<const uint8_t*>(&image), sizeof image}));
+    OwnedHandle<> element(
+        NewHandleFromData({reinterpret_cast<const uint8_t*>(&image), sizeof image}));
     if (!bits.empty()) {
         const MemHandle own = NewHandleFromData(bits);
         Handle<ImageElement>(element.raw())->bits = own;
@@ -354,7 +355,8 @@ void RestoreCharFromSnapshot(CharHandle ch, std::span<const uint8_t> snapshot) {
     for (const MemHandle element : CharElements(ch)) DisposeElement(element);
     const Character t = *temp;
     std::memcpy(DerefHandle(ch.raw()) + sizeof(Character),
-                DerefHandle(temp.raw()) + sizeof(Character), uint32_t{newCount} * sizeof(MemHandle));
+                DerefHandle(temp.raw()) + sizeof(Character),
+                uint32_t{newCount} * sizeof(MemHandle));
     Character& c = *ch;
     c.elementCount = newCount;
     c.width = t.width;

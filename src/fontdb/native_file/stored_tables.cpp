@@ -75,7 +75,7 @@ void CheckHintTable(ByteReader in) {
         if (offset == 0) continue;
         in.require(offset >= nextFree);
         in.seek(offset);  // fails beyond the end, as the reads of the block do
-        in.u16();  // reserved
+        in.u16();         // reserved
         const uint16_t vertical = in.u16();
         const uint16_t horizontal = in.u16();
         const uint16_t owner = in.u16();
