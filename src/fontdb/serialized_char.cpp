@@ -18,6 +18,10 @@ static_assert(std::endian::native == std::endian::little,
               "elements are stored as their in-memory bytes, which are little-endian");
 
 constexpr uint32_t kAlignment = 4;
+/// A restored character keeps its own modified, stale-image and bounds bits (28 to 31).
+constexpr uint32_t kStateBitsKeptOnRestore = 0xF0000000u;
+/// The non-zero bits of a and d, which the identity has and no other element.
+constexpr uint16_t kMatrixDiagonalBits = 0x9;
 /// The smallest element record: its length word.
 constexpr uint32_t kMinElementRecord = 4;
 
@@ -122,8 +126,8 @@ uint16_t DescribeMatrix(uint16_t flags, const StoredMatrixCoefficients& m) {
     for (int i = 0; i < 6; ++i) {
         if (values[i] != 0) nonZero = static_cast<uint16_t>(nonZero | (1u << i));
     }
-    const bool identity = (flags & kMatrixIdentityBit) && !isFloat && nonZero == 0x9 &&
-                          m.a == kFixedOne && m.d == kFixedOne;
+    const bool identity = (flags & kMatrixIdentityBit) && !isFloat &&
+                          nonZero == kMatrixDiagonalBits && m.a == kFixedOne && m.d == kFixedOne;
     return static_cast<uint16_t>((isFloat ? kMatrixFloatBit : 0) | nonZero |
                                  (identity ? kMatrixIdentityBit : 0));
 }
@@ -366,7 +370,7 @@ void RestoreCharFromSnapshot(CharHandle ch, std::span<const uint8_t> snapshot) {
     c.sourceEm = t.sourceEm;
     c.basepoint = t.basepoint;
     c.unicode = t.unicode;
-    c.flags = Flags<CharFlag>::FromBits((c.flags.bits() & 0xF0000000u) |
+    c.flags = Flags<CharFlag>::FromBits((c.flags.bits() & kStateBitsKeptOnRestore) |
                                         (t.flags.bits() & kPersistentCharFlagBits));
     SetHandleSize(ch.raw(), sizeof(Character) + uint32_t{newCount} * sizeof(MemHandle));
     temp->elementCount = 0;
