@@ -1,6 +1,9 @@
 // The kerning table: bisection over pairs sorted by key.
 #include "fontdb/kerning.h"
 
+#include "fontdb/announcements.h"
+#include "foundation/show_message.h"
+
 namespace vm {
 namespace {
 
@@ -62,13 +65,15 @@ void SetKernPair(MemHandle table, uint16_t left, uint16_t right, int16_t value) 
     }
 }
 
-void ClearAllKernPairs(FontHandle font, KerningHost& host) {
+void ClearAllKernPairs(FontHandle font) {
     const MemHandle table = font->kernTable;
     if (!table || PairCount(table) == 0) return;
-    if (!host.ConfirmRemoveKerningPairs()) return;
+    if (ShowMessage(Message::RemoveKerningPairs, Caption::KerningPairs, Box::OkCancelQuestion) !=
+        BoxButton::Ok)
+        return;
     SetHandleSize(table, kKernCountSize);
     PairCount(table) = 0;
-    host.KerningChanged(font);
+    MarkFontChanged(font, FontChangeReason::Kerning);
 }
 
 }  // namespace vm

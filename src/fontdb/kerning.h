@@ -39,17 +39,8 @@ int16_t LookupKernPair(MemHandle table, uint16_t left, uint16_t right);
 /// when memory runs out the table is unchanged. The font is not marked changed here.
 void SetKernPair(MemHandle table, uint16_t left, uint16_t right, int16_t value);
 
-/// The host's answer to a question of the kerning commands.
-class KerningHost {
-public:
-    virtual ~KerningHost() = default;
-    /// Asks "Remove kerning pairs?"; true for OK.
-    virtual bool ConfirmRemoveKerningPairs() = 0;
-    /// Marks the font changed and announces a change of its kerning to every window.
-    virtual void KerningChanged(FontHandle font) = 0;
-};
-
-/// Edit > Clear kerning pairs: asks first, then empties the table.
-void ClearAllKernPairs(FontHandle font, KerningHost& host);
+/// Edit > Clear kerning pairs: asks "Remove kerning pairs?" first, then empties the table and
+/// announces the change. An empty table asks nothing.
+void ClearAllKernPairs(FontHandle font);
 
 }  // namespace vm
