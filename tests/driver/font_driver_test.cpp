@@ -79,7 +79,9 @@ TEST_F(FontDriverTest, AFileCutShortOpensWithANotice) {
     const auto size = fs::file_size(input());
     fs::resize_file(input(), size - 10);  // into the end chunk
     EXPECT_EQ(run({input(), output(), "save"}), 0);
-    EXPECT_EQ(host_.messages.size(), 1u);  // the notice that the file is incomplete
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_EQ(host_.messages[0].text, "File " + input().string() +
+                                          " is incomplete. It has been opened with what it holds.");
     EXPECT_TRUE(fs::exists(output()));
 }
 
