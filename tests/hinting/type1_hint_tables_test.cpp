@@ -77,7 +77,8 @@ TEST_F(Type1HintTablesTest, StandardStemsAreTheMostFrequentWidthsAfterMerging) {
     EXPECT_EQ(font->StdHW[0], 40);
     EXPECT_EQ(font->StdHW[1], 0);
     // The statistics store each width as the distance of its edges.
-    EXPECT_EQ(Hints(font, CharHandle(GetCharByCode(font, 'a')), HintList::Vertical)[0].width, 80);
+    const HeldChar a(font, 'a');
+    EXPECT_EQ(Hints(font, a.get(), HintList::Vertical)[0].width, 80);
 }
 
 TEST_F(Type1HintTablesTest, HandSetStandardStemsStandOnlyWhenBothFirstValuesAreGiven) {
