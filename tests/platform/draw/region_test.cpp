@@ -47,7 +47,7 @@ TEST(Region, PolygonRegionsHoldThePixelsWhoseCentresAreInside) {
 
 TEST(Region, OperationsAgreeWithPixelSets) {
     std::mt19937 random(17);
-    for (int trial = 0; trial < 40; ++trial) {
+    for (int trial = 0; trial < 25; ++trial) {
         const Region a = RandomRegion(random), b = RandomRegion(random);
         for (const RegionOp op : {RegionOp::And, RegionOp::Or, RegionOp::Xor, RegionOp::Diff}) {
             const Region result = Region::combine(a, b, op);

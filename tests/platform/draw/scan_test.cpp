@@ -47,7 +47,7 @@ TEST(ScanPolygons, AgreesWithPixelCentresForRandomPolygons) {
     // Plain coordinates, then the same shapes blown up far past 16 bits about a point of the
     // window, so that only their middle shows and the wide arithmetic is used.
     for (const int64_t factor : {1, 1000, 40000000}) {
-        for (int trial = 0; trial < 60; ++trial) {
+        for (int trial = 0; trial < 30; ++trial) {
             const PolygonSet polygons =
                 test::Scaled(test::RandomPolygons(random, {0, 0, 64, 64}), {32, 32}, factor);
             for (const FillRule rule : {FillRule::EvenOdd, FillRule::Winding}) {

@@ -55,7 +55,8 @@ TEST(Surface, ViewsCheckTheirBytesAndWriteThrough) {
     std::vector<uint8_t> bytes(4 * 3, 0);
     EXPECT_FALSE(Surface::wrap(PixelFormat::Mono, 17, 3, 2, bytes));  // row too short
     EXPECT_FALSE(Surface::wrap(PixelFormat::Mono, 16, 7, 2, bytes));  // too few bytes
-    EXPECT_FALSE(Surface::wrap(PixelFormat::Argb32, 3, 2, 12, std::span(bytes).first(20)));
+    std::vector<uint8_t> colourBytes(3 * 4 * 2 - 1);
+    EXPECT_FALSE(Surface::wrap(PixelFormat::Argb32, 3, 2, 12, colourBytes));  // one byte short
     EXPECT_FALSE(Surface::wrap(PixelFormat::Mono, -1, 3, 4, bytes));
     std::optional<Surface> view = Surface::wrap(PixelFormat::Mono, 17, 3, 4, bytes);
     ASSERT_TRUE(view);
