@@ -5,7 +5,6 @@
 // operands. Callers never see the overflow.
 #include "foundation/matrix.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -187,15 +186,6 @@ int32_t SaturateToInt32(double value) {
     return static_cast<int32_t>(value);  // truncates toward zero
 }
 
-int16_t ClampCoordinate(int64_t value) {
-    return static_cast<int16_t>(std::clamp<int64_t>(value, -kTransformClamp, kTransformClamp));
-}
-
-// (sum + 1/2) >> 16: to the nearest whole unit, halves upward, as `FixedRound` does.
-int32_t RoundSumToUnits(int64_t rawSum) {
-    return fixed_detail::Saturate<int32_t>((rawSum + kFixedOneRaw / 2) >> 16);
-}
-
 }  // namespace
 
 void UpdateMatrixFlags(AffineMatrix& m) {
@@ -318,46 +308,30 @@ void MatrixToFloat(const AffineMatrix& m, AffineMatrix& out) {
     out = converted;
 }
 
-LongPoint TransformPointLong(const AffineMatrix& m, IntPoint p) {
-    if (m.IsFloat()) {
-        const RealMatrix r = ToReal(m);
-        return {SaturateToInt32(r.a * p.x + r.c * p.y + r.tx),
-                SaturateToInt32(r.b * p.x + r.d * p.y + r.ty)};
-    }
-    const int64_t x = int64_t{m.FixedAt(E::A).raw()} * p.x + int64_t{m.FixedAt(E::C).raw()} * p.y +
-                      m.FixedAt(E::Tx).raw();
-    const int64_t y = int64_t{m.FixedAt(E::B).raw()} * p.x + int64_t{m.FixedAt(E::D).raw()} * p.y +
-                      m.FixedAt(E::Ty).raw();
-    return {RoundSumToUnits(x), RoundSumToUnits(y)};
+LongPoint matrix_detail::TransformPointLongFloat(const AffineMatrix& m, IntPoint p) {
+    const RealMatrix r = ToReal(m);
+    return {SaturateToInt32(r.a * p.x + r.c * p.y + r.tx),
+            SaturateToInt32(r.b * p.x + r.d * p.y + r.ty)};
 }
 
-IntPoint TransformPointRounded(const AffineMatrix& m, IntPoint p) {
-    const LongPoint mapped = TransformPointLong(m, p);
-    return {ClampCoordinate(mapped.x), ClampCoordinate(mapped.y)};
+FixedPoint matrix_detail::TransformFixedPointFloat(const AffineMatrix& m, FixedPoint p) {
+    const RealMatrix r = ToReal(m);
+    const double x = FixedToDouble(p.x);
+    const double y = FixedToDouble(p.y);
+    return {DoubleToFixed(r.a * x + r.c * y + r.tx), DoubleToFixed(r.b * x + r.d * y + r.ty)};
 }
 
 IntVector TransformVectorShort(const AffineMatrix& m, IntVector v) {
     if (m.IsFloat()) {
         const RealMatrix r = ToReal(m);
-        return {ClampCoordinate(SaturateToInt32(r.a * v.dx + r.c * v.dy)),
-                ClampCoordinate(SaturateToInt32(r.b * v.dx + r.d * v.dy))};
+        return {matrix_detail::ClampCoordinate(SaturateToInt32(r.a * v.dx + r.c * v.dy)),
+                matrix_detail::ClampCoordinate(SaturateToInt32(r.b * v.dx + r.d * v.dy))};
     }
     const int64_t x = int64_t{FixedMulIntDouble(m.FixedAt(E::A), v.dx)} +
                       FixedMulIntDouble(m.FixedAt(E::C), v.dy);
     const int64_t y = int64_t{FixedMulIntDouble(m.FixedAt(E::B), v.dx)} +
                       FixedMulIntDouble(m.FixedAt(E::D), v.dy);
-    return {ClampCoordinate(x), ClampCoordinate(y)};
-}
-
-FixedPoint TransformFixedPoint(const AffineMatrix& m, FixedPoint p) {
-    if (m.IsFloat()) {
-        const RealMatrix r = ToReal(m);
-        const double x = FixedToDouble(p.x);
-        const double y = FixedToDouble(p.y);
-        return {DoubleToFixed(r.a * x + r.c * y + r.tx), DoubleToFixed(r.b * x + r.d * y + r.ty)};
-    }
-    return {FixedMul(m.FixedAt(E::A), p.x) + FixedMul(m.FixedAt(E::C), p.y) + m.FixedAt(E::Tx),
-            FixedMul(m.FixedAt(E::B), p.x) + FixedMul(m.FixedAt(E::D), p.y) + m.FixedAt(E::Ty)};
+    return {matrix_detail::ClampCoordinate(x), matrix_detail::ClampCoordinate(y)};
 }
 
 void WriteAffineMatrix(ByteWriter& out, const AffineMatrix& m) {

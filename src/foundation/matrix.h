@@ -40,9 +40,6 @@ enum class MatrixFlag : uint16_t {
 };
 using MatrixFlags = Flags<MatrixFlag>;
 
-/// The six non-zero bits, one per element in element order.
-inline constexpr MatrixFlags kMatrixNonZeroBits = MatrixFlags::FromBits(0x3F);
-
 /// The matrix record. It lives inside image and part elements, and so in stored fonts, the undo
 /// ring and the clipboard: a flags word and six 32-bit words, `kAffineMatrixStoredSize` bytes when
 /// written out. A word is a `Fixed` or, in the float form, the bit pattern of a float.
@@ -113,21 +110,57 @@ void MatrixToFloat(const AffineMatrix& m, AffineMatrix& out);
 
 // ---- Application to coordinates ------------------------------------------------------------
 
-/// Full transform to whole font units: the exact sum rounded to nearest (halves upward) in the
-/// fixed form, truncated toward zero in the float form. Saturates at the 32-bit range.
-LongPoint TransformPointLong(const AffineMatrix& m, IntPoint p);
-/// `TransformPointLong`, each coordinate clamped to ±`kTransformClamp`.
-IntPoint TransformPointRounded(const AffineMatrix& m, IntPoint p);
-/// The linear part only, clamped to ±`kTransformClamp`: each product rounded halves away from
-/// zero in the fixed form, the float sum truncated toward zero in the float form.
-IntVector TransformVectorShort(const AffineMatrix& m, IntVector v);
-/// Full transform of a 16.16 point. The fixed form adds two rounded products and tx with 32-bit
-/// sums that are not checked; the float form rounds the real result by `DoubleToFixed`.
-FixedPoint TransformFixedPoint(const AffineMatrix& m, FixedPoint p);
-
 /// Transformed 16-bit coordinates stay within this magnitude, leaving room for the offsets that
 /// drawing adds.
 inline constexpr int16_t kTransformClamp = 31000;
+
+namespace matrix_detail {
+// The float forms, out of line: only matrices that once overflowed take them.
+LongPoint TransformPointLongFloat(const AffineMatrix& m, IntPoint p);
+FixedPoint TransformFixedPointFloat(const AffineMatrix& m, FixedPoint p);
+
+// (sum + 1/2) >> 16: to the nearest whole unit, halves upward, as `FixedRound` does.
+constexpr int32_t RoundSumToUnits(int64_t rawSum) {
+    return fixed_detail::Saturate<int32_t>((rawSum + kFixedOneRaw / 2) >> 16);
+}
+
+constexpr int16_t ClampCoordinate(int64_t value) {
+    return static_cast<int16_t>(value < -kTransformClamp  ? -kTransformClamp
+                                : value > kTransformClamp ? kTransformClamp
+                                                          : value);
+}
+}  // namespace matrix_detail
+
+/// Full transform to whole font units: the exact sum rounded to nearest (halves upward) in the
+/// fixed form, truncated toward zero in the float form. Saturates at the 32-bit range.
+inline LongPoint TransformPointLong(const AffineMatrix& m, IntPoint p) {
+    if (m.IsFloat()) return matrix_detail::TransformPointLongFloat(m, p);
+    using E = MatrixElement;
+    const int64_t x = int64_t{m.FixedAt(E::A).raw()} * p.x + int64_t{m.FixedAt(E::C).raw()} * p.y +
+                      m.FixedAt(E::Tx).raw();
+    const int64_t y = int64_t{m.FixedAt(E::B).raw()} * p.x + int64_t{m.FixedAt(E::D).raw()} * p.y +
+                      m.FixedAt(E::Ty).raw();
+    return {matrix_detail::RoundSumToUnits(x), matrix_detail::RoundSumToUnits(y)};
+}
+
+/// `TransformPointLong`, each coordinate clamped to ±`kTransformClamp`.
+inline IntPoint TransformPointRounded(const AffineMatrix& m, IntPoint p) {
+    const LongPoint mapped = TransformPointLong(m, p);
+    return {matrix_detail::ClampCoordinate(mapped.x), matrix_detail::ClampCoordinate(mapped.y)};
+}
+
+/// The linear part only, clamped to ±`kTransformClamp`: each product rounded halves away from
+/// zero in the fixed form, the float sum truncated toward zero in the float form.
+IntVector TransformVectorShort(const AffineMatrix& m, IntVector v);
+
+/// Full transform of a 16.16 point. The fixed form adds two rounded products and tx with 32-bit
+/// sums that are not checked; the float form rounds the real result by `DoubleToFixed`.
+inline FixedPoint TransformFixedPoint(const AffineMatrix& m, FixedPoint p) {
+    if (m.IsFloat()) return matrix_detail::TransformFixedPointFloat(m, p);
+    using E = MatrixElement;
+    return {FixedMul(m.FixedAt(E::A), p.x) + FixedMul(m.FixedAt(E::C), p.y) + m.FixedAt(E::Tx),
+            FixedMul(m.FixedAt(E::B), p.x) + FixedMul(m.FixedAt(E::D), p.y) + m.FixedAt(E::Ty)};
+}
 
 // ---- Stored form -----------------------------------------------------------------------------
 

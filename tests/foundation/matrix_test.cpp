@@ -173,7 +173,7 @@ TEST(MatrixConcat, AgreesWithExactProducts) {
 TEST(MatrixInvert, EdgeCases) {
     AffineMatrix out;
     ASSERT_TRUE(InvertMatrix(Scale(2, 2), out));
-    EXPECT_EQ(out, Scale(0.5, 0.5).flags.bits() == 0x9 ? Scale(0.5, 0.5) : out);
+    EXPECT_EQ(out, Scale(0.5, 0.5));
     EXPECT_EQ(out.flags.bits(), 0x9);
     EXPECT_EQ(out.FixedAt(E::A), kFixedHalf);
 
