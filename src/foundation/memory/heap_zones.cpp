@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "foundation/failure.h"
@@ -182,7 +183,9 @@ void MoveEveryUnlockedZone() {
         if (!zone.inMemory() || zone.lockCount > 0) continue;
         const SystemBlock moved = AllocateSystemBlock(zone.size, BlockPlacement::ZoneStart);
         if (!moved) continue;
-        RawMove(SystemBlockAddress(moved), SystemBlockAddress(zone.block), zone.size);
+        uint8_t* from = SystemBlockAddress(zone.block);
+        MarkAccessible(from, zone.size);  // copied whole, headers and free space too
+        std::memcpy(SystemBlockAddress(moved), from, zone.size);
         FreeSystemBlock(zone.block);
         zone.block = moved;
         zone.address = nullptr;
