@@ -1,0 +1,89 @@
+#include "foundation/memory/master_pointers.h"
+
+#include <array>
+
+#include "foundation/failure.h"
+#include "foundation/memory/heap.h"
+
+namespace vm::heap {
+namespace {
+
+struct MasterTable {
+    std::array<MasterPointer*, kMaxMasterBlocks> blocks{};
+    std::array<SystemBlock, kMaxMasterBlocks> systemBlocks{};
+    uint32_t blockCount = 0;
+    uint32_t firstFree = 0;  // index of the first free master pointer, 0 when none
+};
+
+MasterTable& Table() {
+    static MasterTable table;
+    return table;
+}
+
+bool AddMasterBlock() {
+    MasterTable& table = Table();
+    if (table.blockCount == kMaxMasterBlocks) return false;
+    ForgetZoneAddresses();
+    const SystemBlock block = AllocateGlobalBlock(kMastersPerBlock * sizeof(MasterPointer));
+    if (!block) return false;
+    auto* masters = reinterpret_cast<MasterPointer*>(SystemBlockAddress(block));
+    const uint32_t firstIndex = table.blockCount * kMastersPerBlock + 1;
+    // Chained so that the lowest index is handed out first.
+    for (uint32_t i = 0; i < kMastersPerBlock; ++i) {
+        const uint32_t next = i + 1 < kMastersPerBlock ? firstIndex + i + 1 : table.firstFree;
+        masters[i] = MasterPointer{nullptr, 0, 0, 0, {}, MasterState::Free, next};
+    }
+    table.blocks[table.blockCount] = masters;
+    table.systemBlocks[table.blockCount] = block;
+    ++table.blockCount;
+    table.firstFree = firstIndex;
+    return true;
+}
+
+}  // namespace
+
+bool AddFirstMasterBlock() { return Table().blockCount > 0 || AddMasterBlock(); }
+
+MemHandle TakeMasterPointer() {
+    MasterTable& table = Table();
+    if (table.firstFree == 0 && !AddMasterBlock()) Failure(Message::MemoryFault);
+    const uint32_t index = table.firstFree;
+    MasterPointer& master = MasterAt(index);
+    table.firstFree = master.nextFree;
+    master = MasterPointer{nullptr, 0, 0, kNewHandleTag, {}, MasterState::Live, 0};
+    return MemHandle(index);
+}
+
+void GiveBackMasterPointer(MemHandle handle) {
+    MasterTable& table = Table();
+    MasterAt(handle.index()) =
+        MasterPointer{nullptr, 0, 0, 0, {}, MasterState::Free, table.firstFree};
+    table.firstFree = handle.index();
+}
+
+MasterPointer* FindLiveMaster(MemHandle handle) {
+    const MasterTable& table = Table();
+    const uint32_t index = handle.index();
+    if (index == 0 || index > table.blockCount * kMastersPerBlock) return nullptr;
+    MasterPointer& master = MasterAt(index);
+    return master.state == MasterState::Live ? &master : nullptr;
+}
+
+MasterPointer& LiveMaster(MemHandle handle) {
+    MasterPointer* master = FindLiveMaster(handle);
+    if (!master) Failure(Message::MemoryFault);
+    return *master;
+}
+
+MasterPointer& MasterAt(uint32_t index) {
+    const uint32_t slot = index - 1;
+    return Table().blocks[slot / kMastersPerBlock][slot % kMastersPerBlock];
+}
+
+void FreeMasterBlocks() {
+    MasterTable& table = Table();
+    for (uint32_t i = 0; i < table.blockCount; ++i) FreeSystemBlock(table.systemBlocks[i]);
+    table = MasterTable{};
+}
+
+}  // namespace vm::heap

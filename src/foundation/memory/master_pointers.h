@@ -1,0 +1,60 @@
+// Master pointers: the records behind handles.
+//
+// A MemHandle is the 1-based index of its master pointer, which always knows the zone and
+// offset of the handle's block. Master pointers come in blocks of kMastersPerBlock taken from
+// system memory; blocks are never given back, so a master pointer never moves and a reference
+// to one stays good. Disposed master pointers go back on a free list and are reused.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/flags.h"
+#include "foundation/handle.h"
+
+namespace vm::heap {
+
+inline constexpr uint32_t kMastersPerBlock = 5440;
+/// Enough blocks for one master pointer per 16-byte block in every possible zone.
+inline constexpr uint32_t kMaxMasterBlocks = 386;
+/// The tag word of every handle made by NewHandle; DuplicateHandle copies its source's.
+inline constexpr int16_t kNewHandleTag = -1;
+
+enum class MasterFlag : uint16_t { Locked = 0x8000 };
+
+enum class MasterState : uint8_t {
+    Free,
+    Live,
+    /// Disposed while its zone was on disk and could not be read back; the block is freed
+    /// when the zone next comes into memory.
+    DisposedOnDisk,
+};
+
+struct MasterPointer {
+    uint8_t* data;  // the first data byte, as of the last time the block was reached
+    uint16_t zone;
+    uint16_t offset;  // of the first data byte from the start of the zone
+    int16_t tag;
+    Flags<MasterFlag> flags;
+    MasterState state;
+    uint32_t nextFree;  // free-list link while free
+};
+
+/// Adds the first block, so that handles can be made. False when the system refuses.
+[[nodiscard]] bool AddFirstMasterBlock();
+
+/// A master pointer off the free list (a new block is taken when the list is empty: Failure
+/// MemoryFault when refused), with tag -1 and no flags.
+MemHandle TakeMasterPointer();
+void GiveBackMasterPointer(MemHandle handle);
+
+/// The master pointer of a live handle; Failure MemoryFault for anything else.
+MasterPointer& LiveMaster(MemHandle handle);
+/// The master pointer of a live handle, or null.
+MasterPointer* FindLiveMaster(MemHandle handle);
+/// The master pointer a bound block names.
+MasterPointer& MasterAt(uint32_t index);
+
+/// Frees every master block; every handle is gone (test aid).
+void FreeMasterBlocks();
+
+}  // namespace vm::heap
