@@ -80,7 +80,7 @@ uint16_t MakeZone(uint32_t blockSize) {
         heap.zoneCount = number + 1;
     }
     heap.zones[number] = HeapZone{block, nullptr, 0,       kZoneHeaderSize, size - kZoneHeaderSize,
-                                  0,     size,    kNoZone, kNoZone,         0};
+                                  0,     size,    kNoZone, kNoZone};
     LinkNewest(zoneNumber);
     MarkNoAccess(SystemBlockAddress(block), size);
     return zoneNumber;
@@ -219,7 +219,7 @@ void EnsureInitialised() {
         if (!heap.zoneTableBlock) Failure(Message::OutOfMemory);
         heap.zones = reinterpret_cast<HeapZone*>(SystemBlockAddress(heap.zoneTableBlock));
         std::uninitialized_fill_n(heap.zones, kZoneRecords,
-                                  HeapZone{{}, nullptr, 0, 0, 0, 0, 0, kNoZone, kNoZone, 0});
+                                  HeapZone{{}, nullptr, 0, 0, 0, 0, 0, kNoZone, kNoZone});
     }
     if (!AddFirstMasterBlock()) Failure(Message::MemoryFault);
     ClearSwapSlots();
@@ -244,7 +244,6 @@ void ForgetZoneAddresses() {
 
 void TouchForDeref(uint16_t zone) {
     HeapState& heap = Heap();
-    Zone(zone).touchedIn = heap.allocation;
     auto& recent = heap.recent;
     if (std::find(recent.begin(), recent.end(), zone) != recent.end()) return;
     std::copy_backward(recent.begin(), recent.end() - 1, recent.end());
@@ -274,7 +273,6 @@ bool ResizeGlobalBlock(SystemBlock block, uint32_t size) {
 
 BlockRef AllocateBlock(uint32_t logicalSize) {
     HeapState& heap = Heap();
-    ++heap.allocation;
     if (logicalSize > kMaxHandleSize) Failure(Message::OutOfMemory);
     if (heap.moveEveryAllocation) MoveEveryUnlockedZone();
     const uint32_t blockSize = PhysicalSizeFor(logicalSize);
