@@ -1,0 +1,32 @@
+#include "resources/dialog_templates.h"
+
+#include <map>
+
+#include "resources/dialogs/template_sources.h"
+
+namespace vm {
+namespace {
+
+const std::map<DialogTemplateId, DialogTemplate>& Templates() {
+    static const std::map<DialogTemplateId, DialogTemplate> templates = [] {
+        std::map<DialogTemplateId, DialogTemplate> all;
+        for (DialogTemplate (*make)() : {
+                 resources::ProgressDialogTemplate,
+             }) {
+            DialogTemplate dialog = make();
+            all.emplace(dialog.id, std::move(dialog));
+        }
+        return all;
+    }();
+    return templates;
+}
+
+}  // namespace
+
+const DialogTemplate* FindDialogTemplate(DialogTemplateId id) {
+    const auto& templates = Templates();
+    const auto found = templates.find(id);
+    return found == templates.end() ? nullptr : &found->second;
+}
+
+}  // namespace vm
