@@ -29,4 +29,10 @@ const DialogTemplate* FindDialogTemplate(DialogTemplateId id) {
     return found == templates.end() ? nullptr : &found->second;
 }
 
+std::vector<DialogTemplateId> DialogTemplateIds() {
+    std::vector<DialogTemplateId> ids;
+    for (const auto& [id, dialog] : Templates()) ids.push_back(id);
+    return ids;
+}
+
 }  // namespace vm

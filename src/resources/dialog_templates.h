@@ -5,12 +5,16 @@
 // its own in dialogs/, listed in dialog_templates.cpp.
 #pragma once
 
+#include <vector>
+
 #include "platform/dialog.h"
 
 namespace vm {
 
 /// The template with that id, or null.
 const DialogTemplate* FindDialogTemplate(DialogTemplateId id);
+/// The ids of every template, ascending.
+std::vector<DialogTemplateId> DialogTemplateIds();
 
 // The progress dialog of long operations.
 inline constexpr DialogTemplateId kProgressDialog = 600;

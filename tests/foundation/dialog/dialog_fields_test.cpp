@@ -125,11 +125,11 @@ TEST_F(FieldTest, FixedRangeToleratesTheLastDecimal) {
         bool accepted;
         int32_t raw;
     };
+    // 1.000228 lies 15/65536 above the maximum and is accepted; 1.000245 lies 16/65536 above,
+    // and the maximum is substituted. Likewise below the minimum.
     const Case cases[] = {
-        {"1.000001", true, 0x10000},  {"1.000228", true, 0x10000 + 15},  // 15/65536 above the
-                                                                         // maximum
-        {"1.000245", false, 0x10000},  // 16/65536 above: the maximum substituted
-        {"-0.000228", true, -15},     {"-0.000245", false, 0},          {"0.5", true, 0x8000},
+        {"1.000001", true, 0x10000}, {"1.000228", true, 0x10000 + 15}, {"1.000245", false, 0x10000},
+        {"-0.000228", true, -15},    {"-0.000245", false, 0},          {"0.5", true, 0x8000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

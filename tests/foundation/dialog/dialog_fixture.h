@@ -36,7 +36,7 @@ inline DialogTemplate SampleTemplate() {
     return {kSampleDialog, "Sample",
             Column({
                 Row({Label("&Number:"), Edit(kNumber, 8), Label("&Decimal:"), Edit(kDecimal, 8)}),
-                Row({Label("N&ame:"), Edit(kName, 20)}),
+                Row({Label("Na&me:"), Edit(kName, 20)}),
                 Row({CheckBox(kFirstBox, "&First"), CheckBox(kSecondBox, "&Second")}),
                 Group("&Choice", {RadioButton(kFirstRadio, "One"), RadioButton(kMiddleRadio, "Two"),
                                   RadioButton(kLastRadio, "Three")}),
