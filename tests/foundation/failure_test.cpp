@@ -50,3 +50,19 @@ TEST(FailureFrame, CompletedBodyReportsNothing) {
 
 }  // namespace
 }  // namespace vm
+
+namespace vm {
+namespace {
+
+TEST(FailureFrameDeathTest, FailureOutsideEveryFrameNeverReturns) {
+    // Code after a failure holds nothing valid, so with no frame to catch it the program ends
+    // rather than go on. (The lambda keeps the test framework from catching it.)
+    const auto outsideEveryFrame = []() noexcept {
+        Failure(Message::CannotSaveFont);
+        std::exit(0);
+    };
+    EXPECT_DEATH(outsideEveryFrame(), "");
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,59 @@
+#include "foundation/handle_string_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vm {
+namespace {
+
+std::string Contents(MemHandle handle) {
+    return {reinterpret_cast<const char*>(DerefHandle(handle)), GetHandleSize(handle)};
+}
+
+class HandleStringListTest : public testing::Test {
+protected:
+    void SetUp() override {
+        InitMemoryManager();
+        list_ = OwnedHandle<>(NewHandle(0));
+    }
+    OwnedHandle<> list_;
+};
+
+TEST_F(HandleStringListTest, SettingBeyondTheEndAddsEmptyStringsBefore) {
+    EXPECT_EQ(SetHandleListString(list_.raw(), 3, "Sans"), 3u);
+    EXPECT_EQ(Contents(list_.raw()), std::string("\0\0\0Sans\0", 8));
+    EXPECT_EQ(GetHandleListString(list_.raw(), 0), "");
+    EXPECT_EQ(GetHandleListString(list_.raw(), 3), "Sans");
+    EXPECT_EQ(GetHandleListString(list_.raw(), 4), std::nullopt);
+    EXPECT_EQ(GetHandleListString(list_.raw(), -1), std::nullopt);
+}
+
+TEST_F(HandleStringListTest, ReplacingTheMiddleStringMovesTheNextOne) {
+    SetHandleListString(list_.raw(), 0, "Sans");
+    SetHandleListString(list_.raw(), 1, "Bold");
+    SetHandleListString(list_.raw(), 2, "Sans Bold");
+    EXPECT_EQ(FindHandleListString(list_.raw(), 2), 10u);
+    EXPECT_EQ(SetHandleListString(list_.raw(), 1, "Extra Bold"), 5u);
+    EXPECT_EQ(FindHandleListString(list_.raw(), 2), 16u);
+    EXPECT_EQ(Contents(list_.raw()), std::string("Sans\0Extra Bold\0Sans Bold\0", 26));
+    EXPECT_EQ(SetHandleListString(list_.raw(), 1, ""), 5u);
+    EXPECT_EQ(Contents(list_.raw()), std::string("Sans\0\0Sans Bold\0", 16));
+}
+
+TEST_F(HandleStringListTest, NumbersOutsideTheListRangeChangeNothing) {
+    SetHandleListString(list_.raw(), 0, "Sans");
+    EXPECT_EQ(SetHandleListString(list_.raw(), 256, "x"), std::nullopt);
+    EXPECT_EQ(SetHandleListString(list_.raw(), -1, "x"), std::nullopt);
+    EXPECT_EQ(SetHandleListString(list_.raw(), 255, "last"), 259u);
+    EXPECT_EQ(GetHandleListString(list_.raw(), 255), "last");
+}
+
+TEST_F(HandleStringListTest, LongStringIsReadAsIts255FirstBytes) {
+    SetHandleListString(list_.raw(), 0, std::string(300, 'n'));
+    EXPECT_EQ(GetHandleListString(list_.raw(), 0), std::string(255, 'n'));
+    EXPECT_EQ(GetHandleSize(list_.raw()), 301u);
+}
+
+}  // namespace
+}  // namespace vm
