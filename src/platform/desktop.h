@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/clipboard.h"
@@ -72,6 +73,11 @@ public:
     /// The folder that holds the program's data (the help file): `share/vellumetrica` beside the
     /// folder of the executable, as installed and in the build tree alike.
     virtual std::filesystem::path dataDirectory() const = 0;
+
+    /// The system and toolkit the editor runs on, for the About box ("Debian 12, Qt 6.4.2").
+    virtual std::string platformDescription() const = 0;
+    /// Memory that the system could give the editor now, in bytes.
+    virtual uint64_t availableMemory() const = 0;
 };
 
 }  // namespace vm

@@ -35,6 +35,7 @@ public:
     virtual ~FrameWindow() = default;
     virtual void setTitle(std::string_view title) = 0;
     virtual void showMaximized() = 0;
+    virtual void setIcon(const PixelPicture& icon) = 0;
 
     virtual void setMenuBar(const MenuBarSpec& spec) = 0;
     virtual void setAccelerators(std::span<const Accelerator> accelerators) = 0;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/draw/geometry.h"
 #include "platform/events.h"
@@ -44,6 +45,16 @@ enum class CursorShape : uint8_t {
     ZoomLimit,
     Help,
     Hand,
+};
+
+/// A small picture (an icon, a cursor) as the engine hands it over: 0xAARRGGBB pixels, row by
+/// row; a pixel of alpha 0 is clear.
+struct PixelPicture {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> pixels;
+    /// The pixel a cursor points with.
+    Point hotSpot;
 };
 
 /// What a window asks of whoever runs it.
@@ -82,9 +93,9 @@ public:
 
 enum class Orientation : uint8_t { Horizontal, Vertical };
 
-class ScrollBar {
+class ScrollBarControl {
 public:
-    virtual ~ScrollBar() = default;
+    virtual ~ScrollBarControl() = default;
     virtual void setRange(int32_t minimum, int32_t maximum) = 0;
     virtual void setPosition(int32_t position) = 0;
     virtual int32_t position() const = 0;
@@ -109,7 +120,8 @@ class ChildHost {
 public:
     virtual ~ChildHost() = default;
     virtual Pane& addPane(ChildId id, const Rect& place) = 0;
-    virtual ScrollBar& addScrollBar(ChildId id, Orientation orientation, const Rect& place) = 0;
+    virtual ScrollBarControl& addScrollBar(ChildId id, Orientation orientation,
+                                           const Rect& place) = 0;
     /// The grip in the corner between two scroll bars.
     virtual void addSizeGrip(ChildId id, const Rect& place) = 0;
     virtual PushButton& addButton(ChildId id, std::string_view text, const Rect& place,
@@ -140,6 +152,12 @@ struct DocumentWindowStyle {
     /// Client size in pixels; zero lets the desktop choose.
     int32_t width = 0;
     int32_t height = 0;
+    PixelPicture icon;
 };
+
+/// Cursors that the desktop has no shape for are drawn from the pictures the engine registers.
+void SetCursorPicture(CursorShape shape, PixelPicture picture);
+/// The picture registered for a shape, or null.
+const PixelPicture* CursorPicture(CursorShape shape);
 
 }  // namespace vm

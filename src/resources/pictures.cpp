@@ -123,6 +123,15 @@ std::optional<Picture> FindPicture(PictureId id) {
     return std::nullopt;
 }
 
+PixelPicture LoadPicture(PictureId id) {
+    const std::optional<Picture> picture = FindPicture(id);
+    if (!picture) return {};
+    PixelPicture pixels{picture->width(), picture->height(), {}, picture->hotSpot};
+    for (std::string_view row : picture->rows)
+        for (char pixel : row) pixels.pixels.push_back(PictureColour(pixel));
+    return pixels;
+}
+
 uint32_t PictureColour(char pixel) {
     switch (pixel) {
         case 'X':

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/draw/geometry.h"
+#include "platform/window.h"
 
 namespace vm {
 
@@ -41,5 +42,8 @@ std::optional<Picture> FindPicture(PictureId id);
 
 /// The colour of a picture character as 0xAARRGGBB (0 for clear).
 uint32_t PictureColour(char pixel);
+
+/// The picture as pixels; an empty picture for an id that has none.
+PixelPicture LoadPicture(PictureId id);
 
 }  // namespace vm

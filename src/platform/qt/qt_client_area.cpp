@@ -203,7 +203,7 @@ private:
     Point lastPoint_;
 };
 
-class QtScrollBar : public ScrollBar {
+class QtScrollBar : public ScrollBarControl {
 public:
     QtScrollBar(ClientArea& area, ChildId id, Orientation orientation)
         : bar_(new QScrollBar(orientation == Orientation::Vertical ? Qt::Vertical : Qt::Horizontal,
@@ -335,7 +335,7 @@ Pane& ClientArea::addPane(ChildId id, const Rect& place) {
     return *pane;
 }
 
-ScrollBar& ClientArea::addScrollBar(ChildId id, Orientation orientation, const Rect& place) {
+ScrollBarControl& ClientArea::addScrollBar(ChildId id, Orientation orientation, const Rect& place) {
     auto bar = std::make_shared<QtScrollBar>(*this, id, orientation);
     QtScrollBar& result = *bar;
     this->place(id, bar->widget(), bar, place);

@@ -37,7 +37,7 @@ public:
     void breakCaptures();
 
     Pane& addPane(ChildId id, const Rect& place) override;
-    ScrollBar& addScrollBar(ChildId id, Orientation orientation, const Rect& place) override;
+    ScrollBarControl& addScrollBar(ChildId id, Orientation orientation, const Rect& place) override;
     void addSizeGrip(ChildId id, const Rect& place) override;
     PushButton& addButton(ChildId id, std::string_view text, const Rect& place,
                           bool checkable) override;
@@ -53,7 +53,7 @@ protected:
 private:
     struct Child {
         QPointer<QWidget> widget;
-        std::shared_ptr<void> wrapper;  // the Pane, ScrollBar or PushButton object
+        std::shared_ptr<void> wrapper;  // the Pane, ScrollBarControl or PushButton object
     };
     void place(ChildId id, QWidget* widget, std::shared_ptr<void> wrapper, const Rect& where);
 

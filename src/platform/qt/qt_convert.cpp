@@ -4,23 +4,22 @@
 #include <QPixmap>
 
 #include "platform/cp1252.h"
-#include "resources/pictures.h"
 
 namespace vm::qt {
 namespace {
 
-QImage ImageOf(const Picture& picture) {
-    QImage image(picture.width(), picture.height(), QImage::Format_ARGB32);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            image.setPixel(x, y, PictureColour(picture.rows[y][x]));
+QImage ImageOf(const PixelPicture& picture) {
+    QImage image(picture.width, picture.height, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            image.setPixel(x, y, picture.pixels[static_cast<size_t>(y) * picture.width + x]);
     return image;
 }
 
-/// The cursor drawn from a picture of ours, or `fallback` when there is none.
-QCursor PictureCursor(PictureId id, Qt::CursorShape fallback) {
-    const std::optional<Picture> picture = FindPicture(id);
-    if (!picture) return QCursor(fallback);
+/// The cursor drawn from the picture registered for the shape, or `fallback` when there is none.
+QCursor PictureCursor(CursorShape shape, Qt::CursorShape fallback) {
+    const PixelPicture* picture = CursorPicture(shape);
+    if (picture == nullptr || picture->width == 0) return QCursor(fallback);
     return QCursor(QPixmap::fromImage(ImageOf(*picture)), picture->hotSpot.x, picture->hotSpot.y);
 }
 
@@ -93,28 +92,27 @@ QCursor CursorOf(CursorShape shape) {
         case CursorShape::Arrow:
             return QCursor(Qt::ArrowCursor);
         case CursorShape::Pencil:
-            return PictureCursor(PictureId::PencilCursor, Qt::CrossCursor);
+            return PictureCursor(CursorShape::Pencil, Qt::CrossCursor);
         case CursorShape::Cross:
             return QCursor(Qt::CrossCursor);
         case CursorShape::Pen:
-            return PictureCursor(PictureId::PenCursor, Qt::CrossCursor);
+            return PictureCursor(CursorShape::Pen, Qt::CrossCursor);
         case CursorShape::ZoomIn:
-            return PictureCursor(PictureId::ZoomInCursor, Qt::CrossCursor);
+            return PictureCursor(CursorShape::ZoomIn, Qt::CrossCursor);
         case CursorShape::ZoomOut:
-            return PictureCursor(PictureId::ZoomOutCursor, Qt::CrossCursor);
+            return PictureCursor(CursorShape::ZoomOut, Qt::CrossCursor);
         case CursorShape::ZoomLimit:
-            return PictureCursor(PictureId::ZoomLimitCursor, Qt::ForbiddenCursor);
+            return PictureCursor(CursorShape::ZoomLimit, Qt::ForbiddenCursor);
         case CursorShape::Help:
-            return PictureCursor(PictureId::HelpCursor, Qt::WhatsThisCursor);
+            return PictureCursor(CursorShape::Help, Qt::WhatsThisCursor);
         case CursorShape::Hand:
-            return PictureCursor(PictureId::HandCursor, Qt::OpenHandCursor);
+            return PictureCursor(CursorShape::Hand, Qt::OpenHandCursor);
     }
     return QCursor(Qt::ArrowCursor);
 }
 
-QIcon IconOf(int16_t pictureId) {
-    const std::optional<Picture> picture = FindPicture(static_cast<PictureId>(pictureId));
-    return picture ? QIcon(QPixmap::fromImage(ImageOf(*picture))) : QIcon();
+QIcon IconOf(const PixelPicture& picture) {
+    return picture.width > 0 ? QIcon(QPixmap::fromImage(ImageOf(picture))) : QIcon();
 }
 
 }  // namespace vm::qt

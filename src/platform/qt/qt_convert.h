@@ -24,7 +24,6 @@ Key KeyOf(const QKeyEvent& event);
 Modifiers ModifiersOf(Qt::KeyboardModifiers modifiers);
 
 QCursor CursorOf(CursorShape shape);
-/// A picture of the resources (by its id) as an icon; an empty icon when there is none.
-QIcon IconOf(int16_t pictureId);
+QIcon IconOf(const PixelPicture& picture);
 
 }  // namespace vm::qt

@@ -3,10 +3,15 @@
 #include <QApplication>
 #include <QScreen>
 #include <QSessionManager>
+#include <QSysInfo>
 #include <QTimer>
 #include <map>
 
+#include <unistd.h>
+
 #include "platform/qt/qt_clipboard.h"
+#include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_frame.h"
 #include "platform/qt/qt_help_viewer.h"
 #include "platform/qt/qt_host.h"
@@ -24,6 +29,8 @@ public:
     QtDesktop(int& argc, char** argv) : application_(argc, argv) {
         QApplication::setApplicationName(QStringLiteral("vellumetrica"));
         previousHost_ = InstallHost(&host_);
+        previousDialogs_ = InstallDialogBackend(&dialogs_);
+        previousFileDialogs_ = InstallFileDialogBackend(&fileDialogs_);
         QObject::connect(&application_, &QGuiApplication::commitDataRequest, &application_,
                          [this](QSessionManager& manager) {
                              if (frame_ && !frame_->handler().mayEndSession()) manager.cancel();
@@ -32,6 +39,8 @@ public:
     ~QtDesktop() override {
         for (auto& [id, timer] : timers_) delete timer;
         frame_.reset();
+        InstallFileDialogBackend(previousFileDialogs_);
+        InstallDialogBackend(previousDialogs_);
         InstallHost(previousHost_);
     }
 
@@ -90,10 +99,28 @@ public:
         return (program / ".." / "share" / "vellumetrica").lexically_normal();
     }
 
+    std::string platformDescription() const override {
+        return (QSysInfo::prettyProductName() + QStringLiteral(", Qt ") +
+                QString::fromLatin1(qVersion()))
+            .toStdString();
+    }
+
+    uint64_t availableMemory() const override {
+        const long pages = sysconf(_SC_AVPHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGESIZE);
+        return pages > 0 && pageSize > 0
+                   ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize)
+                   : 0;
+    }
+
 private:
     QApplication application_;
     qt::QtHost host_;
     Host* previousHost_ = nullptr;
+    QtDialogBackend dialogs_;
+    DialogBackend* previousDialogs_ = nullptr;
+    QtFileDialogBackend fileDialogs_;
+    FileDialogBackend* previousFileDialogs_ = nullptr;
     qt::QtClipboard clipboard_;
     qt::QtHelpViewer helpViewer_;
     qt::QtTextRenderer textRenderer_;

@@ -39,7 +39,8 @@ public:
     bool close() override;
 
     Pane& addPane(ChildId id, const Rect& place) override { return area().addPane(id, place); }
-    ScrollBar& addScrollBar(ChildId id, Orientation orientation, const Rect& place) override {
+    ScrollBarControl& addScrollBar(ChildId id, Orientation orientation,
+                                   const Rect& place) override {
         return area().addScrollBar(id, orientation, place);
     }
     void addSizeGrip(ChildId id, const Rect& place) override { area().addSizeGrip(id, place); }

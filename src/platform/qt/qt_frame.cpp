@@ -12,7 +12,6 @@
 #include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_document_window.h"
 #include "platform/qt/qt_key_filter.h"
-#include "resources/pictures.h"
 
 namespace vm::qt {
 namespace {
@@ -32,7 +31,6 @@ QString WindowListText(int index, const QString& title) {
 
 QtFrame::QtFrame(FrameHandler& handler, std::function<void()> onDestroyed)
     : handler_(handler), onDestroyed_(std::move(onDestroyed)), workspace_(new QMdiArea(this)) {
-    setWindowIcon(IconOf(static_cast<int16_t>(PictureId::FrameIcon)));
     workspace_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     workspace_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     workspace_->setActivationOrder(QMdiArea::StackingOrder);
@@ -46,6 +44,8 @@ QtFrame::QtFrame(FrameHandler& handler, std::function<void()> onDestroyed)
 }
 
 QtFrame::~QtFrame() = default;
+
+void QtFrame::setIcon(const PixelPicture& icon) { setWindowIcon(IconOf(icon)); }
 
 void QtFrame::setTitle(std::string_view title) { setWindowTitle(FromCp1252(title)); }
 
@@ -158,6 +158,7 @@ std::unique_ptr<DocumentWindow> QtFrame::createDocumentWindow(WindowHandler& han
                             Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
     if (style.canMaximize) flags |= Qt::WindowMaximizeButtonHint;
     window->setWindowFlags(flags);
+    if (style.icon.width > 0) window->setWindowIcon(IconOf(style.icon));
     workspace_->addSubWindow(window);
     if (style.width > 0 && style.height > 0)
         window->resize(window->sizeHint().expandedTo(

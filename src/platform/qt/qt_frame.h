@@ -26,6 +26,7 @@ public:
 
     void setTitle(std::string_view title) override;
     void showMaximized() override { QMainWindow::showMaximized(); }
+    void setIcon(const PixelPicture& icon) override;
     void setMenuBar(const MenuBarSpec& spec) override;
     void setAccelerators(std::span<const Accelerator> accelerators) override;
     void setCommandEnabled(CommandNumber command, bool enabled) override;

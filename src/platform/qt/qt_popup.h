@@ -20,7 +20,8 @@ public:
     void close() override;
 
     Pane& addPane(ChildId id, const Rect& place) override { return area_->addPane(id, place); }
-    ScrollBar& addScrollBar(ChildId id, Orientation orientation, const Rect& place) override {
+    ScrollBarControl& addScrollBar(ChildId id, Orientation orientation,
+                                   const Rect& place) override {
         return area_->addScrollBar(id, orientation, place);
     }
     void addSizeGrip(ChildId id, const Rect& place) override { area_->addSizeGrip(id, place); }
