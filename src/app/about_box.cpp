@@ -74,6 +74,7 @@ void DrawPicture(DeviceContext& dc) {
             {p.x - kHandleHalf, p.y - kHandleHalf, p.x + kHandleHalf + 1, p.y + kHandleHalf + 1});
     }
     dc.setPen(Pen::solid(kInk));
+    dc.setBrush(Brush::none());
     dc.rectangle(dc.surface().bounds());
 }
 
@@ -149,7 +150,11 @@ void AboutBox::close() {
 }
 
 void AboutBox::handleEvent(ChildId, const WindowEvent& event) {
-    if (std::holds_alternative<MouseDown>(event) && popup_) popup_->close();
+    // A click anywhere, or the keys of OK and Cancel, close the box.
+    const auto* key = std::get_if<KeyDown>(&event);
+    const bool closing = std::holds_alternative<MouseDown>(event) ||
+                         (key != nullptr && (key->key == Key::Enter || key->key == Key::Escape));
+    if (closing && popup_) popup_->close();
 }
 
 bool AboutBox::closeRequested() { return true; }

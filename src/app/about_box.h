@@ -15,7 +15,7 @@ namespace vm {
 class Pane;
 
 inline constexpr int32_t kAboutWidth = 588;
-inline constexpr int32_t kAboutHeight = 270;
+inline constexpr int32_t kAboutHeight = 276;
 
 class AboutBox : public WindowHandler {
 public:

@@ -1,5 +1,6 @@
 #include "app/open_file.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "docwin/app_cursor.h"
@@ -24,15 +25,19 @@ struct ArrowAtEnd {
     ~ArrowAtEnd() { SetAppCursor(CursorShape::Arrow); }
 };
 
+bool SameLettersAnyCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 /// The folder "PFM" beside the font, in any case.
 std::optional<std::filesystem::path> MetricsFolder(const std::filesystem::path& font) {
     const std::filesystem::path parent = font.has_parent_path() ? font.parent_path() : ".";
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(parent, error)) {
         const std::string name = entry.path().filename().string();
-        // The folder's name is compared in any case, as an extension would be.
-        if (name.size() == kMetricsFolder.size() && HasExtension("." + name, ".PFM") &&
-            entry.is_directory(error))
+        if (SameLettersAnyCase(name, kMetricsFolder) && entry.is_directory(error))
             return entry.path();
     }
     return std::nullopt;

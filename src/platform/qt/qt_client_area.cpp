@@ -169,6 +169,9 @@ private:
         area_.deliver(id_,
                       MouseDown{lastPoint_, *button, ModifiersOf(event.modifiers()), doubleClick});
     }
+
+public:
+    /// Gives the surface the pane's size now, so that the engine can draw before it shows.
     void resizeSurface() {
         const double scale = EngineScale(*this);
         const auto width = static_cast<int32_t>(std::ceil(QWidget::width() / scale));
@@ -178,6 +181,8 @@ private:
         CopyOverlap(surface_, resized);
         surface_ = std::move(resized);
     }
+
+private:
     void ScrollPixels(int32_t dx, int32_t dy, const Rect& area) {
         const Rect clip = Intersection(area, surface_.bounds());
         if (clip.isEmpty()) return;
@@ -325,6 +330,7 @@ void ClientArea::place(ChildId id, QWidget* widget, std::shared_ptr<void> wrappe
                        const Rect& where) {
     destroyChild(id);
     widget->setGeometry(ToQt(where, *this));
+    if (auto* pane = dynamic_cast<PaneWidget*>(widget)) pane->resizeSurface();
     widget->show();
     children_[id] = Child{widget, std::move(wrapper)};
 }
