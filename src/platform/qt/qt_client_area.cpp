@@ -2,12 +2,14 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSizeGrip>
+#include <QStyleHints>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -123,8 +125,24 @@ protected:
         resizeSurface();
         area_.deliver(id_, Resized{surface_.width(), surface_.height()});
     }
-    void mousePressEvent(QMouseEvent* event) override { press(*event, false); }
-    void mouseDoubleClickEvent(QMouseEvent* event) override { press(*event, true); }
+    // Qt sends the second press of a double click as a press and then a double click; the
+    // editor wants the double click in its place, so the press is recognised as one here.
+    void mousePressEvent(QMouseEvent* event) override {
+        const bool second = IsSecondClick(*event);
+        if (second) {
+            lastPressTime_ = 0;
+        } else {
+            lastPressTime_ = event->timestamp();
+            lastPressButton_ = event->button();
+            lastPressAt_ = event->position().toPoint();
+        }
+        doubleClickSent_ = second;
+        press(*event, second);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (std::exchange(doubleClickSent_, false)) return;
+        press(*event, true);
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         const std::optional<MouseButton> button = ButtonOf(event->button());
         if (!button) return;
@@ -156,6 +174,14 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
+    bool IsSecondClick(const QMouseEvent& event) const {
+        const auto interval =
+            static_cast<quint64>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+        return lastPressTime_ != 0 && event.button() == lastPressButton_ &&
+               event.timestamp() - lastPressTime_ <= interval &&
+               (event.position().toPoint() - lastPressAt_).manhattanLength() <= distance;
+    }
     Point pointOf(const QMouseEvent& event) const {
         const double scale = EngineScale(*this);
         return {static_cast<int32_t>(std::floor(event.position().x() / scale)),
@@ -206,6 +232,10 @@ private:
     bool captured_ = false;
     HeldButtons held_;
     Point lastPoint_;
+    quint64 lastPressTime_ = 0;
+    Qt::MouseButton lastPressButton_ = Qt::NoButton;
+    QPoint lastPressAt_;
+    bool doubleClickSent_ = false;
 };
 
 class QtScrollBar : public ScrollBarControl {
