@@ -52,6 +52,7 @@ public:
     /// The low word: the fraction in units of 1/65536.
     constexpr uint16_t FracPart() const { return static_cast<uint16_t>(raw_); }
 
+    // NOLINTNEXTLINE(modernize-use-nullptr): the check misreads a defaulted <=>
     friend constexpr auto operator<=>(const Fixed&, const Fixed&) = default;
 
     friend constexpr Fixed operator+(Fixed a, Fixed b) {

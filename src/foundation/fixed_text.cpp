@@ -55,7 +55,7 @@ int32_t SaturateToInt32(double value) {
 }  // namespace
 
 std::string FormatDouble(double value) {
-    std::array<char, kFormatBufferSize> buffer;
+    std::array<char, kFormatBufferSize> buffer{};
     const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                             std::chars_format::fixed, kFormatDecimals);
     std::string text(buffer.data(), error == std::errc() ? end : buffer.data());

@@ -50,6 +50,7 @@ constexpr Box operator|(Box a, Box b) {
 inline constexpr uint16_t kBoxButtonsMask = 0x000F;
 inline constexpr uint16_t kBoxIconMask = 0x00F0;
 inline constexpr uint16_t kBoxDefaultMask = 0x0F00;
+inline constexpr int kBoxDefaultShift = 8;
 
 constexpr Box BoxButtons(Box box) {
     return static_cast<Box>(static_cast<uint16_t>(box) & kBoxButtonsMask);
@@ -59,7 +60,7 @@ constexpr Box BoxIcon(Box box) {
 }
 /// 0 for the first button, 1 for the second, 2 for the third.
 constexpr int BoxDefaultIndex(Box box) {
-    return (static_cast<uint16_t>(box) & kBoxDefaultMask) >> 8;
+    return (static_cast<uint16_t>(box) & kBoxDefaultMask) >> kBoxDefaultShift;
 }
 
 /// The button that closed a message box. The numbers are those that stored answers and the
