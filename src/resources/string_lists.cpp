@@ -169,6 +169,11 @@ constexpr std::array kStringLists = {
 
 constexpr std::array kAppStrings = {
     AppStringSource{AppStringId::ProductName, "Vellumetrica 3.5"},
+    AppStringSource{AppStringId::LabelFace, "Arial"},
+    AppStringSource{AppStringId::VersionLine, "Vellumetrica 3.5 for Linux"},
+    AppStringSource{AppStringId::ReleaseLine, "Released 2026"},
+    AppStringSource{AppStringId::PlatformCaption, "Platform: "},
+    AppStringSource{AppStringId::FreeMemoryCaption, "Free Memory: "},
 };
 
 }  // namespace
