@@ -6,15 +6,14 @@
 #include "foundation/memory/zone_bytes.h"
 #include "heap_fixture.h"
 
+// Only the sanitizer build poisons zones, so only it has these tests.
+#if defined(VM_ADDRESS_SANITIZER)
 namespace vm {
 namespace {
 
 class ZonePoisoning : public FreshHeap {
 protected:
     void SetUp() override {
-#if !defined(VM_ADDRESS_SANITIZER)
-        GTEST_SKIP() << "only the sanitizer build poisons zones";
-#endif
         FreshHeap::SetUp();
         ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     }
@@ -66,3 +65,4 @@ TEST_F(ZonePoisoning, APointerKeptAcrossAnAllocationIsCaughtWhenEverythingMoves)
 
 }  // namespace
 }  // namespace vm
+#endif  // VM_ADDRESS_SANITIZER
