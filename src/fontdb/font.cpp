@@ -37,14 +37,32 @@ void FreeAllChars(FontHandle font) {
     if (font->guidelineChar) UnlinkAndFreeChar(font, CharHandle(font->guidelineChar));
 }
 
-/// The PCL weight class of a weight.
+/// The PCL weight class of a weight class: below normal, normal, semi bold, bold, heavier.
 int16_t PclWeight(int16_t weight) {
-    if (weight < 400) return -3;
-    if (weight < 600) return 0;
-    if (weight < 700) return 1;
-    if (weight < 800) return 2;
+    constexpr int16_t kNormal = 400;
+    constexpr int16_t kSemiBold = 600;
+    constexpr int16_t kBold = 700;
+    constexpr int16_t kExtraBold = 800;
+    if (weight < kNormal) return -3;
+    if (weight < kSemiBold) return 0;
+    if (weight < kBold) return 1;
+    if (weight < kExtraBold) return 2;
     return 3;
 }
+
+// The defaults of the extra attributes.
+constexpr int32_t kFontRevisionOne = 0x10000;  // 1.0 in 16.16
+constexpr int16_t kDefaultLowestRecPPEM = 11;
+constexpr int16_t kMixedDirectionHint = 2;  // strongly left to right, with neutrals
+constexpr int16_t kUsEnglish = 1033;
+constexpr int32_t kVenturaIdBase = 29000;
+constexpr int32_t kVenturaIdRange = 500;
+constexpr int32_t kPclIdBase = 28000;
+constexpr int32_t kPclIdRange = 1000;
+constexpr uint32_t kTrueTypeOutputFlags = 139;
+constexpr uint32_t kSymbolTrueTypeOutputFlags = 1163;
+constexpr int16_t kDefaultPclSymbolSet = 629;
+constexpr uint8_t kPclCharComplement[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0x3F, 0xFF, 0xFF, 0xFF};
 
 }  // namespace
 
@@ -164,19 +182,19 @@ bool TestSlotFlag(FontHandle font, uint16_t code, Flags<SlotFlag> bits) {
 }
 
 void SetFontExtraDefaults(FontHandle font) {
-    constexpr uint8_t kPclCharComplement[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0x3F, 0xFF, 0xFF, 0xFF};
     FontExtra extra{};
-    extra.caretSlopeRise = 1;
-    extra.fontRevision = 0x10000;
-    extra.lowestRecPPEM = 11;
-    extra.fontDirectionHint = 2;
-    extra.languageCode = 1033;  // US English
-    extra.venturaId = static_cast<int16_t>(29000 + RandomProductMod(500));
-    extra.pclId = static_cast<int16_t>(28000 + RandomProductMod(1000));
+    extra.caretSlopeRise = 1;  // upright
+    extra.fontRevision = kFontRevisionOne;
+    extra.lowestRecPPEM = kDefaultLowestRecPPEM;
+    extra.fontDirectionHint = kMixedDirectionHint;
+    extra.languageCode = kUsEnglish;
+    extra.venturaId = static_cast<int16_t>(kVenturaIdBase + RandomProductMod(kVenturaIdRange));
+    extra.pclId = static_cast<int16_t>(kPclIdBase + RandomProductMod(kPclIdRange));
     extra.pclWeight = PclWeight(font->weight);
     extra.serif = 1;
-    extra.trueTypeOutputFlags = font->charSet == kSymbolCharSet ? 1163 : 139;
-    extra.pclSymbolSet = 629;
+    extra.trueTypeOutputFlags =
+        font->charSet == kSymbolCharSet ? kSymbolTrueTypeOutputFlags : kTrueTypeOutputFlags;
+    extra.pclSymbolSet = kDefaultPclSymbolSet;
     std::memcpy(extra.pclCharComplement, kPclCharComplement, sizeof kPclCharComplement);
     font->extra = extra;
 }

@@ -280,15 +280,19 @@ void ExchangeHandleContents(MemHandle a, MemHandle b) {
     const uint32_t sizeB = GetHandleSize(b);
     const uint32_t larger = std::max(sizeA, sizeB);
     SetHandleSize(a, larger);
-    try {
-        SetHandleSize(b, larger);
-    } catch (...) {
-        SetHandleSize(a, sizeA);  // shrinking never allocates
-        throw;
+    {
+        // a's zone stays in memory while b grows, so that a can be cut back or swapped.
+        const ZonePin pin(heap::LiveMaster(a).zone);
+        try {
+            SetHandleSize(b, larger);
+        } catch (...) {
+            SetHandleSize(a, sizeA);  // shrinking never allocates
+            throw;
+        }
+        uint8_t* bytesA = DerefHandle(a);
+        uint8_t* bytesB = DerefHandle(b);
+        std::swap_ranges(bytesA, bytesA + larger, bytesB);
     }
-    uint8_t* bytesA = DerefHandle(a);
-    uint8_t* bytesB = DerefHandle(b);
-    std::swap_ranges(bytesA, bytesA + larger, bytesB);
     SetHandleSize(a, sizeB);
     SetHandleSize(b, sizeA);
 }

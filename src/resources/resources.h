@@ -36,6 +36,13 @@ enum class StringListId : int16_t {
 /// Entries of the string table: single texts, by id.
 enum class AppStringId : int16_t {
     ProductName = 100,
+    /// The face of the small labels.
+    LabelFace = 103,
+    /// The About box: the version line, the release line and the captions of its two figures.
+    VersionLine = 108,
+    ReleaseLine = 109,
+    PlatformCaption = 110,
+    FreeMemoryCaption = 111,
 };
 
 /// The marker after the last item of a string list.

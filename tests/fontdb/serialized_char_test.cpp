@@ -34,15 +34,21 @@ CharHandle RichChar(FontHandle font, uint16_t code) {
     return ch;
 }
 
-/// The element bytes a reader should give back: selection, caches and handles gone.
-std::vector<uint8_t> ExpectedElementBytes(MemHandle element) {
+/// An element's bytes without its handles, which are its own in each copy.
+std::vector<uint8_t> ElementBytes(MemHandle element) {
     std::vector<uint8_t> bytes = HandleData(element);
+    if (GetElementKind(element) == ElementKind::Image)
+        std::fill(bytes.begin() + 36, bytes.begin() + 44, 0);  // bits and rendering handles
+    return bytes;
+}
+
+/// The element bytes a reader should give back: selection and caches gone.
+std::vector<uint8_t> ExpectedElementBytes(MemHandle element) {
+    std::vector<uint8_t> bytes = ElementBytes(element);
     bytes[1] = 0;  // element flags
     if (IsPathElement(element)) {
         for (size_t at = kPathHeaderSize + 1; at < bytes.size(); at += kPathPointSize)
             bytes[at] &= kStoredPointFlags.bits();
-    } else if (GetElementKind(element) == ElementKind::Image) {
-        std::fill(bytes.begin() + 36, bytes.begin() + 44, 0);  // bits and rendering handles
     }
     return bytes;
 }
@@ -87,7 +93,7 @@ TEST_F(SerializedCharTest, ARoundTripKeepsContentsAndDropsSelectionAndCaches) {
     ASSERT_EQ(copy->elementCount, source->elementCount);
     for (uint16_t i = 0; i < copy->elementCount; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(HandleData(CharElement(copy, i)), ExpectedElementBytes(CharElement(source, i)));
+        EXPECT_EQ(ElementBytes(CharElement(copy, i)), ExpectedElementBytes(CharElement(source, i)));
     }
     const Handle<ImageElement> image(CharElement(copy, 2));
     EXPECT_EQ(HandleData(image->bits), std::vector<uint8_t>(12, 0xA5));
@@ -137,10 +143,11 @@ TEST_F(SerializedCharTest, ACopyFromAnotherEmIsRescaled) {
         FontPoint basepoint;
     };
     const Case cases[] = {
-        {1000, 2048, 1024, {205, -512}, {2, 6}, {-1026, 4}, 205 * kFixedOne, {20, -41}},
-        {1000, 1000, 500, {100, -250}, {1, 3}, {-501, 2}, 100 * kFixedOne, {10, -20}},
-        {0, 2048, 500, {100, -250}, {1, 3}, {-501, 2}, 100 * kFixedOne, {10, -20}},
-        {2000, 1000, 250, {50, -125}, {1, 2}, {-251, 1}, 50 * kFixedOne, {5, -10}},
+        {1000, 2048, 1024, {205, -512}, {2, 6}, {-1026, 4}, 0x00CCCCCD, {20, -41}},  // 100 × 2.048
+                                                                                     // as 16.16
+        {1000, 1000, 500, {100, -250}, {1, 3}, {-501, 2}, 100 * kFixedOneRaw, {10, -20}},
+        {0, 2048, 500, {100, -250}, {1, 3}, {-501, 2}, 100 * kFixedOneRaw, {10, -20}},
+        {2000, 1000, 250, {50, -125}, {1, 2}, {-251, 1}, 50 * kFixedOneRaw, {5, -10}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sourceEm);
@@ -156,8 +163,9 @@ TEST_F(SerializedCharTest, ACopyFromAnotherEmIsRescaled) {
         EXPECT_EQ(point.in, c.in);
         EXPECT_EQ(point.out, c.out);
         const PartElement part = *Handle<PartElement>(CharElement(pasted, 1));
-        EXPECT_EQ(part.matrix.tx, c.partTx);
-        EXPECT_EQ(part.matrix.a, kFixedOne);  // the linear part stays
+        EXPECT_EQ(GetElementMatrix(part).FixedAt(MatrixElement::Tx).raw(), c.partTx);
+        EXPECT_EQ(GetElementMatrix(part).FixedAt(MatrixElement::A),
+                  kFixedOne);  // the linear part stays
         EXPECT_EQ(UnpackPoint(pasted->basepoint), c.basepoint);
         UnlinkAndFreeChar({}, pasted);
     }
@@ -167,7 +175,7 @@ TEST_F(SerializedCharTest, ACopyFromAnotherEmIsRescaled) {
 TEST_F(SerializedCharTest, ACharacterLargerThanOneHandleRoundTrips) {
     SetMoveEveryAllocation(false);
     const CharHandle ch = NewChar({}, 'A');
-    for (int16_t i = 0; i < 40; ++i) {
+    for (int16_t i = 0; i < 45; ++i) {
         const MemHandle path = AddNewElement(ch, ElementKind::ClosedPath);
         for (int16_t j = 0; j < 200; ++j) {
             const PathPoint point = Corner(i, j);
@@ -241,11 +249,11 @@ TEST_F(SerializedCharTest, DamagedRecordsAreRefusedWhole) {
 TEST_F(SerializedCharTest, StoredMatrixFlagsAreTakenAsTheElementsSay) {
     const CharHandle ch = NewChar({}, 'A');
     const MemHandle part = AddPart(ch, 'B', 5, 0);
-    Handle<PartElement>(part)->matrixFlags = 0x0401;  // claims identity, misses d and tx
+    Handle<PartElement>(part)->matrixFlags = MatrixFlags::FromBits(0x0401);  // identity, no d or tx
     const std::vector<uint8_t> bytes = SerializeChar(ch);
     ByteReader in(bytes, Message::UnknownFileFormat);
     const CharHandle copy = DeserializeChar({}, in);
-    EXPECT_EQ(Handle<PartElement>(CharElement(copy, 0))->matrixFlags, 0x19);
+    EXPECT_EQ(Handle<PartElement>(CharElement(copy, 0))->matrixFlags.bits(), 0x19);
     UnlinkAndFreeChar({}, copy);
     UnlinkAndFreeChar({}, ch);
 }

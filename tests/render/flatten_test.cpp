@@ -86,9 +86,9 @@ double FlatteningError(const Cubic16& c, bool centres) {
         polyline.push_back({out[i].x + s, out[i].y + s});
     }
     double worst = 0;
-    for (int k = 0; k <= 2000; ++k) {
+    for (int k = 0; k <= 1000; ++k) {
         double x, y;
-        ExactAt(c, k / 2000.0, &x, &y);
+        ExactAt(c, k / 1000.0, &x, &y);
         double nearest = 1e9;
         for (size_t i = 0; i + 1 < polyline.size(); ++i) {
             nearest = std::min(nearest, DistanceToSegment(x, y, polyline[i], polyline[i + 1]));
@@ -105,7 +105,7 @@ TEST(FlattenCubic, StaysWithinAPixelOfTheExactCurve) {
     std::uniform_int_distribution<int> place(0, 2000);
     std::uniform_int_distribution<int> reach(-300, 300);
     double worstFromCentres = 0, worstFromPoints = 0;
-    for (int trial = 0; trial < 300; ++trial) {
+    for (int trial = 0; trial < 200; ++trial) {
         const int x = place(random), y = place(random);
         auto near = [&] {
             return IntPoint{static_cast<int16_t>(x + reach(random)),

@@ -88,6 +88,8 @@ struct GlyphCase {
     bool evenOdd;
 };
 
+void PrintTo(const GlyphCase& c, std::ostream* out) { *out << c.name; }
+
 class GlyphFillTest : public RenderTest, public ::testing::WithParamInterface<GlyphCase> {};
 
 // Device units are font units / denominator, moved so that the em square lies on the surface.

@@ -13,6 +13,7 @@ class MeasuredPolylineTest : public RenderTest {};
 FixedPoint At(int x, int y) { return {Fixed::FromInt(x), Fixed::FromInt(y)}; }
 
 TEST_F(MeasuredPolylineTest, AClosedTriangleEndsOnItsStartAndSumsItsSides) {
+    SetMoveEveryAllocation(true);  // the polyline grows, and moves, with every point
     RenderMoveTo(0, 0);
     RenderLineTo(30, 0);
     RenderLineTo(30, 40);

@@ -136,5 +136,28 @@ TEST_F(PolygonSetTest, LimitsCutTheSetButTheFillStillHappens) {
     EXPECT_FALSE(InkPixels(surface).empty());
 }
 
+// The set's arrays and the recorded path move whenever anything allocates; nothing may hold on
+// to where they were. The sanitizer build poisons the old places.
+TEST_F(PolygonSetTest, BuildsTheSameWhenEveryAllocationMovesBlocks) {
+    auto record = [] {
+        RenderNewPath();
+        for (int i = 0; i < 40; ++i) Triangle(i * 30, 0);
+        Move(0, 0);  // continues the first triangle, which moves behind the others
+        RenderCurveTo({-900, 300}, {-900, 600}, {0, 900});
+        RenderClosePath();
+    };
+    record();
+    const Points expected = Built().points();
+    const Counts expectedCounts = PathPolygons().counts();
+    SetMoveEveryAllocation(true);
+    record();
+    const Points moved = Built().points();
+    const Counts movedCounts = PathPolygons().counts();
+    SetMoveEveryAllocation(false);
+    EXPECT_EQ(moved, expected);
+    EXPECT_EQ(movedCounts, expectedCounts);
+    EXPECT_EQ(expectedCounts.size(), 40u);
+}
+
 }  // namespace
 }  // namespace vm

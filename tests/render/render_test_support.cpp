@@ -40,6 +40,7 @@ RenderTest::RenderTest() {
 }
 
 RenderTest::~RenderTest() {
+    SetMoveEveryAllocation(false);
     SetCurrentDrawDC(nullptr);
     SetDeviceOrigin({0, 0});
     SetGridFitEnabled(false);

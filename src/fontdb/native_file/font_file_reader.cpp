@@ -51,6 +51,8 @@ MemHandle KeptHandle(std::span<const uint8_t> data) {
     return NewHandleFromData(data);
 }
 
+/// Puts `data` in a field of a record in a handle, and frees what the field held. Pass the field
+/// only once `data` is made: the record may have moved while it was.
 void Replace(MemHandle& field, MemHandle data) {
     MemHandle old = field;
     field = data;
@@ -74,7 +76,7 @@ private:
     void readOldString(int stringId, std::span<const uint8_t> data);
     void readCharChunk(uint16_t code, std::span<const uint8_t> data);
     void readStrikeChunk(uint16_t pixelSize, std::span<const uint8_t> data);
-    void readStringList(MemHandle& field, std::span<const uint8_t> data, int maxStrings);
+    MemHandle readStringList(std::span<const uint8_t> data);
 
     FontHandle font_;
     bool sawFontInfo_ = false;
@@ -109,12 +111,16 @@ void FontFileReader::applyChunk(ChunkTag tag, uint16_t id, std::span<const uint8
         case ChunkTag::Strike:
             readStrikeChunk(id, data);
             break;
-        case ChunkTag::FontStrings:
-            readStringList(font_->fontStrings, data, kMaxHandleListStrings);
+        case ChunkTag::FontStrings: {
+            const MemHandle strings = readStringList(data);
+            Replace(font_->fontStrings, strings);
             break;
+        }
         case ChunkTag::GlyphNames:
-            if (id < kGlyphNameBlocks)
-                readStringList(font_->glyphNameBlocks[id], data, kMaxHandleListStrings);
+            if (id < kGlyphNameBlocks) {
+                const MemHandle names = readStringList(data);
+                Replace(font_->glyphNameBlocks[id], names);
+            }
             break;
         default:
             break;  // the signature, and chunks of kinds this version does not know
@@ -212,7 +218,9 @@ void FontFileReader::readGuides(std::span<const uint8_t> data) {
     Replace(font_->guides, guides);
     const uint16_t count = GuideCount(guides);
     auto* positions = reinterpret_cast<int16_t*>(DerefHandle(guides) + kGuideListHeaderSize);
-    for (uint16_t i = 0; i < count; ++i) positions[i] = std::max(positions[i], kGuideClampValue);
+    for (uint16_t i = 0; i < count; ++i) {
+        if (positions[i] < kGuideClampLimit) positions[i] = kGuideClampValue;
+    }
 }
 
 void FontFileReader::readOS2(std::span<const uint8_t> data) {
@@ -237,11 +245,10 @@ void FontFileReader::readOldString(int stringId, std::span<const uint8_t> data) 
     SetHandleListString(font_->fontStrings, stringId, text);
 }
 
-void FontFileReader::readStringList(MemHandle& field, std::span<const uint8_t> data,
-                                    int maxStrings) {
-    CheckStringList(ByteReader(data, kDamaged), maxStrings);
-    const MemHandle list = KeptHandle(data);
-    Replace(field, list);
+/// A list of NUL-ended strings, as the font's names are kept.
+MemHandle FontFileReader::readStringList(std::span<const uint8_t> data) {
+    CheckStringList(ByteReader(data, kDamaged), kMaxHandleListStrings);
+    return KeptHandle(data);
 }
 
 void FontFileReader::readCharChunk(uint16_t code, std::span<const uint8_t> data) {

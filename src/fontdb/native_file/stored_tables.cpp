@@ -23,6 +23,7 @@ constexpr size_t kStrikeRectHeight = 7;
 constexpr size_t kStrikeOwTLoc = 8;
 constexpr size_t kStrikeRowWords = 12;
 constexpr uint16_t kStrikeHasExtraTable = 1;
+constexpr uint32_t kBitsPerWord = 16;
 /// A strike's tables have an entry per code, then the missing glyph's, then the end entry.
 constexpr uint32_t kStrikeExtraEntries = 2;
 
@@ -97,6 +98,7 @@ void CheckStrike(ByteReader in) {
     in.require(height >= 0 && rowWords >= 0);
     const uint32_t entries = uint32_t(last - first + 1) + kStrikeExtraEntries;
     const uint32_t imageWords = uint32_t(height) * uint32_t(rowWords);
+    // Locations and offset/widths, and the extra table when the type says so.
     const uint32_t tables = header[kStrikeFontType] & kStrikeHasExtraTable ? 3 : 2;
     in.require(in.size() == 2 * (size_t{kStrikeHeaderWords} + imageWords + tables * entries));
     // The offset/width table starts right after the location table.
@@ -104,7 +106,7 @@ void CheckStrike(ByteReader in) {
     const uint32_t owTLoc = (nDescent > 0 ? uint32_t(nDescent) << 16 : 0) + header[kStrikeOwTLoc];
     in.require(kStrikeOwTLoc + owTLoc == kStrikeHeaderWords + imageWords + entries);
     in.seek(2 * (size_t{kStrikeHeaderWords} + imageWords));
-    const uint32_t columns = uint32_t(rowWords) * 16;
+    const uint32_t columns = uint32_t(rowWords) * kBitsPerWord;
     int32_t previous = 0;
     for (uint32_t i = 0; i < entries; ++i) {
         const int32_t column = in.i16();

@@ -7,8 +7,9 @@
 // order, always from a zone's top free region; holes inside a zone are reused only once
 // compaction has slid them to the top.
 //
-// Pointers into a zone stay valid until the next allocation. Swapping respects that: a zone
-// with a lock, or one reached since the current allocation began, never goes out.
+// Pointers into a zone stay valid until the next allocation. Reaching a zone that is on disk
+// brings it back, which may send another zone out; a zone with a lock, or one of the last few
+// zones reached through DerefHandle, never goes out, so the pointers just taken stay good.
 #pragma once
 
 #include <array>
@@ -51,7 +52,6 @@ struct HeapZone {
     uint32_t size;
     int16_t older;  // neighbours in the age order
     int16_t newer;
-    uint32_t touchedIn;  // the allocation during which the zone was last reached by DerefHandle
 
     bool inMemory() const { return static_cast<bool>(block); }
     bool isEmpty() const { return !block && swapSlot == 0; }
@@ -74,7 +74,6 @@ struct HeapState {
     uint32_t defaultZoneSize = kMaxZoneSize;
     uint64_t allocatedBytes = 0;  // physical sizes of the blocks in use
     uint64_t freedBytes = 0;      // physical sizes of free blocks below the zones' top regions
-    uint32_t allocation = 1;      // counts allocations, so that touchedIn can be compared
     bool moveEveryAllocation = false;
 };
 
@@ -87,8 +86,7 @@ HeapZone& Zone(uint32_t zone);
 uint8_t* ZoneAddress(uint32_t zone);
 /// Forgets the cached address of every zone that holds no lock.
 void ForgetZoneAddresses();
-/// Notes a DerefHandle of the zone: it goes to the front of the recent zones and is safe from
-/// swapping for the rest of this allocation.
+/// Notes a DerefHandle of the zone: it joins the front of the recent zones, which stay in.
 void TouchForDeref(uint16_t zone);
 
 /// A system block for the manager, swapping zones out when memory is short; empty when refused.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "foundation/failure.h"
@@ -79,7 +80,7 @@ uint16_t MakeZone(uint32_t blockSize) {
         heap.zoneCount = number + 1;
     }
     heap.zones[number] = HeapZone{block, nullptr, 0,       kZoneHeaderSize, size - kZoneHeaderSize,
-                                  0,     size,    kNoZone, kNoZone,         0};
+                                  0,     size,    kNoZone, kNoZone};
     LinkNewest(zoneNumber);
     MarkNoAccess(SystemBlockAddress(block), size);
     return zoneNumber;
@@ -182,7 +183,9 @@ void MoveEveryUnlockedZone() {
         if (!zone.inMemory() || zone.lockCount > 0) continue;
         const SystemBlock moved = AllocateSystemBlock(zone.size, BlockPlacement::ZoneStart);
         if (!moved) continue;
-        RawMove(SystemBlockAddress(moved), SystemBlockAddress(zone.block), zone.size);
+        uint8_t* from = SystemBlockAddress(zone.block);
+        MarkAccessible(from, zone.size);  // copied whole, headers and free space too
+        std::memcpy(SystemBlockAddress(moved), from, zone.size);
         FreeSystemBlock(zone.block);
         zone.block = moved;
         zone.address = nullptr;
@@ -216,7 +219,7 @@ void EnsureInitialised() {
         if (!heap.zoneTableBlock) Failure(Message::OutOfMemory);
         heap.zones = reinterpret_cast<HeapZone*>(SystemBlockAddress(heap.zoneTableBlock));
         std::uninitialized_fill_n(heap.zones, kZoneRecords,
-                                  HeapZone{{}, nullptr, 0, 0, 0, 0, 0, kNoZone, kNoZone, 0});
+                                  HeapZone{{}, nullptr, 0, 0, 0, 0, 0, kNoZone, kNoZone});
     }
     if (!AddFirstMasterBlock()) Failure(Message::MemoryFault);
     ClearSwapSlots();
@@ -241,7 +244,6 @@ void ForgetZoneAddresses() {
 
 void TouchForDeref(uint16_t zone) {
     HeapState& heap = Heap();
-    Zone(zone).touchedIn = heap.allocation;
     auto& recent = heap.recent;
     if (std::find(recent.begin(), recent.end(), zone) != recent.end()) return;
     std::copy_backward(recent.begin(), recent.end() - 1, recent.end());
@@ -271,7 +273,6 @@ bool ResizeGlobalBlock(SystemBlock block, uint32_t size) {
 
 BlockRef AllocateBlock(uint32_t logicalSize) {
     HeapState& heap = Heap();
-    ++heap.allocation;
     if (logicalSize > kMaxHandleSize) Failure(Message::OutOfMemory);
     if (heap.moveEveryAllocation) MoveEveryUnlockedZone();
     const uint32_t blockSize = PhysicalSizeFor(logicalSize);

@@ -45,8 +45,7 @@ int16_t ChooseZoneToSwap() {
     for (int16_t z = heap.oldest; z != kNoZone; z = heap.zones[z].newer) {
         const HeapZone& zone = heap.zones[z];
         const auto number = static_cast<uint16_t>(z);
-        if (zone.inMemory() && zone.lockCount == 0 && !IsRecent(number) &&
-            zone.touchedIn != heap.allocation) {
+        if (zone.inMemory() && zone.lockCount == 0 && !IsRecent(number)) {
             return z;
         }
     }

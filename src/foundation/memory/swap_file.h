@@ -7,8 +7,8 @@
 // bitmap.
 //
 // Zones go out only while little system memory is free, oldest first, and never a zone with a
-// lock, one of the recent zones, or one reached since the current allocation began; so a
-// pointer that is still valid never points into a zone on disk.
+// lock or one of the recent zones (the last four reached through DerefHandle, and the one being
+// resized); so a pointer just taken never points into a zone on disk.
 #pragma once
 
 #include <cstdint>
