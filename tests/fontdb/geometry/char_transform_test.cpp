@@ -41,7 +41,7 @@ TEST_F(CharTransformTest, ASelectedOnlyTransformMovesTheSelection) {
     EXPECT_EQ(p[1].pos, (FontPoint{40, 40}));
     EXPECT_EQ(p[1].in, (FontPoint{36, 36}));
     EXPECT_FALSE(p[1].flags.has(PointFlag::AutomaticControls));
-    EXPECT_TRUE(IsIdentityMatrix(ElementMatrix<ImageElement>(image)));  // not selected
+    EXPECT_TRUE(IsIdentityMatrix(LoadElementMatrix<ImageElement>(image)));  // not selected
 }
 
 TEST_F(CharTransformTest, ScalesPointsByFractionsBothWays) {
@@ -61,7 +61,7 @@ TEST_F(CharTransformTest, TheCentroidAveragesSelectedItems) {
     Handle<ElementHead>(image)->flags.set(ElementFlag::Selected);
     AffineMatrix move;
     SetTranslateMatrix(move, 100, 0);
-    SetElementMatrix<ImageElement>(image, move);
+    StoreElementMatrix<ImageElement>(image, move);
     EXPECT_EQ(CharCentroid(ch, centre), 4);
     EXPECT_EQ(centre, (FontPoint{105, 10}));
 }
@@ -89,7 +89,7 @@ TEST_F(CharTransformTest, ChangingTheEmScalesEverythingOnce) {
     EXPECT_EQ(PointsOf(path)[0].pos, (FontPoint{501, -1000}));
     EXPECT_FALSE(a->flags.has(CharFlag::BoundsValid));
     // The part only follows: its character is scaled on its own.
-    const AffineMatrix placed = ElementMatrix<PartElement>(part);
+    const AffineMatrix placed = LoadElementMatrix<PartElement>(part);
     EXPECT_EQ(placed.FixedAt(MatrixElement::Tx), Fixed::FromInt(10));
     EXPECT_EQ(placed.FixedAt(MatrixElement::A), kFixedOne);
     EXPECT_EQ(Handle<PartElement>(part)->cachedBounds, (FontRect{5, -20, 15, 0}));
@@ -106,12 +106,12 @@ TEST_F(CharTransformTest, ScalingPartsKeepsFloatMatricesInFloats) {
     const CharHandle ch = MakeChar('B');
     const MemHandle part = AddPart(ch, 'A');
     AffineMatrix floats;
-    MatrixToFloat(ElementMatrix<PartElement>(part), floats);
+    MatrixToFloat(LoadElementMatrix<PartElement>(part), floats);
     floats.SetFloat(MatrixElement::Tx, 40.0f);
     floats.SetFloat(MatrixElement::Ty, -8.0f);
-    SetElementMatrix<PartElement>(part, floats);
+    StoreElementMatrix<PartElement>(part, floats);
     TransformCharElements(ch, Scale(0.5, 0.25), {.scaleParts = true});
-    const AffineMatrix scaled = ElementMatrix<PartElement>(part);
+    const AffineMatrix scaled = LoadElementMatrix<PartElement>(part);
     ASSERT_TRUE(scaled.IsFloat());
     EXPECT_FLOAT_EQ(scaled.FloatAt(MatrixElement::Tx), 20.0f);
     EXPECT_FLOAT_EQ(scaled.FloatAt(MatrixElement::Ty), -2.0f);
@@ -129,12 +129,13 @@ TEST_F(CharTransformTest, PartsFollowTheirCharactersAndModifiedOnesCanBeSkipped)
     EXPECT_EQ(Handle<PartElement>(first)->cachedBounds, (FontRect{50, -100, 150, 0}));
     EXPECT_EQ(Handle<PartElement>(second)->cachedBounds, (FontRect{0, -150, 20, -120}));
     // The accent follows the base's left edge.
-    EXPECT_EQ(ElementMatrix<PartElement>(second).FixedAt(MatrixElement::Tx), Fixed::FromInt(80));
+    EXPECT_EQ(LoadElementMatrix<PartElement>(second).FixedAt(MatrixElement::Tx),
+              Fixed::FromInt(80));
 
     base->flags.set(CharFlag::Modified);
     TransformCharElements(composite, Scale(2, 2), {.skipModifiedReferences = true});
-    EXPECT_TRUE(IsIdentityMatrix(ElementMatrix<PartElement>(first)));
-    EXPECT_EQ(ElementMatrix<PartElement>(second).FixedAt(MatrixElement::A), Fixed::FromInt(2));
+    EXPECT_TRUE(IsIdentityMatrix(LoadElementMatrix<PartElement>(first)));
+    EXPECT_EQ(LoadElementMatrix<PartElement>(second).FixedAt(MatrixElement::A), Fixed::FromInt(2));
 }
 
 }  // namespace

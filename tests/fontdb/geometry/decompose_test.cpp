@@ -22,7 +22,7 @@ TEST_F(DecomposeTest, ReplacesPartsByTransformedPathsThroughNestedParts) {
     const MemHandle half = AddPart(middle, 'i');
     AffineMatrix scale;
     SetScaleMatrix(scale, kFixedHalf, kFixedHalf);
-    SetElementMatrix<PartElement>(half, scale);
+    StoreElementMatrix<PartElement>(half, scale);
     const CharHandle outer = MakeChar('o');
     AddPart(outer, 'm', 100, 0);
     AddPart(outer, 'i', 0, 10);

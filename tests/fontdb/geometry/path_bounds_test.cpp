@@ -93,6 +93,19 @@ TEST_F(PathBoundsTest, SegmentBoundsAndPartsThroughTheirMatrix) {
     EXPECT_EQ(Bounds(composite), (FontRect{200, -10, 300, 90}));
 }
 
+TEST_F(PathBoundsTest, RefreshingPartBoundsMarksOnlyRealChanges) {
+    const CharHandle base = MakeChar('b');
+    AddPolygon(base, {{0, 0}, {100, 0}, {100, 100}});
+    const CharHandle composite = MakeChar('c');
+    const MemHandle part = AddPart(composite, 'b');
+    RefreshCharPartBounds(font_, composite);
+    EXPECT_EQ(Handle<PartElement>(part)->cachedBounds, (FontRect{0, 0, 100, 100}));
+    composite->flags.clear(CharFlag::Modified);
+    RefreshCharPartBounds(font_, composite);
+    EXPECT_FALSE(composite->flags.has(CharFlag::Modified));
+    EXPECT_FALSE(RefreshPartBounds(font_, AddPart(composite, 'z')));
+}
+
 // Parts that refer round in a loop, as a damaged file can hold, end the walk at the depth limit.
 TEST_F(PathBoundsTest, PartCyclesEndInBounds) {
     const CharHandle a = MakeChar('a');
