@@ -9,7 +9,7 @@
 #include "app/frame.h"
 #include "app/help.h"
 #include "app/open_file.h"
-#include "docwin/app_cursor.h"
+#include "foundation/app_cursor.h"
 #include "foundation/dialog/dialog_engine.h"
 #include "foundation/failure.h"
 #include "foundation/preferences.h"
@@ -78,7 +78,6 @@ void CreateFrameWindow(Desktop& desktop, AppFrame& handler) {
     frame.setMenuBar(AppMenuBar());
     frame.setAccelerators(AppAccelerators());
     frame.acceptDrops(true);
-    SetCursorOutput([&frame](CursorShape shape) { frame.setCursor(shape); });
     frame.showMaximized();
 }
 
@@ -143,7 +142,6 @@ int RunEditor(Desktop& desktop, const std::vector<std::string>& arguments) {
     const int status = desktop.run();
     if (App().desktop != nullptr) desktop.helpViewer().quit();
     AppShutdown();
-    SetCursorOutput(nullptr);
     SetDialogHelpHandler(nullptr);
     App() = AppContext();
     return status;
