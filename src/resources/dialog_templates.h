@@ -1,0 +1,24 @@
+// The dialog templates of the editor, by id.
+//
+// A template names each control and its label and arranges them in rows, columns and groups;
+// the desktop lays them out (see platform/dialog.h). Each dialog's template is a source file of
+// its own in dialogs/, listed in dialog_templates.cpp.
+#pragma once
+
+#include <vector>
+
+#include "platform/dialog.h"
+
+namespace vm {
+
+/// The template with that id, or null.
+const DialogTemplate* FindDialogTemplate(DialogTemplateId id);
+/// The ids of every template, ascending.
+std::vector<DialogTemplateId> DialogTemplateIds();
+
+// The progress dialog of long operations.
+inline constexpr DialogTemplateId kProgressDialog = 600;
+inline constexpr ControlId kProgressBar = 1;
+inline constexpr ControlId kProgressCancel = 2;
+
+}  // namespace vm

@@ -1,0 +1,25 @@
+// The filters of the Open and Save As dialogs.
+//
+// Each specification is a text of description and pattern fields, every field ended by the
+// text's last character ("|"), as "Bitmap Files|*.bmp|".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace vm {
+
+enum class FileFilterList : int16_t {
+    Fonts = 1,
+    MetricFiles = 2,
+    EpsArtwork = 3,
+    SaveFont = 4,
+    Bitmaps = 5,
+    PostScriptText = 6,
+};
+
+/// The specification of that filter list; nothing for a number that names none.
+std::optional<std::string_view> FileFilterSpec(FileFilterList list);
+
+}  // namespace vm
