@@ -27,6 +27,8 @@ const std::map<StringListId, Image>& StringListImages() {
         std::map<StringListId, Image> laidOut;
         for (const resources::StringListSource& list : resources::StringListSources())
             laidOut.emplace(list.id, LayOutStringList(list.items));
+        for (const resources::StringListSource& list : resources::PostScriptTemplateSources())
+            laidOut.emplace(list.id, LayOutStringList(list.items));
         return laidOut;
     }();
     return images;

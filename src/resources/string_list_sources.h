@@ -14,8 +14,10 @@ struct StringListSource {
     std::span<const std::string_view> items;
 };
 
-/// Every string list of the editor.
+/// Every string list of the editor, except those below.
 std::span<const StringListSource> StringListSources();
+/// The templates of generated PostScript-form files.
+std::span<const StringListSource> PostScriptTemplateSources();
 
 struct AppStringSource {
     AppStringId id;
