@@ -16,8 +16,18 @@ struct StringListSource {
 
 /// Every string list of the editor, except those below.
 std::span<const StringListSource> StringListSources();
+/// The key labels and glyph-name lists.
+std::span<const StringListSource> CharacterNameListSources();
 /// The templates of generated PostScript-form files.
 std::span<const StringListSource> PostScriptTemplateSources();
+
+struct DataTableSource {
+    DataTableId id;
+    std::span<const uint16_t> words;
+};
+
+/// The tables of character codes.
+std::span<const DataTableSource> CharacterCodeTableSources();
 
 struct AppStringSource {
     AppStringId id;
