@@ -15,6 +15,7 @@
 #include "foundation/failure_file_name.h"
 #include "foundation/handle.h"
 #include "foundation/show_message.h"
+#include "output/type1/generate_type1.h"
 
 namespace vm {
 namespace {
@@ -53,6 +54,9 @@ using Step = std::function<void(FontHandle)>;
 const std::map<std::string, Step, std::less<>>& Steps() {
     static const std::map<std::string, Step, std::less<>> steps = {
         {"save", [](FontHandle font) { SaveFont(font); }},
+        {"pfb", [](FontHandle font) { GeneratePostScriptFont(font, Type1FileForm::Pc); }},
+        {"nxt", [](FontHandle font) { GeneratePostScriptFont(font, Type1FileForm::Unix); }},
+        {"flex", [](FontHandle font) { font->flags.set(FontFlag::UseFlex); }},
     };
     return steps;
 }
