@@ -1,3 +1,4 @@
+// The paste check, the use test and Get part, with the walk limits that a damaged file needs.
 #include "fontdb/parts.h"
 
 #include <algorithm>
@@ -10,8 +11,8 @@
 namespace vm {
 namespace {
 
-/// The codes of the parts of `ch`, in drawing order, optionally only those that are references.
-/// Read before any lookup, since looking characters up may move the character's handle.
+/// Copies of the parts of `ch`, in drawing order, so that nothing points into its elements
+/// while the walk goes on.
 std::vector<PartElement> PartsOf(CharHandle ch) {
     std::vector<PartElement> parts;
     for (const MemHandle element : CharElements(ch))
