@@ -16,6 +16,7 @@
 #include "foundation/handle.h"
 #include "foundation/show_message.h"
 #include "hinting/stem_finder.h"
+#include "output/type1/generate_type1.h"
 
 namespace vm {
 namespace {
@@ -54,6 +55,9 @@ using Step = std::function<void(FontHandle)>;
 const std::map<std::string, Step, std::less<>>& Steps() {
     static const std::map<std::string, Step, std::less<>> steps = {
         {"save", [](FontHandle font) { SaveFont(font); }},
+        {"pfb", [](FontHandle font) { GeneratePostScriptFont(font, Type1FileForm::Pc); }},
+        {"nxt", [](FontHandle font) { GeneratePostScriptFont(font, Type1FileForm::Unix); }},
+        {"flex", [](FontHandle font) { font->flags.set(FontFlag::UseFlex); }},
     };
     return steps;
 }
