@@ -141,15 +141,28 @@ Region ContourInk(MemHandle path) {
 }
 
 Region InkChangedBeyond(const Region& before, const Region& after, int32_t units) {
+    // A changed pixel is near an edge when a pixel of the other kind in `before` lies within the
+    // square of `units` around it.
     const int32_t px = units * kJudgeScale;
-    // A frame a little larger than both inks: what lies beyond it is outside both.
-    const Rect box = (before | after).bounds();
-    const int32_t margin = px + 2;
-    const Rect frame{box.left - margin, box.top - margin, box.right + margin, box.bottom + margin};
-    const Region outside = Region::fromRect(frame) - before;
-    const Region farInside = before.shrunk(px, px);
-    const Region farOutside = outside.shrunk(px, px);
-    return (before ^ after) & (farInside | farOutside);
+    std::vector<RowRun> far;
+    const Region changed = before ^ after;
+    for (const Region::Band& band : changed.bands()) {
+        for (const Region::Run& run : changed.runsOf(band)) {
+            for (int32_t y = band.top; y < band.bottom; ++y) {
+                for (int32_t x = run.left; x < run.right; ++x) {
+                    const bool inside = before.contains({x, y});
+                    bool nearEdge = false;
+                    for (int32_t dy = -px; dy <= px && !nearEdge; ++dy) {
+                        for (int32_t dx = -px; dx <= px && !nearEdge; ++dx) {
+                            nearEdge = before.contains({x + dx, y + dy}) != inside;
+                        }
+                    }
+                    if (!nearEdge) far.push_back({y, x, x + 1});
+                }
+            }
+        }
+    }
+    return Region::fromRuns(std::move(far));
 }
 
 std::vector<std::pair<int, int>> CrossingContours(CharHandle ch) {

@@ -2,6 +2,8 @@
 // no two contours are left crossing, or the command refuses and the character is as it was.
 #include "outline/remove_overlap.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <random>
 
 #include "fontdb/undo.h"
@@ -106,6 +108,67 @@ TEST_F(RemoveOverlapTest, LetterLikePairsBecomeOneOutline) {
         EXPECT_EQ(ch->elementCount, c.contours);
         EXPECT_EQ(GetCharUndoOps(ch).undo, UndoKind::RemoveOverlap);
     }
+}
+
+/// One random letter-like shape around (cx, cy) of about `size` units.
+void AddRandomShape(CharHandle ch, std::mt19937& random, int16_t cx, int16_t cy, int16_t size) {
+    std::uniform_int_distribution<int> kind(0, 3), spread(size / 3, size);
+    const auto rx = static_cast<int16_t>(spread(random)), ry = static_cast<int16_t>(spread(random));
+    switch (kind(random)) {
+        case 0:
+            AddRect(ch, int16_t(cx - rx), int16_t(cy - ry), int16_t(cx + rx), int16_t(cy + ry));
+            break;
+        case 1:
+            AddEllipse(ch, cx, cy, rx, ry);
+            break;
+        case 2:
+            AddRing(ch, cx, cy, rx, ry, static_cast<int16_t>(std::min(rx, ry) / 3));
+            break;
+        default:
+            AddPolygon(ch, {{int16_t(cx - rx), int16_t(cy + ry)},
+                            {static_cast<int16_t>(cx + rx / 3), int16_t(cy - ry)},
+                            {int16_t(cx + rx), static_cast<int16_t>(cy + ry / 2)}});
+            break;
+    }
+}
+
+// The share of random overlapping pairs that come out merged is reported; every pair must come
+// out sound, merged or refused, and none may take long.
+TEST_F(RemoveOverlapTest, RandomOverlappingPairsComeOutSound) {
+    SetMoveEveryAllocation(false);
+    constexpr int kPairs = 500;
+    std::mt19937 random(20260611);
+    std::uniform_int_distribution<int> centre(250, 750), offset(-250, 250), size(60, 260);
+    // Untouched: the overlap is thinner than the nesting regions resolve.
+    int merged = 0, refused = 0, untouched = 0;
+    for (int i = 0; i < kPairs; ++i) {
+        SCOPED_TRACE(i);
+        // Pairs that lie apart or nest need no merge; they are drawn again.
+        CharHandle ch;
+        do {
+            ch = NewTestChar();
+            const auto cx = static_cast<int16_t>(centre(random));
+            const auto cy = static_cast<int16_t>(centre(random));
+            AddRandomShape(ch, random, cx, cy, static_cast<int16_t>(size(random)));
+            AddRandomShape(ch, random, static_cast<int16_t>(cx + offset(random)),
+                           static_cast<int16_t>(cy + offset(random)),
+                           static_cast<int16_t>(size(random)));
+        } while (CrossingContours(ch).empty());
+        if (i % 8 == 0) SetFillRule(ch, CharFillRule::EvenOdd);
+        const Judgement j = RemoveAndJudge(ch);
+        ExpectSound(j);
+        if (j.outcome == Outcome::Merged) ++merged;
+        if (j.outcome == Outcome::Untouched) ++untouched;
+        if (j.outcome == Outcome::Refused) ++refused;
+    }
+    const double share = double(merged) / kPairs;
+    RecordProperty("merged", merged);
+    RecordProperty("refused", refused);
+    std::printf(
+        "remove overlap: %d merged, %d refused, %d left alone of %d overlapping pairs "
+        "(%.1f%% merged)\n",
+        merged, refused, untouched, kPairs, 100 * share);
+    EXPECT_GE(share, 0.97);
 }
 
 }  // namespace
