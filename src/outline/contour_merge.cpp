@@ -360,6 +360,11 @@ bool RemoveDuplicatePoints(MemHandle path) {
 bool MergeContourPair(uint16_t a, uint16_t b, CharHandle ch) {
     std::array<ScratchPath, 2> paths = {ReadScratchPath(CharElement(ch, a)),
                                         ReadScratchPath(CharElement(ch, b))};
+    // The walk reads the selection bit as the crossing mark, so no other point may carry it: a
+    // selected point taken for a crossing would be dropped from the outline.
+    for (ScratchPath& path : paths) {
+        for (PathPoint& p : path.points) p.flags.clear(PointFlag::Selected);
+    }
     std::array<CrossingTable, 2> tables;
     for (int attempt = 0;; ++attempt) {
         tables = {};

@@ -59,14 +59,12 @@ void Flatten(MemHandle path, std::vector<Point>& points, std::vector<int32_t>& c
 
 }  // namespace
 
-void OutlineTest::SetUp() {
-    InitMemoryManager();
-    SetMoveEveryAllocation(true);
-}
+void OutlineTest::SetUp() { FontDbTest::SetUp(); }
 
 void OutlineTest::TearDown() {
-    SetMoveEveryAllocation(false);
     for (const CharHandle ch : chars_) UnlinkAndFreeChar(FontHandle(), ch);
+    chars_.clear();
+    FontDbTest::TearDown();
 }
 
 CharHandle OutlineTest::NewTestChar() {

@@ -11,12 +11,16 @@
 #include <string>
 #include <vector>
 
+// The records come through the geometry header, which renames two of their names.
 #include "fontdb/geometry/db_records.h"
+// clang-format off
+#include "../fontdb/fontdb_fixture.h"
+// clang-format on
 #include "platform/draw/region.h"
 
 namespace vm::testing {
 
-class OutlineTest : public ::testing::Test {
+class OutlineTest : public FontDbTest {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -10,6 +10,7 @@
 #include "foundation/failure.h"
 #include "outline/untangle.h"
 #include "outline_fixture.h"
+#include "platform/system_memory.h"
 
 namespace vm::testing {
 namespace {
@@ -108,6 +109,154 @@ TEST_F(RemoveOverlapTest, LetterLikePairsBecomeOneOutline) {
         EXPECT_EQ(ch->elementCount, c.contours);
         EXPECT_EQ(GetCharUndoOps(ch).undo, UndoKind::RemoveOverlap);
     }
+}
+
+TEST_F(RemoveOverlapTest, NothingToMergeLeavesTheCharacterAndNoUndoStep) {
+    const CharHandle ch = NewTestChar();
+    AddRect(ch, 0, 0, 300, 300);
+    AddRect(ch, 100, 100, 200, 200, false);
+    AddRect(ch, 500, 0, 600, 100);
+    const auto paths = PathsOf(ch);
+    EXPECT_EQ(FailureOf([&] { RemoveOverlap(ch, true); }), Message::Silent);
+    EXPECT_TRUE(SamePaths(paths, PathsOf(ch)));
+    EXPECT_EQ(GetCharUndoOps(ch).undo, UndoKind::None);
+}
+
+TEST_F(RemoveOverlapTest, AnUntangledCharacterWithNothingToMergeStaysUntangled) {
+    const CharHandle ch = NewTestChar();
+    AddPolygon(ch, {{0, 0}, {200, 200}, {200, 0}, {0, 200}});
+    EXPECT_EQ(FailureOf([&] { RemoveOverlap(ch, true); }), std::nullopt);
+    EXPECT_EQ(ch->elementCount, 2);
+    EXPECT_EQ(GetCharUndoOps(ch).undo, UndoKind::RemoveOverlap);
+    UndoChar(ch);
+    EXPECT_EQ(ch->elementCount, 1);
+}
+
+TEST_F(RemoveOverlapTest, AFailureAfterUntanglingIsReportedAndUndone) {
+    const CharHandle ch = NewTestChar();
+    AddPolygon(ch, {{600, 0}, {800, 200}, {800, 0}, {600, 200}});
+    // A comb across a bar: 52 crossings between one pair.
+    std::vector<FontPoint> comb;
+    for (int16_t tooth = 0; tooth < 13; ++tooth) {
+        const auto x = static_cast<int16_t>(tooth * 40);
+        for (const FontPoint p : {FontPoint{x, 0}, FontPoint{int16_t(x + 20), 0},
+                                  FontPoint{int16_t(x + 20), 300}, FontPoint{int16_t(x + 40), 300}})
+            comb.push_back(p);
+    }
+    comb.push_back({520, 400});
+    comb.push_back({0, 400});
+    AddPolygon(ch, comb);
+    AddRect(ch, -10, 100, 530, 200);
+    const auto paths = PathsOf(ch);
+    EXPECT_EQ(FailureOf([&] { RemoveOverlap(ch, true); }), Message::CannotRemoveOverlap);
+    EXPECT_TRUE(SamePaths(paths, PathsOf(ch)));
+    EXPECT_EQ(GetCharUndoOps(ch).undo, UndoKind::None);
+}
+
+TEST_F(RemoveOverlapTest, EvenOddOverlapStaysAHole) {
+    const CharHandle ch = NewTestChar();
+    AddRect(ch, 0, 0, 300, 300);
+    AddRect(ch, 200, 200, 500, 500);
+    SetFillRule(ch, CharFillRule::EvenOdd);
+    const Judgement j = RemoveAndJudge(ch);
+    EXPECT_EQ(j.outcome, Outcome::Merged);
+    ExpectSound(j);
+    EXPECT_EQ(ch->elementCount, 2);  // the outline and the hole
+}
+
+TEST_F(RemoveOverlapTest, SelectedModeLeavesOtherItemsWhereTheyWere) {
+    const CharHandle ch = NewTestChar();
+    const MemHandle open = AddNewElement(ch, ElementKind::OpenPath);
+    const PathPoint a{PointType::Corner, {}, 0, {0, 0}, {0, 0}, {0, 0}};
+    InsertPoint(open, 0, &a);
+    const MemHandle aside = AddRect(ch, 700, 0, 900, 200);
+    const MemHandle across = AddRect(ch, 750, 100, 950, 300);  // overlaps, but not selected
+    for (const MemHandle chosen : {AddRect(ch, 0, 0, 300, 300), AddRect(ch, 200, 200, 500, 500)}) {
+        Handle<ElementHead>(chosen)->flags.set(ElementFlag::Selected);
+    }
+    RemoveOverlap(ch, false);
+    ASSERT_EQ(ch->elementCount, 4);
+    EXPECT_EQ(CharElement(ch, 0), open);
+    EXPECT_EQ(CharElement(ch, 1), aside);
+    EXPECT_EQ(CharElement(ch, 2), across);
+    EXPECT_EQ(PathPointCount(CharElement(ch, 3)), 8);
+}
+
+TEST_F(RemoveOverlapTest, ATinyContourStaysAndIsNoMemoryFailure) {
+    const CharHandle ch = NewTestChar();
+    AddRect(ch, 0, 0, 300, 300);
+    AddRect(ch, 200, 200, 500, 500);
+    AddPolygon(ch, {{700, 700}, {701, 700}, {701, 701}});
+    const Judgement j = RemoveAndJudge(ch);
+    EXPECT_EQ(j.outcome, Outcome::Merged);
+    ExpectSound(j);
+    EXPECT_EQ(ch->elementCount, 2);
+}
+
+// Points selected in the outline window stay selected in the font; the merge marks its crossings
+// with the same bit, and must not take a selected point for one.
+TEST_F(RemoveOverlapTest, SelectedPointsSurviveTheWholeCommand) {
+    const CharHandle ch = NewTestChar();
+    const MemHandle eight = AddPolygon(ch, {{0, 0}, {300, 300}, {300, 0}, {0, 300}});
+    AddRect(ch, 200, 100, 500, 200);
+    Handle<ElementHead>(eight)->flags.set(ElementFlag::Selected);
+    for (PathPoint& p : PathPoints(eight)) p.flags.set(PointFlag::Selected);
+    const Judgement j = RemoveAndJudge(ch, "overlap_selected_points");
+    EXPECT_EQ(j.outcome, Outcome::Merged);
+    ExpectSound(j);
+}
+
+/// Fills the heap until it refuses, then frees `allowance` bytes of the filling again: what the
+/// next operation may allocate. The filling is freed when the scope ends.
+class TightMemory {
+public:
+    explicit TightMemory(uint32_t allowance) {
+        SetSystemMemoryTestSettings({.budget = SystemMemoryInUse()});
+        for (const uint32_t size : {16000u, 1000u, 64u, 4u}) {
+            while (!FailureOf([&] { filling_.push_back(NewHandle(size)); })) {
+            }
+        }
+        for (uint32_t freed = 0; freed < allowance && !filling_.empty(); filling_.pop_back()) {
+            freed += GetHandleSize(filling_.back());
+            DisposeHandle(filling_.back());
+        }
+    }
+    ~TightMemory() {
+        ClearSystemMemoryTestSettings();
+        for (const MemHandle h : filling_) DisposeHandle(h);
+    }
+
+private:
+    std::vector<MemHandle> filling_;
+};
+
+// Whatever allocation is refused, the character comes out merged or as it was.
+TEST_F(RemoveOverlapTest, RefusedMemoryLeavesTheCharacterAsItWas) {
+    SetMoveEveryAllocation(false);
+    bool succeeded = false;
+    int refusals = 0;
+    for (uint32_t allowance = 0; !succeeded; allowance += 256) {
+        SCOPED_TRACE(allowance);
+        const CharHandle ch = NewTestChar();
+        AddRing(ch, 400, 400, 300, 320, 90);
+        AddRect(ch, 40, 370, 760, 440);
+        const auto paths = PathsOf(ch);
+        std::optional<Message> failure;
+        {
+            const TightMemory tight(allowance);
+            failure = FailureOf([&] { RemoveOverlap(ch, true); });
+        }
+        succeeded = !failure;
+        if (failure) {
+            ++refusals;
+            EXPECT_EQ(*failure, Message::OutOfMemory);
+            EXPECT_TRUE(SamePaths(paths, PathsOf(ch)));
+        } else {
+            EXPECT_EQ(ch->elementCount, 3);
+        }
+        ASSERT_LT(allowance, 1u << 20);
+    }
+    EXPECT_GT(refusals, 3);
 }
 
 /// One random letter-like shape around (cx, cy) of about `size` units.
