@@ -285,7 +285,11 @@ void AddRandomShape(CharHandle ch, std::mt19937& random, int16_t cx, int16_t cy,
 // out sound, merged or refused, and none may take long.
 TEST_F(RemoveOverlapTest, RandomOverlappingPairsComeOutSound) {
     SetMoveEveryAllocation(false);
+#if defined(VM_SANITIZE)
+    constexpr int kPairs = 60;  // the checked build runs a sample; the figure comes from release
+#else
     constexpr int kPairs = 500;
+#endif
     std::mt19937 random(20260611);
     std::uniform_int_distribution<int> centre(250, 750), offset(-250, 250), size(60, 260);
     // Untouched: the overlap is thinner than the nesting regions resolve.
