@@ -30,33 +30,14 @@ constexpr FontPoint ToFontPoint(IntPoint p) { return {p.x, p.y}; }
 constexpr IntRect ToIntRect(FontRect r) { return {r.left, r.top, r.right, r.bottom}; }
 constexpr FontRect ToFontRect(IntRect r) { return {r.left, r.top, r.right, r.bottom}; }
 
-/// The matrix held by an image or part element.
-inline AffineMatrix LoadStoredMatrix(uint16_t flags, const StoredMatrixCoefficients& stored) {
-    AffineMatrix m;
-    m.flags = MatrixFlags::FromBits(flags);
-    const int32_t words[kMatrixElementCount] = {stored.a, stored.b,  stored.c,
-                                                stored.d, stored.tx, stored.ty};
-    for (int i = 0; i < kMatrixElementCount; ++i) m.words[i] = static_cast<uint32_t>(words[i]);
-    return m;
-}
-
-inline void StoreMatrix(const AffineMatrix& m, uint16_t& flags, StoredMatrixCoefficients& stored) {
-    flags = m.flags.bits();
-    const auto word = [&](MatrixElement e) { return static_cast<int32_t>(m.Word(e)); };
-    stored = {word(MatrixElement::A), word(MatrixElement::B),  word(MatrixElement::C),
-              word(MatrixElement::D), word(MatrixElement::Tx), word(MatrixElement::Ty)};
-}
-
 template <class E>
 AffineMatrix ElementMatrix(MemHandle element) {
-    const E* record = Handle<E>(element).get();
-    return LoadStoredMatrix(record->matrixFlags, record->matrix);
+    return GetElementMatrix(*Handle<E>(element).get());
 }
 
 template <class E>
 void SetElementMatrix(MemHandle element, const AffineMatrix& m) {
-    E* record = Handle<E>(element).get();
-    StoreMatrix(m, record->matrixFlags, record->matrix);
+    SetElementMatrix(*Handle<E>(element).get(), m);
 }
 
 /// How deep a walk follows parts that refer to characters holding parts. Pasting keeps chains
