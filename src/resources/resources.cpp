@@ -26,7 +26,8 @@ const std::map<StringListId, Image>& StringListImages() {
     static const std::map<StringListId, Image> images = [] {
         std::map<StringListId, Image> laidOut;
         for (const auto sources :
-             {resources::StringListSources(), resources::CharacterNameListSources()})
+             {resources::StringListSources(), resources::CharacterNameListSources(),
+              resources::PostScriptTemplateSources()})
             for (const resources::StringListSource& list : sources)
                 laidOut.emplace(list.id, LayOutStringList(list.items));
         return laidOut;

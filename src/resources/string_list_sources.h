@@ -18,6 +18,8 @@ struct StringListSource {
 std::span<const StringListSource> StringListSources();
 /// The key labels and glyph-name lists.
 std::span<const StringListSource> CharacterNameListSources();
+/// The templates of generated PostScript-form files.
+std::span<const StringListSource> PostScriptTemplateSources();
 
 struct DataTableSource {
     DataTableId id;
