@@ -4,8 +4,12 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -198,6 +202,37 @@ TEST_F(RealFontTest, KerningComesFromTheMetricFiles) {
     EXPECT_EQ(KernPairCount(lmr->kernTable), 8188);
     ASSERT_EQ(host_.messages.size(), 1u);
     EXPECT_NE(host_.messages[0].text.find("were left out"), std::string::npos);
+}
+
+TEST_F(RealFontTest, DamagedCopiesFailCleanly) {
+    const fs::path source = kX11Type1 / "c0648bt_.pfb";
+    const auto size = static_cast<size_t>(fs::file_size(source));
+    std::vector<uint8_t> original(size);
+    std::ifstream(source, std::ios::binary)
+        .read(reinterpret_cast<char*>(original.data()), static_cast<std::streamsize>(size));
+    const fs::path damaged =
+        fs::temp_directory_path() / ("vm-damaged-" + std::to_string(::getpid()) + ".pfb");
+    const auto attempt = [&](const std::vector<uint8_t>& bytes) {
+        std::ofstream(damaged, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        try {
+            CloseFont(ImportType1Font(damaged));
+        } catch (const FailureError& error) {
+            EXPECT_EQ(error.code(), Message::CannotOpenType1Font);
+            EXPECT_FALSE(FirstOpenFont());
+        }
+    };
+    for (size_t cut = 1; cut < 16; ++cut)
+        attempt({original.begin(), original.begin() + cut * size / 16});
+    std::mt19937 random(11);
+    for (int i = 0; i < 24; ++i) {
+        std::vector<uint8_t> bytes = original;
+        for (int k = 0; k < 8; ++k)
+            bytes[random() % size] ^= static_cast<uint8_t>(1 + random() % 255);
+        attempt(bytes);
+    }
+    fs::remove(damaged);
 }
 
 }  // namespace

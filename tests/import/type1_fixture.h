@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -34,6 +35,8 @@ inline std::vector<uint8_t> Charstring(std::initializer_list<CharstringItem> ite
 struct FixtureGlyph {
     std::string name;
     std::vector<uint8_t> charstring;
+    /// The length written before the charstring, when not its own.
+    std::optional<int> declaredLength = std::nullopt;
 };
 
 struct FixtureFont {
@@ -101,7 +104,8 @@ inline std::vector<uint8_t> BuildFixtureProgram(const FixtureFont& font) {
     glyphs.insert(glyphs.begin(), {".notdef", Charstring({0, 500, Op::Hsbw, Op::EndChar})});
     for (const FixtureGlyph& glyph : glyphs) {
         const std::vector<uint8_t> bytes = EncryptedRange(glyph.charstring, font.lenIV);
-        AppendText(priv, "/" + glyph.name + " " + std::to_string(bytes.size()) + " RD ");
+        const int length = glyph.declaredLength.value_or(static_cast<int>(bytes.size()));
+        AppendText(priv, "/" + glyph.name + " " + std::to_string(length) + " RD ");
         priv.insert(priv.end(), bytes.begin(), bytes.end());
         AppendText(priv, font.entriesOnOneLine ? " ND " : " ND\n");
     }
