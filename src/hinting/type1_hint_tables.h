@@ -46,6 +46,7 @@ struct Type1HintCounts {
 struct Type1HintPair {
     int16_t position;
     int16_t width;
+    constexpr bool operator==(const Type1HintPair&) const = default;
 };
 
 /// How the tables are being built.
