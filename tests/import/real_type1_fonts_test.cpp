@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,8 +18,10 @@
 
 #include "fontdb/geometry/db_records.h"
 #include "fontdb/glyph_names.h"
+#include "fontdb/hint_table.h"
 #include "fontdb/kerning.h"
 #include "foundation/failure.h"
+#include "hinting/stem_finder.h"
 #include "import/kerning/kerning_import.h"
 #include "import/type1/type1_import.h"
 #include "outline_nodes.h"
@@ -202,6 +206,51 @@ TEST_F(RealFontTest, KerningComesFromTheMetricFiles) {
     EXPECT_EQ(KernPairCount(lmr->kernTable), 8188);
     ASSERT_EQ(host_.messages.size(), 1u);
     EXPECT_NE(host_.messages[0].text.find("were left out"), std::string::npos);
+}
+
+/// Within this many units on both edges, a found stem is the designer's.
+constexpr int kStemTolerance = 2;
+
+/// A hint that marks one edge only: the format's ghost widths are -20 and -21, and this
+/// foundry writes them as 20 and 21, over a flat edge with no stem behind it.
+bool IsGhostWidth(int width) { return width <= 0 || width == 20 || width == 21; }
+
+TEST_F(RealFontTest, TheStemFinderRecoversTheDesignersStems) {
+    const FontHandle font = ImportType1Font(kX11Type1 / "NimbusSans-Regular.pfb");
+    int designed = 0;
+    int recovered = 0;
+    for (const char* letters : {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz"}) {
+        for (const char* c = letters; *c; ++c) {
+            const HeldChar ch(font, static_cast<uint8_t>(*c));
+            ASSERT_TRUE(ch);
+            std::vector<std::vector<StemHint>> given;
+            for (const HintList list : {HintList::Vertical, HintList::Horizontal})
+                given.push_back(GetCharHints(font, ch.get(), list));
+            DeleteCharHints(font, ch.get());
+            AutoHintChar(ch.get());
+            size_t listIndex = 0;
+            for (const HintList list : {HintList::Vertical, HintList::Horizontal}) {
+                const std::vector<StemHint> found = GetCharHints(font, ch.get(), list);
+                for (const StemHint& stem : given[listIndex]) {
+                    if (IsGhostWidth(stem.width)) continue;
+                    ++designed;
+                    // The finder names a stem's edges by their direction, not their order.
+                    recovered += std::ranges::any_of(found, [&](const StemHint& f) {
+                        const int low = std::min(f.edge1, f.edge2);
+                        const int high = std::max(f.edge1, f.edge2);
+                        return std::abs(low - stem.edge1) <= kStemTolerance &&
+                               std::abs(high - stem.edge2) <= kStemTolerance;
+                    });
+                }
+                ++listIndex;
+            }
+        }
+    }
+    ASSERT_GT(designed, 100);
+    const double share = static_cast<double>(recovered) / designed;
+    RecordProperty("recovered", std::to_string(recovered) + " of " + std::to_string(designed));
+    std::printf("stems recovered: %d of %d (%.1f%%)\n", recovered, designed, 100 * share);
+    EXPECT_GE(share, 0.9);
 }
 
 TEST_F(RealFontTest, DamagedCopiesFailCleanly) {
