@@ -99,6 +99,8 @@ enum class Message : int16_t {
     AnsiRemovesCustomNames = 84,
     LowMemoryWarning = 85,
     // Messages added by this editor are numbered from 86 on, in the order they were added.
+    /// A font file ends before its end mark: it was opened with what it holds.
+    FileIncomplete = 86,
 
     /// Out of memory; shown as OutOfMemoryOr64K.
     OutOfMemory = -108,
@@ -111,7 +113,7 @@ enum class Message : int16_t {
 };
 
 /// The highest item of the message list.
-inline constexpr int16_t kLastMessageItem = 85;
+inline constexpr int16_t kLastMessageItem = 86;
 
 /// True for the codes of the artwork interpreter (5000 to 5012).
 constexpr bool IsInterpreterError(Message code) {

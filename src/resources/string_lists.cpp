@@ -32,7 +32,7 @@ constexpr std::array<std::string_view, 19> kReportFormats = {
     "\n",                                                                                   // 19
 };
 
-constexpr std::array<std::string_view, 85> kMessages = {
+constexpr std::array<std::string_view, 86> kMessages = {
     "Revert to the last version saved?",                                                  // 1
     "Save changed ^1 to file '^2'?",                                                      // 2
     "An invalid value was entered. Try again.",                                           // 3
@@ -120,7 +120,8 @@ constexpr std::array<std::string_view, 85> kMessages = {
     "Could not create FON because it exceeded the maximum allowed 1 MB of disk space.",  // 83
     "Changing to ANSI encoding will remove any custom names or Unicodes.",               // 84
     "The system is low on memory. If you proceed, the Cancel button may be unable to cancel some "
-    "edits.",  // 85
+    "edits.",                                                         // 85
+    "File ^1 is incomplete. It has been opened with what it holds.",  // 86
 };
 
 constexpr std::array<std::string_view, 18> kCaptions = {

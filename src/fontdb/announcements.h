@@ -1,0 +1,32 @@
+// How the font database tells the document windows about a change.
+//
+// The windows live above the database, so they install an announcer here; with none installed
+// (the engine tests, the command-line driver) a change is only recorded in the font.
+#pragma once
+
+#include <cstdint>
+
+#include "fontdb/font.h"
+
+namespace vm {
+
+/// Why a font-level change is announced; each kind of window reads it its own way.
+enum class FontChangeReason : uint16_t {
+    Masters = 0,
+    Kerning = 1,
+};
+
+class ChangeAnnouncer {
+public:
+    virtual ~ChangeAnnouncer() = default;
+    /// Tells every window of every open font, starting at `font`.
+    virtual void fontChanged(FontHandle font, FontChangeReason reason) = 0;
+};
+
+/// Installs `announcer` (null for none) and returns the one it replaces.
+ChangeAnnouncer* InstallChangeAnnouncer(ChangeAnnouncer* announcer);
+
+/// Sets the font's modified bit and announces the change.
+void MarkFontChanged(FontHandle font, FontChangeReason reason);
+
+}  // namespace vm

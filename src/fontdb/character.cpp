@@ -1,0 +1,148 @@
+// Making, linking, finding and freeing characters.
+#include "fontdb/character.h"
+
+#include "fontdb/element.h"
+#include "fontdb/undo.h"
+
+namespace vm {
+namespace {
+
+constexpr uint32_t kElementsOffset = sizeof(Character);
+static_assert(kElementsOffset % 4 == 0, "element handles follow the record 4-aligned");
+
+constexpr Flags<CharFlag> kChangedBits =
+    CharFlag::ChangedSinceBitmaps | CharFlag::ScreenImageStale | CharFlag::Modified;
+
+uint16_t SlotOf(uint16_t code) { return code & kSlotCodeMask; }
+
+}  // namespace
+
+std::span<MemHandle> CharElements(CharHandle ch) {
+    auto* first = reinterpret_cast<MemHandle*>(DerefHandle(ch.raw()) + kElementsOffset);
+    return {first, ch->elementCount};
+}
+
+MemHandle CharElement(CharHandle ch, uint16_t index) { return CharElements(ch)[index]; }
+
+CharHandle NewChar(FontHandle font, uint16_t code) {
+    OwnedHandle<Character> record(NewHandleClear(sizeof(Character)));
+    record->font = font;
+    record->code = code;
+    record->width = kNewCharWidth;
+    record->useCount = 1;
+    record->strokeWidth = kFontStrokeWidth;
+    // The default Unicode value of a code joins here with the code tables; until then it is the
+    // code itself.
+    record->unicode = code;
+    const CharHandle ch(record.raw());
+    if (font) {
+        LinkCharIntoFont(font, ch);
+        ch->width = static_cast<int16_t>(font->ascent + font->descent);
+    }
+    return CharHandle(record.release());
+}
+
+void LinkCharIntoFont(FontHandle font, CharHandle ch) {
+    const uint16_t code = ch->code;
+    const uint16_t slot = SlotOf(code);
+    if (slot == kGuidelineCode) {
+        if (const MemHandle old = font->guidelineChar) UnlinkAndFreeChar(font, CharHandle(old));
+        font->guidelineChar = ch.raw();
+        return;
+    }
+    if (slot >= font->slotCount) GrowSlotTable(font, static_cast<uint16_t>(slot + 1));
+    const MemHandle head = SlotHead(font, slot);
+    if ((code & kBackgroundBit) && head) {
+        // A background goes right after its foreground.
+        ch->next = CharHandle(head)->next;
+        CharHandle(head)->next = ch.raw();
+        return;
+    }
+    ch->next = head;
+    SetSlotHead(font, slot, ch.raw());
+}
+
+void UnlinkAndFreeChar(FontHandle font, CharHandle ch) {
+    if (font) {
+        const uint16_t slot = SlotOf(ch->code);
+        if (slot == kGuidelineCode) {
+            if (font->guidelineChar == ch.raw()) font->guidelineChar = {};
+        } else if (slot < font->slotCount) {
+            MemHandle at = SlotHead(font, slot);
+            if (at == ch.raw()) {
+                SetSlotHead(font, slot, ch->next);
+            } else {
+                while (at && CharHandle(at)->next != ch.raw()) at = CharHandle(at)->next;
+                if (at) CharHandle(at)->next = ch->next;
+            }
+        }
+    }
+    while (ch->elementCount > 0) DeleteElement(ch, static_cast<uint16_t>(ch->elementCount - 1));
+    FreeCharUndo(ch);
+    DisposeHandle(ch.raw());
+}
+
+CharHandle NewSpaceChar(FontHandle font, uint16_t code) {
+    const CharHandle ch = NewChar(font, code);
+    try {
+        const MemHandle path = AddNewElement(ch, ElementKind::OpenPath);
+        PathPoint origin{};
+        origin.type = PointType::Corner;
+        InsertPoint(path, 0, &origin);
+    } catch (...) {
+        UnlinkAndFreeChar(font, ch);
+        throw;
+    }
+    ch->width = static_cast<int16_t>((font->ascent + font->descent) >> 1);
+    ch->flags.set(kChangedBits);
+    return ch;
+}
+
+CharHandle GetCharByCode(FontHandle font, uint16_t code) {
+    const uint16_t slot = SlotOf(code);
+    CharHandle found;
+    if (slot == kGuidelineCode) {
+        found = CharHandle(font->guidelineChar);
+    } else if (slot < font->slotCount) {
+        for (MemHandle at = SlotHead(font, slot); at; at = CharHandle(at)->next) {
+            if (CharHandle(at)->code == code) {
+                found = CharHandle(at);
+                break;
+            }
+        }
+    }
+    if (found) ++found->useCount;
+    return found;
+}
+
+void ReleaseChar(FontHandle, CharHandle ch) { --ch->useCount; }
+
+bool CharExists(FontHandle font, uint16_t code) { return static_cast<bool>(HeldChar(font, code)); }
+
+bool IsCharModified(FontHandle font, uint16_t code) {
+    const HeldChar ch(font, code);
+    return ch && ch->flags.has(CharFlag::Modified);
+}
+
+int32_t GetCharUnicode(FontHandle font, uint16_t code) {
+    const HeldChar ch(font, code);
+    return ch ? ch->unicode : -1;
+}
+
+uint32_t GetCharBasepoint(CharHandle ch) { return ch ? ch->basepoint : 0; }
+
+void SetCharBasepoint(CharHandle ch, uint32_t point) {
+    if (ch) ch->basepoint = point;
+}
+
+void MarkCharChanged(CharHandle ch) {
+    ch->flags.set(kChangedBits).clear(CharFlag::BoundsValid);
+    if (const FontHandle font = ch->font) {
+        font->flags.set(FontFlag::Modified);
+        if (ch->code == kXHeightCode) font->xHeight = 0;
+    }
+    for (const MemHandle element : CharElements(ch)) InvalidatePathDirection(element);
+    // Dropping the stored hints (unless edited by hand) joins here with the hint table.
+}
+
+}  // namespace vm

@@ -1,0 +1,33 @@
+// The strikes of a font: one bitmap font per pixel size, hung in a list off the font.
+//
+// Size 0 is the screen strike that the font window shows. The strike record itself (a header,
+// one bit image and its tables) is kept in its own handle; this header holds only the list.
+#pragma once
+
+#include <cstdint>
+
+#include "fontdb/font.h"
+#include "foundation/handle.h"
+
+namespace vm {
+
+struct StrikeNode {
+    /// The next node (Handle<StrikeNode>).
+    MemHandle next;
+    FontHandle font;
+    uint16_t reserved;
+    /// Pixels per em; 0 for the screen strike.
+    uint16_t pixelSize;
+    MemHandle strike;
+};
+
+using StrikeNodeHandle = Handle<StrikeNode>;
+
+/// A node owning `strike` (which it frees with itself).
+StrikeNodeHandle NewStrikeNode(uint16_t pixelSize, MemHandle strike);
+/// Puts the node at the head of the font's list.
+void LinkStrikeNode(FontHandle font, StrikeNodeHandle node);
+/// Frees every node of the font's list with its strike; the list becomes empty.
+void FreeStrikeList(FontHandle font);
+
+}  // namespace vm

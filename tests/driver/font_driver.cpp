@@ -1,0 +1,106 @@
+#include "font_driver.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "fontdb/character.h"
+#include "fontdb/font.h"
+#include "fontdb/native_file/native_file.h"
+#include "foundation/failure.h"
+#include "foundation/failure_file_name.h"
+#include "foundation/handle.h"
+#include "foundation/show_message.h"
+
+namespace vm {
+namespace {
+
+constexpr int kSucceeded = 0;
+constexpr int kFailed = 1;
+
+std::string Lowercase(std::string text) {
+    std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+/// Opens a font file by its extension, as File > Open does.
+FontHandle OpenFontFile(const std::filesystem::path& path) {
+    const std::string extension = Lowercase(path.extension().string());
+    if (extension != ".vlm") {
+        SetFailureFileName(path);
+        Failure(Message::UnknownFileFormat);
+    }
+    const LoadedFont loaded = LoadFontDatabase(path);
+    if (loaded.outcome == ReadOutcome::CutShort) {
+        ShowMessage(Message::FileIncomplete, Caption::Open, Box::OkInformation, path.string());
+    }
+    return loaded.font;
+}
+
+/// Selects every character, as Select all in the font window does.
+void SelectAllCharacters(FontHandle font) {
+    for (uint16_t slot = 0; slot < font->slotCount; ++slot) {
+        if (SlotHead(font, slot)) SetSlotFlag(font, slot, true, SlotFlag::Selected);
+    }
+}
+
+using Step = std::function<void(FontHandle)>;
+
+const std::map<std::string, Step, std::less<>>& Steps() {
+    static const std::map<std::string, Step, std::less<>> steps = {
+        {"save", [](FontHandle font) { SaveFont(font); }},
+    };
+    return steps;
+}
+
+/// Runs `body`, reporting a failure under `caption` as the outermost frame of a command does.
+bool RunReported(Caption caption, const std::function<void()>& body) {
+    return RunUnderFailureFrame(body, [caption](const FailureError& failure) {
+        ShowFailure(failure, caption, FailureFileName());
+    });
+}
+
+}  // namespace
+
+int RunFontDriver(std::span<const std::string_view> arguments) {
+    if (arguments.size() < 2) {
+        std::cerr << "usage: fontdriver INPUT OUTPUT.VLM [STEP]...\n";
+        return kFailed;
+    }
+    for (const std::string_view step : arguments.subspan(2)) {
+        if (!Steps().contains(step)) {
+            std::cerr << "fontdriver: unknown step '" << step << "'\n";
+            return kFailed;
+        }
+    }
+    InitMemoryManager();
+    FontHandle font;
+    if (!RunReported(Caption::Open, [&] { font = OpenFontFile(std::string(arguments[0])); }))
+        return kFailed;
+    bool ok = RunReported(Caption::Open, [&] {
+        SetFontPath(font, std::filesystem::absolute(std::string(arguments[1])));
+        SelectAllCharacters(font);
+    });
+    for (const std::string_view step : arguments.subspan(2)) {
+        if (!ok) break;
+        // Every save failure is reported as "Cannot save font onto file.", as the command does.
+        const Caption caption = step == "save" ? Caption::Save : Caption::Error;
+        ok = RunReported(caption, [&] {
+            try {
+                Steps().find(step)->second(font);
+            } catch (const FailureError& error) {
+                if (step == "save" && error.code() != Message::Silent)
+                    Failure(Message::CannotSaveFont);
+                throw;
+            }
+        });
+    }
+    CloseFont(font);
+    return ok ? kSucceeded : kFailed;
+}
+
+}  // namespace vm

@@ -1,0 +1,89 @@
+// The engine driver: opening, saving and reporting.
+#include "font_driver.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fontdb/character.h"
+#include "fontdb/element.h"
+#include "fontdb/native_file/native_file.h"
+#include "platform/recording_host.h"
+
+namespace vm {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FontDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitMemoryManager();
+        dir_ = fs::temp_directory_path() /
+               ("vm-driver-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        const FontHandle font = NewUntitledFont(800, 200, 256);
+        const CharHandle a = NewChar(font, 'A');
+        const MemHandle path = AddNewElement(a, ElementKind::ClosedPath);
+        PathPoint point{};
+        point.type = PointType::Corner;
+        InsertPoint(path, 0, &point);
+        SetFontPath(font, input());
+        SaveFont(font);
+        CloseFont(font);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path input() const { return dir_ / "in.VLM"; }
+    fs::path output() const { return dir_ / "out.VLM"; }
+    int run(std::vector<std::string> args) {
+        const std::vector<std::string_view> views(args.begin(), args.end());
+        return RunFontDriver(views);
+    }
+
+    RecordingHost host_;
+    fs::path dir_;
+};
+
+TEST_F(FontDriverTest, SaveWritesTheOutputAsTheFontWasRead) {
+    EXPECT_EQ(run({input(), output(), "save"}), 0);
+    EXPECT_TRUE(host_.messages.empty());
+    const LoadedFont saved = LoadFontDatabase(output());
+    EXPECT_TRUE(CharExists(saved.font, 'A'));
+    EXPECT_TRUE(CharExists(saved.font, ' '));
+    CloseFont(saved.font);
+    EXPECT_EQ(run({input(), dir_ / "none.VLM"}), 0);  // no steps: nothing written
+    EXPECT_FALSE(fs::exists(dir_ / "none.VLM"));
+}
+
+TEST_F(FontDriverTest, FailuresAreReportedAndEndWithOne) {
+    EXPECT_EQ(run({(dir_ / "missing.VLM").string(), output(), "save"}), 1);
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_NE(host_.messages[0].text.find("missing.VLM"), std::string::npos);
+
+    EXPECT_EQ(run({input(), dir_ / "no" / "out.VLM", "save"}), 1);
+    ASSERT_EQ(host_.messages.size(), 2u);
+    EXPECT_EQ(host_.messages[1].text, "Cannot save font onto file.");
+
+    EXPECT_EQ(run({input(), output(), "bogus"}), 1);
+    EXPECT_EQ(host_.messages.size(), 2u);  // refused before anything is opened
+}
+
+TEST_F(FontDriverTest, AFileCutShortOpensWithANotice) {
+    const auto size = fs::file_size(input());
+    fs::resize_file(input(), size - 10);  // into the end chunk
+    EXPECT_EQ(run({input(), output(), "save"}), 0);
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_EQ(host_.messages[0].text, "File " + input().string() +
+                                          " is incomplete. It has been opened with what it holds.");
+    EXPECT_TRUE(fs::exists(output()));
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,147 @@
+// Elements, path points and copies of characters.
+#include "fontdb/element.h"
+
+#include "fontdb_fixture.h"
+
+namespace vm::testing {
+namespace {
+
+using ElementTest = FontDbTest;
+
+TEST_F(ElementTest, NewElementsStartAsTheLayoutsSay) {
+    const MemHandle path = NewElement(ElementKind::OpenPath);
+    const MemHandle image = NewElement(ElementKind::Image);
+    const MemHandle part = NewElement(ElementKind::Part);
+    EXPECT_EQ(GetHandleSize(path), kPathHeaderSize);
+    EXPECT_EQ(Handle<PathHeader>(path)->words[0], -32768);
+    EXPECT_EQ(Handle<PathHeader>(path)->words[3], -32768);
+    EXPECT_EQ(GetHandleSize(image), kImageElementSize);
+    EXPECT_EQ(Handle<ImageElement>(image)->matrixFlags, kIdentityMatrixFlags);
+    EXPECT_EQ(GetHandleSize(part), kPartElementSize);
+    EXPECT_EQ(Handle<PartElement>(part)->cachedBounds, kNewPartBounds);
+    EXPECT_EQ(Handle<PartElement>(part)->matrix.d, kFixedOne);
+    EXPECT_FALSE(NewElement(static_cast<ElementKind>(24)));
+    for (const MemHandle element : {path, image, part}) DisposeElement(element);
+}
+
+TEST_F(ElementTest, PointIndicesOutOfRangeFailAndChangeNothing) {
+    const CharHandle ch = NewChar({}, 'A');
+    const MemHandle path = AddPath(ch, ElementKind::OpenPath, {Corner(1, 1), Corner(2, 2)});
+    const MemHandle part = AddNewElement(ch, ElementKind::Part);
+    const PathPoint p = Corner(9, 9);
+    struct Case {
+        const char* what;
+        std::function<void()> body;
+        std::optional<Message> failure;
+    };
+    const Case cases[] = {
+        {"insert at -1", [&] { InsertPoint(path, -1, &p); }, Message::BadPointIndex},
+        {"insert at n + 1", [&] { InsertPoint(path, 3, &p); }, Message::BadPointIndex},
+        {"delete at n", [&] { DeletePoint(path, 2); }, Message::BadPointIndex},
+        {"delete at -1", [&] { DeletePoint(path, -1); }, Message::BadPointIndex},
+        {"insert into a part", [&] { InsertPoint(part, 0, &p); }, Message::BadItemType},
+        {"delete from a part", [&] { DeletePoint(part, 0); }, Message::BadItemType},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FailureOf(c.body), c.failure);
+        EXPECT_EQ(GetHandleSize(path), kPathHeaderSize + 2 * kPathPointSize);
+        EXPECT_EQ(PathPoints(path)[1].pos, (FontPoint{2, 2}));
+    }
+    InsertPoint(path, 2, &p);       // at n appends
+    InsertPoint(path, 0, nullptr);  // zeros
+    ASSERT_EQ(PathPointCount(path), 4);
+    EXPECT_EQ(PathPoints(path)[0].type, PointType{});
+    EXPECT_EQ(PathPoints(path)[3].pos, (FontPoint{9, 9}));
+    UnlinkAndFreeChar({}, ch);
+}
+
+TEST_F(ElementTest, InsertingAPointOfTheSamePathCopiesItFirst) {
+    const CharHandle ch = NewChar({}, 'A');
+    const MemHandle path = AddPath(ch, ElementKind::OpenPath, {Corner(1, 1), Corner(2, 2)});
+    InsertPoint(path, 0, &PathPoints(path)[1]);  // the source moves as the path grows
+    EXPECT_EQ(PathPoints(path)[0].pos, (FontPoint{2, 2}));
+    UnlinkAndFreeChar({}, ch);
+}
+
+TEST_F(ElementTest, EmptyPathsArePurgedAndOthersStay) {
+    const CharHandle ch = NewChar({}, 'A');
+    AddPath(ch, ElementKind::OpenPath, {});
+    const MemHandle one = AddPath(ch, ElementKind::ClosedPath, {Corner(0, 0)});
+    AddPath(ch, ElementKind::ClosedPath, {});
+    AddPath(ch, ElementKind::OpenPath, {});
+    AddPart(ch, 'B');
+    DeletePoint(one, 0);  // leaves the second path empty too
+    AddPath(ch, ElementKind::OpenPath, {Corner(5, 5)});
+    PurgeEmptyPaths(ch);
+    ASSERT_EQ(ch->elementCount, 2);
+    EXPECT_EQ(GetElementKind(CharElement(ch, 0)), ElementKind::Part);
+    EXPECT_EQ(PathPointCount(CharElement(ch, 1)), 1);
+    UnlinkAndFreeChar({}, ch);
+}
+
+TEST_F(ElementTest, CopiesWithAnotherKindAndWithoutSelection) {
+    const CharHandle ch = NewChar({}, 'A');
+    PathPoint selected = Corner(3, 4);
+    selected.flags = PointFlag::Selected | PointFlag::LongInArm;
+    const MemHandle path = AddPath(ch, ElementKind::OpenPath, {selected, Corner(5, 6)});
+    Handle<PathHeader>(path)->flags.set(ElementFlag::Selected);
+    const MemHandle closed = AddElementCopy(ch, ElementKind::ClosedPath, path);
+    EXPECT_EQ(GetElementKind(closed), ElementKind::ClosedPath);
+    EXPECT_FALSE(GetElementFlags(closed).has(ElementFlag::Selected));
+    EXPECT_EQ(PathPoints(closed)[0].flags, Flags<PointFlag>(PointFlag::LongInArm));
+    EXPECT_EQ(PathPoints(closed)[1].pos, (FontPoint{5, 6}));
+    EXPECT_TRUE(PathPoints(path)[0].flags.has(PointFlag::Selected));  // the source keeps its own
+    UnlinkAndFreeChar({}, ch);
+}
+
+TEST_F(ElementTest, CopiedCharactersOwnTheirImageBits) {
+    const FontHandle font = NewFont(256);
+    const CharHandle source = NewChar(font, 'A');
+    AddPath(source, ElementKind::ClosedPath, {Corner(0, 0), Corner(100, 0), Corner(50, 80)});
+    const MemHandle image = AddImage(source, 16, 4);
+    Handle<ImageElement>(image)->flags.set(ElementFlag::RenderingValid);
+    const MemHandle rendering = NewHandleClear(8);
+    Handle<ImageElement>(image)->rendering = rendering;
+    AddPart(source, 'B', 10, 20);
+    source->width = 640;
+    source->basepoint = PackPoint({7, -9});
+
+    const CharHandle without = CopyChar(source, false);
+    ASSERT_EQ(without->elementCount, 2);
+    EXPECT_EQ(GetElementKind(CharElement(without, 1)), ElementKind::Part);
+    EXPECT_EQ(without->font, font);
+    EXPECT_FALSE(CharExists(font, 'A') && GetCharByCode(font, 'A') == without);
+
+    const CharHandle with = CopyChar(source, true);
+    ASSERT_EQ(with->elementCount, 3);
+    EXPECT_EQ(with->width, 640);
+    EXPECT_EQ(with->basepoint, PackPoint({7, -9}));
+    const Handle<ImageElement> copied(CharElement(with, 1));
+    EXPECT_NE(copied->bits, Handle<ImageElement>(image)->bits);
+    EXPECT_EQ(HandleData(copied->bits), HandleData(Handle<ImageElement>(image)->bits));
+    EXPECT_FALSE(copied->rendering);
+    EXPECT_FALSE(copied->flags.has(ElementFlag::RenderingValid));
+
+    // Each frees its own bits: freeing the copies first leaves the source's intact.
+    UnlinkAndFreeChar({}, with);
+    UnlinkAndFreeChar({}, without);
+    EXPECT_EQ(HandleData(Handle<ImageElement>(image)->bits), std::vector<uint8_t>(8, 0xA5));
+    EXPECT_TRUE(IsHandleValid(rendering));
+}
+
+TEST_F(ElementTest, DeletingAnImageFreesItsRenderingOnlyWhenValid) {
+    const CharHandle ch = NewChar({}, 'A');
+    const MemHandle stale = AddImage(ch, 8, 2);
+    const MemHandle staleRendering = NewHandleClear(4);
+    Handle<ImageElement>(stale)->rendering = staleRendering;
+    DeleteElementByHandle(ch, stale);
+    EXPECT_EQ(ch->elementCount, 0);
+    EXPECT_TRUE(IsHandleValid(staleRendering));
+    DisposeHandle(staleRendering);
+    DeleteElementByHandle(ch, stale);  // no longer held: nothing
+    UnlinkAndFreeChar({}, ch);
+}
+
+}  // namespace
+}  // namespace vm::testing
