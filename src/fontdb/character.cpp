@@ -2,6 +2,8 @@
 #include "fontdb/character.h"
 
 #include "fontdb/element.h"
+#include "fontdb/encoding.h"
+#include "fontdb/hint_table.h"
 #include "fontdb/undo.h"
 
 namespace vm {
@@ -31,9 +33,7 @@ CharHandle NewChar(FontHandle font, uint16_t code) {
     record->width = kNewCharWidth;
     record->useCount = 1;
     record->strokeWidth = kFontStrokeWidth;
-    // The default Unicode value of a code joins here with the code tables; until then it is the
-    // code itself.
-    record->unicode = code;
+    record->unicode = CodeToUnicode(code, true, font);
     const CharHandle ch(record.raw());
     if (font) {
         LinkCharIntoFont(font, ch);
@@ -142,7 +142,7 @@ void MarkCharChanged(CharHandle ch) {
         if (ch->code == kXHeightCode) font->xHeight = 0;
     }
     for (const MemHandle element : CharElements(ch)) InvalidatePathDirection(element);
-    // Dropping the stored hints (unless edited by hand) joins here with the hint table.
+    if (!ch->flags.has(CharFlag::HintsByHand)) InvalidateCharHints(ch);
 }
 
 }  // namespace vm

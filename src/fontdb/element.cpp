@@ -12,9 +12,10 @@ constexpr uint32_t kElementsOffset = sizeof(Character);
 
 uint32_t PointOffset(uint32_t index) { return kPathHeaderSize + index * kPathPointSize; }
 
-void SetIdentity(uint16_t& flags, StoredMatrixCoefficients& matrix) {
-    flags = kIdentityMatrixFlags;
-    matrix = {kFixedOne, 0, 0, kFixedOne, 0, 0};
+AffineMatrix IdentityMatrix() {
+    AffineMatrix m;
+    SetScaleMatrix(m, kFixedOne, kFixedOne);
+    return m;
 }
 
 /// Fails unless the element is a path.
@@ -64,14 +65,14 @@ MemHandle NewElement(ElementKind kind) {
         case ElementKind::Image: {
             const Handle<ImageElement> image(NewHandleClear(kImageElementSize));
             image->kind = kind;
-            SetIdentity(image->matrixFlags, image->matrix);
+            SetElementMatrix(*image, IdentityMatrix());
             return image.raw();
         }
         case ElementKind::Part: {
             const Handle<PartElement> part(NewHandleClear(kPartElementSize));
             part->kind = kind;
             part->cachedBounds = kNewPartBounds;
-            SetIdentity(part->matrixFlags, part->matrix);
+            SetElementMatrix(*part, IdentityMatrix());
             return part.raw();
         }
     }

@@ -8,14 +8,17 @@
 // ignored when an element is read back.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
 #include "fontdb/character.h"
 #include "fontdb/font_units.h"
 #include "foundation/flags.h"
 #include "foundation/handle.h"
+#include "foundation/matrix.h"
 
 namespace vm {
 
@@ -94,18 +97,11 @@ struct PathHeader {
 
 inline constexpr int16_t kNewPathWords[4] = {-32768, 32767, 32767, -32768};
 
-/// An affine matrix as stored in an element: a 16-bit flags word at element offset 10, then a, b,
-/// c, d, tx and ty (16.16 fixed point, or floats when the flags say so) from offset 12.
-struct StoredMatrixCoefficients {
-    int32_t a, b, c, d, tx, ty;
-};
-
-/// Matrix flag bits (the layout of the matrix record).
-inline constexpr uint16_t kMatrixNonZeroBits = 0x3F;
-inline constexpr uint16_t kMatrixFloatBit = 0x200;
-inline constexpr uint16_t kMatrixIdentityBit = 0x400;
-inline constexpr uint16_t kIdentityMatrixFlags = kMatrixIdentityBit | 0x9;
-inline constexpr int32_t kFixedOne = 0x10000;
+/// The six words of an element's matrix (a, b, c, d, tx, ty). An element holds its matrix as the
+/// stored record: the flags word at element offset 10, the words from offset 12, where an
+/// AffineMatrix (whose words are 4-aligned after its flags) would not fit; GetElementMatrix and
+/// SetElementMatrix move between the two.
+using MatrixWords = std::array<uint32_t, kMatrixElementCount>;
 
 /// The description of an image's bits, as the 16-bit platform's BITMAP record: 14 bytes.
 struct StoredBitmap {
@@ -124,8 +120,8 @@ struct ImageElement {
     Flags<ElementFlag> flags;
     /// Where the image lies, in element units.
     FontRect placement;
-    uint16_t matrixFlags;
-    StoredMatrixCoefficients matrix;  // element units to font units
+    MatrixFlags matrixFlags;
+    MatrixWords matrixWords;  // element units to font units
     /// The image bits, owned by the element.
     MemHandle bits;
     /// The cached rendering, owned; meaningful only while RenderingValid is set.
@@ -140,8 +136,8 @@ struct PartElement {
     Flags<ElementFlag> flags;
     /// The referenced character's bounds, as last seen.
     FontRect cachedBounds;
-    uint16_t matrixFlags;
-    StoredMatrixCoefficients matrix;
+    MatrixFlags matrixFlags;
+    MatrixWords matrixWords;
     /// 0 for every part this editor makes; a part with another value here is not followed as a
     /// reference by the composite operations.
     uint16_t notReference;
@@ -160,9 +156,27 @@ static_assert(sizeof(PathPoint) == kPathPointSize);
 static_assert(sizeof(PathHeader) == kPathHeaderSize);
 static_assert(sizeof(ImageElement) == kImageElementSize);
 static_assert(sizeof(PartElement) == kPartElementSize);
-static_assert(offsetof(ImageElement, matrixFlags) == 10 && offsetof(ImageElement, matrix) == 12);
+static_assert(offsetof(ImageElement, matrixFlags) == 10 &&
+              offsetof(ImageElement, matrixWords) == 12);
 static_assert(offsetof(ImageElement, bits) == 36 && offsetof(ImageElement, bitmap) == 44);
-static_assert(offsetof(PartElement, matrix) == 12 && offsetof(PartElement, code) == 38);
+static_assert(offsetof(PartElement, matrixWords) == 12 && offsetof(PartElement, code) == 38);
+
+/// The matrix of an image or a part.
+template <class E>
+requires std::is_same_v<E, ImageElement> || std::is_same_v<E, PartElement> AffineMatrix
+GetElementMatrix(const E& element) {
+    AffineMatrix m;
+    m.flags = element.matrixFlags;
+    m.words = element.matrixWords;
+    return m;
+}
+
+template <class E>
+requires std::is_same_v<E, ImageElement> || std::is_same_v<E, PartElement>
+void SetElementMatrix(E& element, const AffineMatrix& m) {
+    element.matrixFlags = m.flags;
+    element.matrixWords = m.words;
+}
 
 // --- Looking at elements ----------------------------------------------------------------------
 

@@ -33,4 +33,11 @@ inline constexpr size_t kMaxMasters = 16;
 /// A new font's slot table (and the one a file is read into before its font information grows it).
 inline constexpr uint16_t kDefaultSlotCount = 256;
 
+/// Pasting parts checks the chain below them to this depth: a chain may run through five levels
+/// of characters below the one pasted into.
+inline constexpr int kMaxPartNestingDepth = 4;
+/// Every walk through parts stops this many levels down, since a file can hold a cycle (and
+/// chains built from the bottom up can outgrow the paste check).
+inline constexpr int kMaxPartWalkDepth = 16;
+
 }  // namespace vm

@@ -1,15 +1,15 @@
 // Flattening a character into bytes and building one back from them.
 #include "fontdb/serialized_char.h"
 
-#include <algorithm>
 #include <bit>
-#include <climits>
 #include <cmath>
 #include <cstring>
 
 #include "fontdb/element.h"
 #include "fontdb/limits.h"
 #include "foundation/failure.h"
+#include "foundation/fixed.h"
+#include "foundation/matrix.h"
 
 namespace vm {
 namespace {
@@ -20,8 +20,8 @@ static_assert(std::endian::native == std::endian::little,
 constexpr uint32_t kAlignment = 4;
 /// A restored character keeps its own modified, stale-image and bounds bits (28 to 31).
 constexpr uint32_t kStateBitsKeptOnRestore = 0xF0000000u;
-/// The non-zero bits of a and d, which the identity has and no other element.
-constexpr uint16_t kMatrixDiagonalBits = 0x9;
+/// Every bit a stored matrix's flags may have: the non-zero bits, the float form and the identity.
+constexpr uint16_t kKnownMatrixFlagBits = 0x063F;
 /// The smallest element record: its length word.
 constexpr uint32_t kMinElementRecord = 4;
 
@@ -117,31 +117,21 @@ bool IsStoredCode(uint16_t code) {
     return slot < kMaxSlotCount || slot == kGuidelineCode;
 }
 
-/// The flags word that describes a matrix as stored: the float bit as it was, the non-zero bits
-/// from the elements, and the identity bit only when it was set and the matrix is the identity.
-uint16_t DescribeMatrix(uint16_t flags, const StoredMatrixCoefficients& m) {
-    const bool isFloat = (flags & kMatrixFloatBit) != 0;
-    const int32_t values[6] = {m.a, m.b, m.c, m.d, m.tx, m.ty};
-    uint16_t nonZero = 0;
-    for (int i = 0; i < 6; ++i) {
-        if (values[i] != 0) nonZero = static_cast<uint16_t>(nonZero | (1u << i));
-    }
-    const bool identity = (flags & kMatrixIdentityBit) && !isFloat &&
-                          nonZero == kMatrixDiagonalBits && m.a == kFixedOne && m.d == kFixedOne;
-    return static_cast<uint16_t>((isFloat ? kMatrixFloatBit : 0) | nonZero |
-                                 (identity ? kMatrixIdentityBit : 0));
-}
-
-/// Takes a stored matrix as the matrix code would hold it: unknown flag bits and floats that are
-/// not finite are refused, and the flags are set anew from the elements, since the code behind
+/// Reads an element's matrix as the matrix code would hold it: unknown flag bits and floats that
+/// are not finite are refused, and the flags are rebuilt from the elements, since the code behind
 /// takes them as given.
-void NormaliseMatrix(const ByteReader& in, uint16_t& flags, const StoredMatrixCoefficients& m) {
-    in.require((flags & ~(kMatrixNonZeroBits | kMatrixFloatBit | kMatrixIdentityBit)) == 0);
-    if (flags & kMatrixFloatBit) {
-        for (const int32_t value : {m.a, m.b, m.c, m.d, m.tx, m.ty})
-            in.require(std::isfinite(std::bit_cast<float>(value)));
+template <class E>
+void ReadElementMatrix(const ByteReader& in, std::span<const uint8_t> element, E& into) {
+    constexpr size_t kMatrixOffset = offsetof(E, matrixFlags);
+    ByteReader stored(element.subspan(kMatrixOffset, kAffineMatrixStoredSize), in.failureCode());
+    const uint16_t flags = ByteReader(stored).u16();
+    stored.require((flags & ~kKnownMatrixFlagBits) == 0);
+    const AffineMatrix m = ReadAffineMatrix(stored);
+    if (m.IsFloat()) {
+        for (int e = 0; e < kMatrixElementCount; ++e)
+            in.require(std::isfinite(m.FloatAt(static_cast<MatrixElement>(e))));
     }
-    flags = DescribeMatrix(flags, m);
+    SetElementMatrix(into, m);
 }
 
 /// The bits must cover what the description says they hold.
@@ -177,7 +167,7 @@ MemHandle ReadPart(ByteReader& in, std::span<const uint8_t> bytes) {
     in.require(bytes.size() == kPartElementSize);
     PartElement part;
     std::memcpy(&part, bytes.data(), sizeof part);
-    NormaliseMatrix(in, part.matrixFlags, part.matrix);
+    ReadElementMatrix(in, bytes, part);
     in.require(IsStoredCode(part.code));
     part.flags = {};
     return NewHandleFromData({reinterpret_cast<const uint8_t*>(&part), sizeof part});
@@ -187,7 +177,7 @@ MemHandle ReadImage(ByteReader& in, std::span<const uint8_t> bytes) {
     in.require(bytes.size() == kImageElementSize);
     ImageElement image;
     std::memcpy(&image, bytes.data(), sizeof image);
-    NormaliseMatrix(in, image.matrixFlags, image.matrix);
+    ReadElementMatrix(in, bytes, image);
     const std::span<const uint8_t> bits = ReadPadded(in, in.u32());
     ValidateImageBits(in, image.bitmap, static_cast<uint32_t>(bits.size()));
     image.flags = {};
@@ -224,16 +214,9 @@ MemHandle ReadElement(ByteReader& in) {
 
 // --- Rescaling between ems --------------------------------------------------------------------
 
-/// v × to / from, rounded half away from zero (from > 0).
-int64_t MulDivRounded(int64_t v, int32_t to, int32_t from) {
-    const int64_t product = v * to;
-    const int64_t half = from / 2;
-    return product >= 0 ? (product + half) / from : -((-product + half) / from);
-}
-
 /// Font units keep their 16-bit width, as the stored coordinates do.
-int16_t ScaleUnits(int32_t v, int32_t to, int32_t from) {
-    return static_cast<int16_t>(MulDivRounded(v, to, from));
+int16_t ScaleUnits(int16_t v, int32_t to, int32_t from) {
+    return MulDivRound16(v, static_cast<int16_t>(to), static_cast<int16_t>(from));
 }
 
 void ScalePoint(FontPoint& p, int32_t to, int32_t from) {
@@ -250,19 +233,20 @@ void ScaleRect(FontRect& r, int32_t to, int32_t from) {
 
 /// The translation of a matrix is in font units, so it scales with them; the linear part maps
 /// between units that both scale, and stays.
-void ScaleTranslation(uint16_t& flags, StoredMatrixCoefficients& m, int32_t to, int32_t from) {
-    for (int32_t* t : {&m.tx, &m.ty}) {
-        if (flags & kMatrixFloatBit) {
-            const float value =
-                std::bit_cast<float>(*t) * static_cast<float>(to) / static_cast<float>(from);
-            if (std::isfinite(value)) *t = std::bit_cast<int32_t>(value);
+template <class E>
+void ScaleTranslation(E& element, int32_t to, int32_t from) {
+    AffineMatrix m = GetElementMatrix(element);
+    for (const MatrixElement e : {MatrixElement::Tx, MatrixElement::Ty}) {
+        if (m.IsFloat()) {
+            const float value = m.FloatAt(e) * static_cast<float>(to) / static_cast<float>(from);
+            if (std::isfinite(value)) m.SetFloat(e, value);
         } else {
-            const int64_t scaled = MulDivRounded(*t, to, from);
-            *t = static_cast<int32_t>(std::clamp<int64_t>(scaled, INT32_MIN, INT32_MAX));
+            m.SetFixed(e, Fixed::FromRaw(LongMulDiv(m.FixedAt(e).raw(), to, from)));
         }
     }
     // A translation that scales to 0 changes which elements are non-zero.
-    flags = DescribeMatrix(flags, m);
+    UpdateMatrixFlags(m);
+    SetElementMatrix(element, m);
 }
 
 void RescaleChar(CharHandle ch, int32_t to, int32_t from) {
@@ -285,13 +269,13 @@ void RescaleChar(CharHandle ch, int32_t to, int32_t from) {
             case ElementKind::Image: {
                 ImageElement& image = *Handle<ImageElement>(element);
                 ScaleRect(image.placement, to, from);
-                ScaleTranslation(image.matrixFlags, image.matrix, to, from);
+                ScaleTranslation(image, to, from);
                 break;
             }
             case ElementKind::Part: {
                 PartElement& part = *Handle<PartElement>(element);
                 ScaleRect(part.cachedBounds, to, from);
-                ScaleTranslation(part.matrixFlags, part.matrix, to, from);
+                ScaleTranslation(part, to, from);
                 break;
             }
         }

@@ -25,21 +25,53 @@ Image LayOutStringList(std::span<const std::string_view> items) {
 const std::map<StringListId, Image>& StringListImages() {
     static const std::map<StringListId, Image> images = [] {
         std::map<StringListId, Image> laidOut;
-        for (const resources::StringListSource& list : resources::StringListSources())
-            laidOut.emplace(list.id, LayOutStringList(list.items));
+        for (const auto sources :
+             {resources::StringListSources(), resources::CharacterNameListSources()})
+            for (const resources::StringListSource& list : sources)
+                laidOut.emplace(list.id, LayOutStringList(list.items));
         return laidOut;
     }();
     return images;
 }
 
+/// A table's words as little-endian bytes.
+Image LayOutDataTable(std::span<const uint16_t> words) {
+    Image image;
+    for (const uint16_t word : words) {
+        image.push_back(static_cast<uint8_t>(word & 0xFF));
+        image.push_back(static_cast<uint8_t>(word >> 8));
+    }
+    return image;
+}
+
+const std::map<DataTableId, Image>& DataTableImages() {
+    static const std::map<DataTableId, Image> images = [] {
+        std::map<DataTableId, Image> laidOut;
+        for (const resources::DataTableSource& table : resources::CharacterCodeTableSources())
+            laidOut.emplace(table.id, LayOutDataTable(table.words));
+        return laidOut;
+    }();
+    return images;
+}
+
+template <class Id>
+std::optional<std::span<const uint8_t>> FindImage(const std::map<Id, Image>& images, int16_t id) {
+    const auto found = images.find(static_cast<Id>(id));
+    if (found == images.end()) return std::nullopt;
+    return std::span<const uint8_t>(found->second);
+}
+
 }  // namespace
 
 std::optional<std::span<const uint8_t>> LoadAppResource(ResourceType type, int16_t id) {
-    if (id == 0 || type != ResourceType::StringList) return std::nullopt;
-    const auto& images = StringListImages();
-    const auto found = images.find(static_cast<StringListId>(id));
-    if (found == images.end()) return std::nullopt;
-    return std::span<const uint8_t>(found->second);
+    if (id == 0) return std::nullopt;
+    switch (type) {
+        case ResourceType::StringList:
+            return FindImage(StringListImages(), id);
+        case ResourceType::Data:
+            return FindImage(DataTableImages(), id);
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> ReadStringListItem(std::span<const uint8_t> list, int item) {

@@ -23,6 +23,14 @@ enum class ResourceType : uint8_t {
 
 /// The string lists, by their resource ids.
 enum class StringListId : int16_t {
+    /// The label of each code 0 to 255 in the font window.
+    KeyLabels = 101,
+    /// The weight names, from "Unknown" and "Thin" in steps of 100.
+    WeightNames = 104,
+    /// The default glyph names of codes 0 to 273.
+    DefaultGlyphNames = 106,
+    /// The glyph names of the standard PostScript encoding, by its codes.
+    StandardEncodingNames = 107,
     /// Formats of the lines written to the report log.
     ReportFormats = 110,
     /// The text of every message and failure code.
@@ -36,6 +44,16 @@ enum class StringListId : int16_t {
 /// Entries of the string table: single texts, by id.
 enum class AppStringId : int16_t {
     ProductName = 100,
+    /// The copyright notice of a font that has none of its own.
+    FontNotice = 101,
+};
+
+/// The tables of raw data, by their resource ids. Their words are little-endian.
+enum class DataTableId : int16_t {
+    /// The Unicode value of each code 0 to 273, then 0xFFFF.
+    CodeToUnicode = 500,
+    /// The standard-encoding code of each code 0 to 273 (0 for none).
+    CodeToStandardCode = 510,
 };
 
 /// The marker after the last item of a string list.

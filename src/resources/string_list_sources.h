@@ -14,8 +14,18 @@ struct StringListSource {
     std::span<const std::string_view> items;
 };
 
-/// Every string list of the editor.
+/// Every string list of the editor, except those below.
 std::span<const StringListSource> StringListSources();
+/// The key labels and glyph-name lists.
+std::span<const StringListSource> CharacterNameListSources();
+
+struct DataTableSource {
+    DataTableId id;
+    std::span<const uint16_t> words;
+};
+
+/// The tables of character codes.
+std::span<const DataTableSource> CharacterCodeTableSources();
 
 struct AppStringSource {
     AppStringId id;

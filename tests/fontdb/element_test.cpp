@@ -16,10 +16,10 @@ TEST_F(ElementTest, NewElementsStartAsTheLayoutsSay) {
     EXPECT_EQ(Handle<PathHeader>(path)->words[0], -32768);
     EXPECT_EQ(Handle<PathHeader>(path)->words[3], -32768);
     EXPECT_EQ(GetHandleSize(image), kImageElementSize);
-    EXPECT_EQ(Handle<ImageElement>(image)->matrixFlags, kIdentityMatrixFlags);
+    EXPECT_TRUE(Handle<ImageElement>(image)->matrixFlags.has(MatrixFlag::Identity));
     EXPECT_EQ(GetHandleSize(part), kPartElementSize);
     EXPECT_EQ(Handle<PartElement>(part)->cachedBounds, kNewPartBounds);
-    EXPECT_EQ(Handle<PartElement>(part)->matrix.d, kFixedOne);
+    EXPECT_TRUE(IsIdentityMatrix(GetElementMatrix(*Handle<PartElement>(part))));
     EXPECT_FALSE(NewElement(static_cast<ElementKind>(24)));
     for (const MemHandle element : {path, image, part}) DisposeElement(element);
 }

@@ -74,12 +74,11 @@ inline MemHandle AddImage(CharHandle ch, int16_t width, int16_t height, uint8_t 
 
 inline MemHandle AddPart(CharHandle ch, uint16_t code, int32_t tx = 0, int32_t ty = 0) {
     const MemHandle element = AddNewElement(ch, ElementKind::Part);
+    AffineMatrix m;
+    SetTranslateMatrix(m, static_cast<int16_t>(tx), static_cast<int16_t>(ty));
     const Handle<PartElement> part(element);
     part->code = code;
-    part->matrix.tx = tx * kFixedOne;
-    part->matrix.ty = ty * kFixedOne;
-    part->matrixFlags = static_cast<uint16_t>(0x9 | (tx ? 0x10 : 0) | (ty ? 0x20 : 0) |
-                                              (tx || ty ? 0 : kMatrixIdentityBit));
+    SetElementMatrix(*part, m);
     return element;
 }
 

@@ -328,7 +328,7 @@ TEST_F(NativeFileTest, AFileAssembledByHandLoadsRightly) {
         EXPECT_EQ(HandleData(image->bits), std::vector<uint8_t>(12, 0x5A));
         const PartElement part = *Handle<PartElement>(CharElement(a.get(), 3));
         EXPECT_EQ(part.code, 'B');
-        EXPECT_EQ(part.matrix.ty, -300 * kFixedOne);
+        EXPECT_EQ(GetElementMatrix(part).FixedAt(MatrixElement::Ty), Fixed::FromInt(-300));
         EXPECT_EQ(a->flags.bits() & kPersistentCharFlagBits, 0u);
     }
     EXPECT_EQ(GetCharUnicode(font, 'B'), 0x42);

@@ -143,11 +143,11 @@ TEST_F(SerializedCharTest, ACopyFromAnotherEmIsRescaled) {
         FontPoint basepoint;
     };
     const Case cases[] = {
-        {1000, 2048, 1024, {205, -512}, {2, 6}, {-1026, 4}, 13421773, {20, -41}},  // 100 × 2.048
-                                                                                   // as 16.16
-        {1000, 1000, 500, {100, -250}, {1, 3}, {-501, 2}, 100 * kFixedOne, {10, -20}},
-        {0, 2048, 500, {100, -250}, {1, 3}, {-501, 2}, 100 * kFixedOne, {10, -20}},
-        {2000, 1000, 250, {50, -125}, {1, 2}, {-251, 1}, 50 * kFixedOne, {5, -10}},
+        {1000, 2048, 1024, {205, -512}, {2, 6}, {-1026, 4}, 0x00CCCCCD, {20, -41}},  // 100 × 2.048
+                                                                                     // as 16.16
+        {1000, 1000, 500, {100, -250}, {1, 3}, {-501, 2}, 100 * kFixedOneRaw, {10, -20}},
+        {0, 2048, 500, {100, -250}, {1, 3}, {-501, 2}, 100 * kFixedOneRaw, {10, -20}},
+        {2000, 1000, 250, {50, -125}, {1, 2}, {-251, 1}, 50 * kFixedOneRaw, {5, -10}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sourceEm);
@@ -163,8 +163,9 @@ TEST_F(SerializedCharTest, ACopyFromAnotherEmIsRescaled) {
         EXPECT_EQ(point.in, c.in);
         EXPECT_EQ(point.out, c.out);
         const PartElement part = *Handle<PartElement>(CharElement(pasted, 1));
-        EXPECT_EQ(part.matrix.tx, c.partTx);
-        EXPECT_EQ(part.matrix.a, kFixedOne);  // the linear part stays
+        EXPECT_EQ(GetElementMatrix(part).FixedAt(MatrixElement::Tx).raw(), c.partTx);
+        EXPECT_EQ(GetElementMatrix(part).FixedAt(MatrixElement::A),
+                  kFixedOne);  // the linear part stays
         EXPECT_EQ(UnpackPoint(pasted->basepoint), c.basepoint);
         UnlinkAndFreeChar({}, pasted);
     }
@@ -248,11 +249,11 @@ TEST_F(SerializedCharTest, DamagedRecordsAreRefusedWhole) {
 TEST_F(SerializedCharTest, StoredMatrixFlagsAreTakenAsTheElementsSay) {
     const CharHandle ch = NewChar({}, 'A');
     const MemHandle part = AddPart(ch, 'B', 5, 0);
-    Handle<PartElement>(part)->matrixFlags = 0x0401;  // claims identity, misses d and tx
+    Handle<PartElement>(part)->matrixFlags = MatrixFlags::FromBits(0x0401);  // identity, no d or tx
     const std::vector<uint8_t> bytes = SerializeChar(ch);
     ByteReader in(bytes, Message::UnknownFileFormat);
     const CharHandle copy = DeserializeChar({}, in);
-    EXPECT_EQ(Handle<PartElement>(CharElement(copy, 0))->matrixFlags, 0x19);
+    EXPECT_EQ(Handle<PartElement>(CharElement(copy, 0))->matrixFlags.bits(), 0x19);
     UnlinkAndFreeChar({}, copy);
     UnlinkAndFreeChar({}, ch);
 }

@@ -1,0 +1,122 @@
+#include "fontdb/glyph_names.h"
+
+#include <optional>
+#include <vector>
+
+#include "fontdb/encoding.h"
+#include "foundation/failure.h"
+#include "foundation/handle_string_list.h"
+#include "resources/resources.h"
+
+namespace vm {
+namespace {
+
+/// Custom names for these codes leave the standard encoding (the control codes do not).
+constexpr uint32_t kFirstEncodedCode = 32;
+constexpr uint32_t kLastEncodedCode = 255;
+/// The standard encoding and the key labels cover one byte.
+constexpr uint32_t kByteCodes = 256;
+/// The font window's label field holds five characters.
+constexpr size_t kMaxKeyLabelLength = 5;
+
+/// Item code + 1 of a list, or nothing when it is missing or empty.
+std::optional<std::string> CodeItem(StringListId list, uint32_t code) {
+    std::optional<std::string> item = GetIndexedString(list, static_cast<int>(code) + 1);
+    if (item && item->empty()) return std::nullopt;
+    return item;
+}
+
+/// The words of the code-to-standard-code table. It is read on each call, as a resource.
+std::vector<uint16_t> StandardCodeTable() {
+    const auto bytes =
+        LoadAppResource(ResourceType::Data, static_cast<int16_t>(DataTableId::CodeToStandardCode));
+    if (!bytes) Failure(Message::ResourceNotLoaded);
+    std::vector<uint16_t> words;
+    for (size_t at = 0; at + 1 < bytes->size(); at += 2)
+        words.push_back(static_cast<uint16_t>((*bytes)[at] | ((*bytes)[at + 1] << 8)));
+    return words;
+}
+
+MemHandle& GlyphNameBlock(FontHandle font, uint32_t code) {
+    return font->glyphNameBlocks[code / kGlyphNamesPerBlock];
+}
+
+}  // namespace
+
+std::string CodeGlyphName(uint32_t code) { return "c" + std::to_string(code); }
+
+NameResult GetGlyphName(FontHandle font, uint32_t code) {
+    if (code >= kGlyphNameCodes) return {};
+    if (font) {
+        if (const MemHandle block = GlyphNameBlock(font, code)) {
+            std::optional<std::string> custom =
+                GetHandleListString(block, static_cast<int>(code % kGlyphNamesPerBlock));
+            if (custom && !custom->empty()) return {std::move(*custom), NameOrigin::Stored};
+        }
+    }
+    if (std::optional<std::string> name = CodeItem(StringListId::DefaultGlyphNames, code))
+        return {std::move(*name), NameOrigin::Stored};
+    return {CodeGlyphName(code), NameOrigin::Derived};
+}
+
+void SetGlyphName(FontHandle font, uint32_t code, std::string_view name) {
+    if (code >= kGlyphNameCodes) return;
+    if (GetGlyphName(font, code).text == name) return;
+    OwnedHandle<> fresh;
+    MemHandle block = GlyphNameBlock(font, code);
+    if (!block) {
+        fresh.reset(NewHandleClear(kGlyphNamesPerBlock));  // 256 empty strings
+        block = fresh.raw();
+    }
+    SetHandleListString(block, static_cast<int>(code % kGlyphNamesPerBlock), name);
+    if (fresh) GlyphNameBlock(font, code) = fresh.release();
+    font->flags.set(FontFlag::Modified).set(FontFlag::CustomGlyphNames);
+    if (code >= kFirstEncodedCode && code <= kLastEncodedCode) font->charSet = kSymbolCharSet;
+}
+
+void ResetGlyphNames(FontHandle font) {
+    DisposeHandleAndClear(font->glyphNameBlocks[0]);
+    font->flags.clear(FontFlag::CustomGlyphNames).set(FontFlag::Modified);
+}
+
+NameResult GetStandardGlyphName(uint32_t code) {
+    if (code < kByteCodes)
+        if (std::optional<std::string> name = CodeItem(StringListId::StandardEncodingNames, code))
+            return {std::move(*name), NameOrigin::Stored};
+    return {CodeGlyphName(code), NameOrigin::Derived};
+}
+
+KeyLabel GetCharKeyLabel(uint32_t code) {
+    if (code < kByteCodes) {
+        std::optional<std::string> label = CodeItem(StringListId::KeyLabels, code);
+        if (label && *label != kNoKeyLabel) {
+            if (label->size() > kMaxKeyLabelLength) label->resize(kMaxKeyLabelLength);
+            return {std::move(*label), true};
+        }
+    }
+    return {std::string(kNoKeyLabel), false};
+}
+
+int32_t FindStandardEncodingName(std::string_view name) {
+    if (name.empty()) return -1;  // an empty item names no glyph
+    for (uint32_t code = 0; code < kByteCodes; ++code)
+        if (CodeItem(StringListId::StandardEncodingNames, code) == name)
+            return static_cast<int32_t>(code);
+    return -1;
+}
+
+int32_t CodeToStandardCode(uint32_t code) {
+    const std::vector<uint16_t> table = StandardCodeTable();
+    if (code >= table.size() || code >= CodeToUnicodeVector().size()) return -1;
+    return table[code] == 0 ? -1 : table[code];
+}
+
+int32_t StandardCodeToCode(int32_t standardCode) {
+    if (standardCode < 0 || standardCode > static_cast<int32_t>(kByteCodes)) return -1;
+    const std::vector<uint16_t> table = StandardCodeTable();
+    for (size_t code = 0; code < table.size(); ++code)
+        if (table[code] == standardCode) return static_cast<int32_t>(code);
+    return -1;
+}
+
+}  // namespace vm

@@ -1,0 +1,274 @@
+#include "fontdb/hint_table.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/failure.h"
+
+namespace vm {
+namespace {
+
+constexpr uint32_t kTableHeaderSize = 4;
+constexpr uint32_t kOffsetSize = 4;
+constexpr uint32_t kBlockHeaderSize = 8;
+constexpr uint32_t kHintSize = sizeof(StemHint);
+/// Byte positions of the words of a block's header.
+constexpr uint32_t kBlockVerticalCount = 2;
+constexpr uint32_t kBlockHorizontalCount = 4;
+constexpr uint32_t kBlockCode = 6;
+constexpr uint32_t kTableVersion = 2;
+
+constexpr Flags<CharFlag> kHintStateBits = CharFlag::HintsByHand | CharFlag::HintsCleaned;
+
+HintFinder* g_finder = nullptr;
+
+uint16_t ReadU16(const uint8_t* at) {
+    uint16_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+uint32_t ReadU32(const uint8_t* at) {
+    uint32_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+/// A working copy of a table. Offsets and counts are trusted: the file reader checked them.
+class TableImage {
+public:
+    explicit TableImage(MemHandle table) {
+        if (table) {
+            const uint8_t* data = DerefHandle(table);
+            bytes_.assign(data, data + GetHandleSize(table));
+        } else {
+            bytes_.assign(kTableHeaderSize, 0);
+            putU16(kTableVersion, kHintTableVersion);
+        }
+    }
+
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+    uint32_t entryCount() const { return ReadU16(bytes_.data()); }
+    uint32_t offset(uint32_t code) const {
+        return code < entryCount() ? getU32(kTableHeaderSize + code * kOffsetSize) : 0;
+    }
+    uint16_t u16(uint32_t at) const { return ReadU16(bytes_.data() + at); }
+    uint32_t blockSize(uint32_t at) const {
+        return kBlockHeaderSize +
+               (uint32_t{u16(at + kBlockVerticalCount)} + u16(at + kBlockHorizontalCount)) *
+                   kHintSize;
+    }
+    /// Whether the finder made every hint of the block (so that it can make them again).
+    bool blockIsAutomatic(uint32_t at) const {
+        const uint32_t hints = (blockSize(at) - kBlockHeaderSize) / kHintSize;
+        for (uint32_t i = 0; i < hints; ++i) {
+            StemHint hint;
+            std::memcpy(&hint, bytes_.data() + at + kBlockHeaderSize + i * kHintSize, kHintSize);
+            if (!hint.flags.has(StemHintFlag::Automatic)) return false;
+        }
+        return true;
+    }
+
+    void grow(uint32_t code) {
+        const uint32_t count = entryCount();
+        if (code < count) return;
+        const uint32_t added = (code + 1 - count) * kOffsetSize;
+        shiftOffsets(0, static_cast<int32_t>(added));
+        bytes_.insert(bytes_.begin() + kTableHeaderSize + count * kOffsetSize, added, 0);
+        putU16(0, static_cast<uint16_t>(code + 1));
+    }
+    void setOffset(uint32_t code, uint32_t value) {
+        putU32(kTableHeaderSize + code * kOffsetSize, value);
+    }
+    /// Adds `delta` to the non-zero offsets of the codes from `firstCode` on.
+    void shiftOffsets(uint32_t firstCode, int32_t delta) {
+        for (uint32_t code = firstCode; code < entryCount(); ++code)
+            if (const uint32_t at = offset(code)) setOffset(code, at + delta);
+    }
+    void insert(uint32_t at, uint32_t count) { bytes_.insert(bytes_.begin() + at, count, 0); }
+    void erase(uint32_t at, uint32_t count) {
+        bytes_.erase(bytes_.begin() + at, bytes_.begin() + at + count);
+    }
+    void putU16(uint32_t at, uint16_t value) { std::memcpy(bytes_.data() + at, &value, 2); }
+    void putHints(uint32_t at, std::span<const StemHint> hints) {
+        if (!hints.empty()) std::memcpy(bytes_.data() + at, hints.data(), hints.size_bytes());
+    }
+
+    /// Opens an empty block for `code` before the next higher code's, or at the end.
+    uint32_t openBlock(uint32_t code) {
+        uint32_t at = static_cast<uint32_t>(bytes_.size());
+        for (uint32_t later = code + 1; later < entryCount(); ++later)
+            if (const uint32_t o = offset(later)) {
+                at = o;
+                break;
+            }
+        insert(at, kBlockHeaderSize);
+        putU16(at + kBlockCode, static_cast<uint16_t>(code));
+        setOffset(code, at);
+        shiftOffsets(code + 1, kBlockHeaderSize);
+        return at;
+    }
+    void removeBlock(uint32_t code) {
+        const uint32_t at = offset(code);
+        const uint32_t size = blockSize(at);
+        erase(at, size);
+        setOffset(code, 0);
+        shiftOffsets(code + 1, -static_cast<int32_t>(size));
+    }
+
+private:
+    uint32_t getU32(uint32_t at) const { return ReadU32(bytes_.data() + at); }
+    void putU32(uint32_t at, uint32_t value) { std::memcpy(bytes_.data() + at, &value, 4); }
+
+    std::vector<uint8_t> bytes_;
+};
+
+bool IsHintedSlot(FontHandle font, uint16_t code) {
+    return (code & kBackgroundBit) == 0 && code < font->slotCount;
+}
+
+/// Takes the image over into the font's table (made when missing). On a failure the old table
+/// is untouched.
+void Commit(FontHandle font, const TableImage& image) {
+    const std::vector<uint8_t>& bytes = image.bytes();
+    if (bytes.size() > kMaxHandleSize) Failure(Message::OutOfMemory);
+    if (!font->hints) {
+        font->hints = NewHandleFromData(bytes);
+        return;
+    }
+    const MemHandle table = font->hints;
+    SetHandleSize(table, static_cast<uint32_t>(bytes.size()));
+    std::memcpy(DerefHandle(table), bytes.data(), bytes.size());
+}
+
+/// Drops blocks that the finder made for characters other than `keep`, in order of code, until
+/// `needed` more bytes fit the handle. Returns the codes dropped; fails, having changed only
+/// the image, when the room cannot be made.
+std::vector<uint16_t> MakeRoom(FontHandle font, TableImage& image, uint16_t keep, uint32_t needed) {
+    std::vector<uint16_t> dropped;
+    for (uint32_t code = 0; code < image.entryCount(); ++code) {
+        if (image.bytes().size() + needed <= kMaxHandleSize) return dropped;
+        const uint32_t at = image.offset(code);
+        if (at == 0 || code == keep || !image.blockIsAutomatic(at)) continue;
+        const HeldChar ch(font, static_cast<uint16_t>(code));
+        if (ch && ch->flags.has(CharFlag::HintsByHand)) continue;
+        image.removeBlock(code);
+        dropped.push_back(static_cast<uint16_t>(code));
+    }
+    if (image.bytes().size() + needed > kMaxHandleSize) Failure(Message::OutOfMemory);
+    return dropped;
+}
+
+void ClearHintState(FontHandle font, std::span<const uint16_t> codes) {
+    for (const uint16_t code : codes) {
+        const HeldChar ch(font, code);
+        if (ch) ch->flags.clear(kHintStateBits);
+    }
+}
+
+/// The growth of the table that storing `count` hints in `list` of `code` brings.
+uint32_t GrowthOf(const TableImage& image, uint32_t code, HintList list, uint32_t count) {
+    uint32_t growth = 0;
+    if (code >= image.entryCount()) growth += (code + 1 - image.entryCount()) * kOffsetSize;
+    uint32_t oldCount = 0;
+    if (const uint32_t at = image.offset(code)) {
+        oldCount = image.u16(
+            at + (list == HintList::Vertical ? kBlockVerticalCount : kBlockHorizontalCount));
+    } else {
+        growth += kBlockHeaderSize;
+    }
+    return count > oldCount ? growth + (count - oldCount) * kHintSize : growth;
+}
+
+}  // namespace
+
+HintFinder* InstallHintFinder(HintFinder* finder) { return std::exchange(g_finder, finder); }
+
+MemHandle NewHintTable(FontHandle font) {
+    const TableImage image{MemHandle()};
+    const MemHandle table = NewHandleFromData(image.bytes());
+    font->hints = table;
+    return table;
+}
+
+void GrowHintTable(MemHandle table, uint16_t code) {
+    TableImage image(table);
+    if (code < image.entryCount()) return;
+    image.grow(code);
+    SetHandleSize(table, static_cast<uint32_t>(image.bytes().size()));
+    std::memcpy(DerefHandle(table), image.bytes().data(), image.bytes().size());
+}
+
+uint32_t GetHintBlockOffset(MemHandle table, uint16_t code) {
+    if (!table) return 0;
+    const uint8_t* data = DerefHandle(table);
+    if (code >= ReadU16(data)) return 0;
+    return ReadU32(data + kTableHeaderSize + uint32_t{code} * kOffsetSize);
+}
+
+std::vector<StemHint> GetCharHints(FontHandle font, CharHandle ch, HintList list) {
+    const uint16_t code = ch->code;
+    if (!IsHintedSlot(font, code)) return {};
+    if (GetHintBlockOffset(font->hints, code) == 0) {
+        if (!g_finder || !g_finder->autoHintChar(font, ch)) return {};
+        ch->flags.clear(kHintStateBits);
+    }
+    const uint32_t at = GetHintBlockOffset(font->hints, code);
+    if (at == 0) return {};
+    const uint8_t* block = DerefHandle(font->hints) + at;
+    const uint32_t vertical = ReadU16(block + kBlockVerticalCount);
+    const uint32_t horizontal = ReadU16(block + kBlockHorizontalCount);
+    const uint32_t first = list == HintList::Vertical ? 0 : vertical;
+    const uint32_t count = list == HintList::Vertical ? vertical : horizontal;
+    std::vector<StemHint> hints(std::min<size_t>(count, kMaxHintsPerList));
+    if (!hints.empty())
+        std::memcpy(hints.data(), block + kBlockHeaderSize + first * kHintSize,
+                    hints.size() * kHintSize);
+    return hints;
+}
+
+void SetCharHints(FontHandle font, CharHandle ch, HintList list, std::span<const StemHint> hints) {
+    const uint16_t code = ch->code;
+    if (!IsHintedSlot(font, code)) return;
+    hints = hints.first(std::min(hints.size(), kMaxHintsPerList));
+    const auto count = static_cast<uint32_t>(hints.size());
+
+    TableImage image(font->hints);
+    const std::vector<uint16_t> dropped =
+        MakeRoom(font, image, code, GrowthOf(image, code, list, count));
+    image.grow(code);
+    uint32_t at = image.offset(code);
+    if (at == 0) at = image.openBlock(code);
+
+    const uint32_t vertical = image.u16(at + kBlockVerticalCount);
+    const bool isVertical = list == HintList::Vertical;
+    const uint32_t start = at + kBlockHeaderSize + (isVertical ? 0 : vertical * kHintSize);
+    const uint32_t oldCount = isVertical ? vertical : image.u16(at + kBlockHorizontalCount);
+    image.putU16(at + (isVertical ? kBlockVerticalCount : kBlockHorizontalCount),
+                 static_cast<uint16_t>(count));
+    const int32_t delta = (static_cast<int32_t>(count) - static_cast<int32_t>(oldCount)) *
+                          static_cast<int32_t>(kHintSize);
+    if (delta > 0) image.insert(start, static_cast<uint32_t>(delta));
+    if (delta < 0) image.erase(start, static_cast<uint32_t>(-delta));
+    image.putHints(start, hints);
+    image.shiftOffsets(uint32_t{code} + 1, delta);
+
+    Commit(font, image);
+    ClearHintState(font, dropped);
+}
+
+void DeleteCharHints(FontHandle font, CharHandle ch) {
+    const uint16_t code = ch->code;
+    if (IsHintedSlot(font, code) && GetHintBlockOffset(font->hints, code) != 0) {
+        TableImage image(font->hints);
+        image.removeBlock(code);
+        Commit(font, image);
+    }
+    ch->flags.clear(kHintStateBits);
+}
+
+void InvalidateCharHints(CharHandle ch) {
+    const FontHandle font = ch->font;
+    if (font && IsHintedSlot(font, ch->code)) DeleteCharHints(font, ch);
+}
+
+}  // namespace vm

@@ -1,0 +1,94 @@
+#include "fontdb/parts.h"
+
+#include <algorithm>
+
+#include "fontdb/element.h"
+#include "fontdb/limits.h"
+#include "fontdb/serialized_char.h"
+#include "foundation/failure.h"
+
+namespace vm {
+namespace {
+
+/// The codes of the parts of `ch`, in drawing order, optionally only those that are references.
+/// Read before any lookup, since looking characters up may move the character's handle.
+std::vector<PartElement> PartsOf(CharHandle ch) {
+    std::vector<PartElement> parts;
+    for (const MemHandle element : CharElements(ch))
+        if (GetElementKind(element) == ElementKind::Part)
+            parts.push_back(*Handle<PartElement>(element));
+    return parts;
+}
+
+bool OnBackground(uint16_t code) { return (code & kBackgroundBit) != 0; }
+
+/// The characters a walk has already looked through without finding what it seeks.
+class Visited {
+public:
+    bool insert(uint16_t code) {
+        if (std::ranges::find(codes_, code) != codes_.end()) return false;
+        codes_.push_back(code);
+        return true;
+    }
+
+private:
+    std::vector<uint16_t> codes_;
+};
+
+bool UsesChar(CharHandle ch, CharHandle other, int depth, Visited& visited) {
+    if (ch == other) return true;
+    if (depth >= kMaxPartWalkDepth || !visited.insert(ch->code)) return false;
+    const FontHandle font = ch->font;
+    if (!font) return false;
+    for (const PartElement& part : PartsOf(ch)) {
+        if (part.notReference != 0) continue;
+        const HeldChar used(font, part.code);
+        if (used && UsesChar(used.get(), other, depth + 1, visited)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void CheckPartNesting(CharHandle ch, uint16_t target, int depth) {
+    const FontHandle font = ch->font;
+    for (const PartElement& part : PartsOf(ch)) {
+        if (depth > kMaxPartNestingDepth || part.code == target)
+            Failure(Message::PartTooDeeplyNested);
+        if (OnBackground(part.code) != OnBackground(target)) Failure(Message::CannotMixPlaneParts);
+        if (!font) continue;
+        // A part of a missing character draws nothing; the parts after it are still checked.
+        const HeldChar used(font, part.code);
+        if (used) CheckPartNesting(used.get(), target, depth + 1);
+    }
+}
+
+bool CharUsesChar(CharHandle ch, CharHandle other) {
+    if (!ch || !other) return false;
+    if (ch == other) return true;
+    Visited visited;
+    return UsesChar(ch, other, 0, visited);
+}
+
+std::optional<std::vector<uint8_t>> MakePartClipboardBlock(FontHandle font, uint16_t code,
+                                                           uint16_t notReference) {
+    const HeldChar source(font, code);
+    if (!source) return std::nullopt;
+    const CharHandle carrier = NewChar(FontHandle(), kPartCarrierCode);
+    try {
+        const Handle<PartElement> part(AddNewElement(carrier, ElementKind::Part));
+        part->code = code;
+        part->notReference = notReference;
+        if (source->flags.has(CharFlag::BoundsValid)) part->cachedBounds = source->bounds;
+        carrier->width = source->width;
+        const CharHandle chars[] = {carrier};
+        std::vector<uint8_t> block = BuildClipboardBlock(chars);
+        UnlinkAndFreeChar(FontHandle(), carrier);
+        return block;
+    } catch (...) {
+        UnlinkAndFreeChar(FontHandle(), carrier);
+        throw;
+    }
+}
+
+}  // namespace vm

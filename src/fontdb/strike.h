@@ -1,0 +1,124 @@
+// The strike: a bitmap font of one pixel size.
+//
+// A strike is one handle in the layout of a classic bitmap-font resource, little-endian words:
+//
+//     word  0  fontType     bit 0: an extra table of one word per entry follows the others
+//           1  firstChar    2  lastChar
+//           3  widMax       largest advance width
+//           4  kernMax      most negative offset of an image from its origin (-99..0)
+//           5  nDescent     when positive, the high word of owTLoc
+//           6  fRectWidth   7  fRectHeight (rows of the image: ascent + descent)
+//           8  owTLoc       words from here to the offset/width table
+//           9  ascent      10  descent     11  leading     12  rowWords
+//          13  the bit image: fRectHeight rows of rowWords words, column 0 in bit 7 of byte 0
+//      then    the location table: first column of each code's image, of the missing glyph's,
+//              and the end column (n + 2 words for n = lastChar - firstChar + 1)
+//      then    the offset/width table: (offset << 8) + advance width per code, -1 for a missing
+//              code, then the missing glyph's entry, then -1 (n + 2 words)
+//      then    the extra table, when fontType bit 0 is set (n + 2 words)
+//
+// The image of code c spans columns loc[c] to loc[c + 1] - 1 and starts offset + kernMax columns
+// right of the character's origin. Code 9999, and any code outside the range, is the missing
+// glyph. The record is stored as it stands in the native file, so this layout is a file format.
+//
+// Every edit is made on a copy and taken over whole: a strike that would outgrow its handle
+// fails with CannotGenerateBitmaps and stays as it was, and no edit touches the columns of
+// another character's image.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "foundation/handle.h"
+
+namespace vm {
+
+/// The code that stands for the missing glyph.
+inline constexpr int32_t kMissingGlyphCode = 9999;
+/// The type of every strike this editor makes (no extra table).
+inline constexpr uint16_t kStrikeFontType = 0x9000;
+inline constexpr uint16_t kStrikeTypeMask = 0xF000;
+inline constexpr uint16_t kStrikeHasExtraTable = 0x0001;
+/// An offset/width entry of a code without an image.
+inline constexpr int16_t kMissingCharEntry = -1;
+inline constexpr int32_t kMinKernMax = -99;
+inline constexpr int32_t kMaxStrikeOffset = 127;
+
+/// The header words, by position.
+enum class StrikeWord : uint8_t {
+    FontType = 0,
+    FirstChar = 1,
+    LastChar = 2,
+    WidMax = 3,
+    KernMax = 4,
+    NDescent = 5,
+    FRectWidth = 6,
+    FRectHeight = 7,
+    OwTLoc = 8,
+    Ascent = 9,
+    Descent = 10,
+    Leading = 11,
+    RowWords = 12,
+};
+inline constexpr uint32_t kStrikeHeaderWords = 13;
+
+struct StrikeRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    bool operator==(const StrikeRect&) const = default;
+};
+
+/// The bit image as a 1-bit bitmap of whole words per row.
+struct StrikeBitmap {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t rowBytes = 0;
+};
+
+enum class TrimResult : uint8_t { Nothing = 0, Trimmed = 1, OffsetCapped = 2 };
+
+/// A strike of codes 0 to 255 in which only tab and carriage return are present and only the
+/// missing glyph has an image (three columns, every pixel set).
+MemHandle NewStrike(uint16_t fontType, int16_t ascent, int16_t descent, int16_t leading);
+
+int16_t StrikeHeaderWord(MemHandle strike, StrikeWord word);
+bool StrikeHasCode(MemHandle strike, int32_t code);
+/// The location and offset/width entries of a code (the missing glyph's for 9999 or a code
+/// outside the range).
+int16_t StrikeLocEntry(MemHandle strike, int32_t code);
+int16_t StrikeOwEntry(MemHandle strike, int32_t code);
+int32_t StrikeCharImageWidth(MemHandle strike, int32_t code);
+StrikeRect StrikeCharRect(MemHandle strike, int32_t code);
+StrikeBitmap StrikeBitmapHeader(MemHandle strike);
+/// The bytes of the bit image. Valid until the next allocation.
+std::span<uint8_t> StrikeImageBits(MemHandle strike);
+bool StrikeColumnHasInk(MemHandle strike, int32_t column);
+
+/// Adds `delta` words to the 32-bit offset of the offset/width table.
+void StrikeAddToOwTLoc(MemHandle strike, int32_t delta);
+/// Widens the code range to hold `code` (0 to 4095): down to 0, or up to the code, the new codes
+/// missing with empty images.
+void StrikeExtendRange(MemHandle strike, int32_t code);
+/// Makes `code` present (image at the origin, advance width 1) when it is missing.
+void StrikeEnsureChar(MemHandle strike, int32_t code);
+/// Removes the image of a present code and makes it missing.
+void StrikeDeleteChar(MemHandle strike, int32_t code);
+/// Changes the width of a code's image from `oldWidth` to `newWidth` columns, at its right side.
+void StrikeResizeCharImage(MemHandle strike, int32_t code, int32_t oldWidth, int32_t newWidth);
+/// Shifts columns from..to-1 of every row by n columns (right for n > 0).
+void StrikeShiftColumns(MemHandle strike, int32_t from, int32_t to, int32_t n);
+void StrikeShiftCharImage(MemHandle strike, int32_t code, int32_t n);
+/// Widens the image by |n| blank columns, on the left for n < 0 (the picture keeps its place).
+void StrikeSetCharImageWidth(MemHandle strike, int32_t code, int32_t n);
+/// Cuts the blank columns off both sides of a code's image.
+TrimResult StrikeTrimChar(MemHandle strike, int32_t code);
+/// Sets kernMax (clamped to -99..0), moving every offset so that each image keeps its place.
+void StrikeSetKernMax(MemHandle strike, int32_t kernMax);
+/// Offset clamped to -127..127 (a negative one lowers kernMax instead); width in its low byte.
+void StrikeSetCharOffsetWidth(MemHandle strike, int32_t code, int32_t offset, int32_t width);
+/// Recomputes kernMax, fRectWidth and widMax from the entries and images.
+void StrikeRecalcMetrics(MemHandle strike);
+
+}  // namespace vm
