@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -205,9 +206,12 @@ TEST_F(KeyboardTest, ControlsOpenAsTheTableSays) {
 }
 
 /// Not a check: with VM_SCREENSHOTS set to a folder, pictures of the dialogs go there.
+// Every template renders to a picture; with VM_SCREENSHOTS set, the pictures are kept there
+// for a person to look at.
 TEST(DialogWindows, Screenshots) {
-    const char* folder = std::getenv("VM_SCREENSHOTS");
-    if (!folder) GTEST_SKIP() << "VM_SCREENSHOTS is not set";
+    const char* kept = std::getenv("VM_SCREENSHOTS");
+    const std::filesystem::path folder =
+        kept ? std::filesystem::path(kept) : std::filesystem::temp_directory_path();
     TestApplication();
     for (const DialogTemplate& source : EveryTemplate()) {
         EmptyEvents events;
@@ -216,8 +220,11 @@ TEST(DialogWindows, Screenshots) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.dialog()));
         const auto name =
             std::to_string(source.id) + "@" + std::to_string(ExpectedScale()) + ".png";
-        window.dialog().grab().save(
-            QString::fromStdString((std::filesystem::path(folder) / name).string()));
+        const std::filesystem::path path = folder / name;
+        const QPixmap picture = window.dialog().grab();
+        EXPECT_FALSE(picture.isNull()) << name;
+        EXPECT_TRUE(picture.save(QString::fromStdString(path.string()))) << path;
+        if (!kept) std::filesystem::remove(path);
     }
 }
 
