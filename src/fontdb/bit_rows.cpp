@@ -1,3 +1,4 @@
+// Column shifts of 1-bit rows, a byte at a time.
 #include "fontdb/bit_rows.h"
 
 #include <algorithm>

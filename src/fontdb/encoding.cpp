@@ -1,3 +1,4 @@
+// The code-to-Unicode vector and the fixed tables of the ANSI and Macintosh Roman sets.
 #include "fontdb/encoding.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Stored and derived font names, and the file-name prefix.
 #include "fontdb/font_names.h"
 
 #include <algorithm>

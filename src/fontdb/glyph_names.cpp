@@ -1,3 +1,4 @@
+// Custom and default glyph names, key labels and the standard-encoding look-ups.
 #include "fontdb/glyph_names.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// The hint table: lookups in place, changes on a working copy taken over whole.
 #include "fontdb/hint_table.h"
 
 #include <algorithm>
@@ -13,10 +14,10 @@ constexpr uint32_t kOffsetSize = 4;
 constexpr uint32_t kBlockHeaderSize = 8;
 constexpr uint32_t kHintSize = sizeof(StemHint);
 /// Byte positions of the words of a block's header.
-constexpr uint32_t kBlockVerticalCount = 2;
-constexpr uint32_t kBlockHorizontalCount = 4;
-constexpr uint32_t kBlockCode = 6;
-constexpr uint32_t kTableVersion = 2;
+constexpr uint32_t kVerticalCountAt = 2;
+constexpr uint32_t kHorizontalCountAt = 4;
+constexpr uint32_t kBlockCodeAt = 6;
+constexpr uint32_t kVersionAt = 2;
 
 constexpr Flags<CharFlag> kHintStateBits = CharFlag::HintsByHand | CharFlag::HintsCleaned;
 
@@ -42,7 +43,7 @@ public:
             bytes_.assign(data, data + GetHandleSize(table));
         } else {
             bytes_.assign(kTableHeaderSize, 0);
-            putU16(kTableVersion, kHintTableVersion);
+            putU16(kVersionAt, kHintTableVersion);
         }
     }
 
@@ -54,8 +55,7 @@ public:
     uint16_t u16(uint32_t at) const { return ReadU16(bytes_.data() + at); }
     uint32_t blockSize(uint32_t at) const {
         return kBlockHeaderSize +
-               (uint32_t{u16(at + kBlockVerticalCount)} + u16(at + kBlockHorizontalCount)) *
-                   kHintSize;
+               (uint32_t{u16(at + kVerticalCountAt)} + u16(at + kHorizontalCountAt)) * kHintSize;
     }
     /// Whether the finder made every hint of the block (so that it can make them again).
     bool blockIsAutomatic(uint32_t at) const {
@@ -102,7 +102,7 @@ public:
                 break;
             }
         insert(at, kBlockHeaderSize);
-        putU16(at + kBlockCode, static_cast<uint16_t>(code));
+        putU16(at + kBlockCodeAt, static_cast<uint16_t>(code));
         setOffset(code, at);
         shiftOffsets(code + 1, kBlockHeaderSize);
         return at;
@@ -171,8 +171,8 @@ uint32_t GrowthOf(const TableImage& image, uint32_t code, HintList list, uint32_
     if (code >= image.entryCount()) growth += (code + 1 - image.entryCount()) * kOffsetSize;
     uint32_t oldCount = 0;
     if (const uint32_t at = image.offset(code)) {
-        oldCount = image.u16(
-            at + (list == HintList::Vertical ? kBlockVerticalCount : kBlockHorizontalCount));
+        oldCount =
+            image.u16(at + (list == HintList::Vertical ? kVerticalCountAt : kHorizontalCountAt));
     } else {
         growth += kBlockHeaderSize;
     }
@@ -215,8 +215,8 @@ std::vector<StemHint> GetCharHints(FontHandle font, CharHandle ch, HintList list
     const uint32_t at = GetHintBlockOffset(font->hints, code);
     if (at == 0) return {};
     const uint8_t* block = DerefHandle(font->hints) + at;
-    const uint32_t vertical = ReadU16(block + kBlockVerticalCount);
-    const uint32_t horizontal = ReadU16(block + kBlockHorizontalCount);
+    const uint32_t vertical = ReadU16(block + kVerticalCountAt);
+    const uint32_t horizontal = ReadU16(block + kHorizontalCountAt);
     const uint32_t first = list == HintList::Vertical ? 0 : vertical;
     const uint32_t count = list == HintList::Vertical ? vertical : horizontal;
     std::vector<StemHint> hints(std::min<size_t>(count, kMaxHintsPerList));
@@ -239,11 +239,11 @@ void SetCharHints(FontHandle font, CharHandle ch, HintList list, std::span<const
     uint32_t at = image.offset(code);
     if (at == 0) at = image.openBlock(code);
 
-    const uint32_t vertical = image.u16(at + kBlockVerticalCount);
+    const uint32_t vertical = image.u16(at + kVerticalCountAt);
     const bool isVertical = list == HintList::Vertical;
     const uint32_t start = at + kBlockHeaderSize + (isVertical ? 0 : vertical * kHintSize);
-    const uint32_t oldCount = isVertical ? vertical : image.u16(at + kBlockHorizontalCount);
-    image.putU16(at + (isVertical ? kBlockVerticalCount : kBlockHorizontalCount),
+    const uint32_t oldCount = isVertical ? vertical : image.u16(at + kHorizontalCountAt);
+    image.putU16(at + (isVertical ? kVerticalCountAt : kHorizontalCountAt),
                  static_cast<uint16_t>(count));
     const int32_t delta = (static_cast<int32_t>(count) - static_cast<int32_t>(oldCount)) *
                           static_cast<int32_t>(kHintSize);

@@ -1,3 +1,4 @@
+// The paste check, the use test and Get part, with the walk limits that a damaged file needs.
 #include "fontdb/parts.h"
 
 #include <algorithm>
@@ -10,8 +11,8 @@
 namespace vm {
 namespace {
 
-/// The codes of the parts of `ch`, in drawing order, optionally only those that are references.
-/// Read before any lookup, since looking characters up may move the character's handle.
+/// Copies of the parts of `ch`, in drawing order, so that nothing points into its elements
+/// while the walk goes on.
 std::vector<PartElement> PartsOf(CharHandle ch) {
     std::vector<PartElement> parts;
     for (const MemHandle element : CharElements(ch))
@@ -48,19 +49,51 @@ bool UsesChar(CharHandle ch, CharHandle other, int depth, Visited& visited) {
     return false;
 }
 
-}  // namespace
+/// The characters whose chains passed the paste check, with the deepest level at which each
+/// passed: a chain that passed there passes at any shallower level, so a wide graph of parts is
+/// looked through once per level at most.
+class CheckedChars {
+public:
+    bool passedAt(uint16_t code, int depth) const {
+        const auto found = std::ranges::find(passed_, code, &Passed::code);
+        return found != passed_.end() && found->depth >= depth;
+    }
+    void pass(uint16_t code, int depth) {
+        const auto found = std::ranges::find(passed_, code, &Passed::code);
+        if (found == passed_.end())
+            passed_.push_back({code, depth});
+        else
+            found->depth = std::max(found->depth, depth);
+    }
 
-void CheckPartNesting(CharHandle ch, uint16_t target, int depth) {
+private:
+    struct Passed {
+        uint16_t code;
+        int depth;
+    };
+    std::vector<Passed> passed_;
+};
+
+void CheckNesting(CharHandle ch, uint16_t target, int depth, CheckedChars& checked) {
     const FontHandle font = ch->font;
     for (const PartElement& part : PartsOf(ch)) {
         if (depth > kMaxPartNestingDepth || part.code == target)
             Failure(Message::PartTooDeeplyNested);
         if (OnBackground(part.code) != OnBackground(target)) Failure(Message::CannotMixPlaneParts);
-        if (!font) continue;
+        if (!font || checked.passedAt(part.code, depth + 1)) continue;
         // A part of a missing character draws nothing; the parts after it are still checked.
         const HeldChar used(font, part.code);
-        if (used) CheckPartNesting(used.get(), target, depth + 1);
+        if (!used) continue;
+        CheckNesting(used.get(), target, depth + 1, checked);
+        checked.pass(part.code, depth + 1);
     }
+}
+
+}  // namespace
+
+void CheckPartNesting(CharHandle ch, uint16_t target, int depth) {
+    CheckedChars checked;
+    CheckNesting(ch, target, depth, checked);
 }
 
 bool CharUsesChar(CharHandle ch, CharHandle other) {

@@ -1,3 +1,4 @@
+// Strike edits, each made on a working copy and taken over whole.
 #include "fontdb/strike.h"
 
 #include <algorithm>

@@ -1,0 +1,133 @@
+// Glyph names, key labels and the standard encoding.
+#include "fontdb/glyph_names.h"
+
+#include "fontdb/encoding.h"
+#include "fontdb_fixture.h"
+#include "platform/system_memory.h"
+
+namespace vm::testing {
+namespace {
+
+using GlyphNameTest = FontDbTest;
+
+TEST_F(GlyphNameTest, DefaultNamesComeFromTheListOrTheCode) {
+    struct Case {
+        uint32_t code;
+        NameResult expected;
+    };
+    for (const Case& c : {
+             Case{32, {"space", NameOrigin::Stored}},
+             Case{45, {"hyphen", NameOrigin::Stored}},
+             Case{39, {"quotesingle", NameOrigin::Stored}},
+             Case{14, {"dotlessi", NameOrigin::Stored}},
+             Case{1, {"c1", NameOrigin::Derived}},  // an empty item
+             Case{259, {"fi", NameOrigin::Stored}},
+             Case{273, {"Idotaccent", NameOrigin::Stored}},
+             Case{274, {"c274", NameOrigin::Derived}},
+             Case{300, {"c300", NameOrigin::Derived}},
+             Case{4095, {"c4095", NameOrigin::Derived}},
+             Case{4096, {"", NameOrigin::None}},
+         }) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(GetGlyphName({}, c.code), c.expected);
+    }
+}
+
+TEST_F(GlyphNameTest, CustomNamesAreStoredPerBlockAndChangeTheCharacterSet) {
+    const FontHandle font = NewFont(256);
+    font->charSet = kAnsiCharSet;
+    SetGlyphName(font, 20, "ctrl");  // below the encoded range: the set stays
+    EXPECT_EQ(font->charSet, kAnsiCharSet);
+    EXPECT_TRUE(font->flags.has(FontFlag::CustomGlyphNames));
+    EXPECT_TRUE(font->flags.has(FontFlag::Modified));
+
+    SetGlyphName(font, 65, "Alpha");
+    EXPECT_EQ(font->charSet, kSymbolCharSet);
+    SetGlyphName(font, 1000, "thousand");
+    EXPECT_EQ(GetHandleSize(font->glyphNameBlocks[3]), 256u + 8);  // 256 names, one set
+    EXPECT_EQ(GetGlyphName(font, 65), (NameResult{"Alpha", NameOrigin::Stored}));
+    EXPECT_EQ(GetGlyphName(font, 1000).text, "thousand");
+    EXPECT_EQ(GetGlyphName(font, 66).text, "B");
+
+    // A code beyond the blocks, or the name a code has already, changes nothing.
+    const FontHandle other = NewFont(256);
+    other->flags = {};
+    SetGlyphName(other, 4096, "refused");
+    SetGlyphName(other, 66, "B");
+    EXPECT_FALSE(other->glyphNameBlocks[0]);
+    EXPECT_TRUE(other->flags.empty());
+
+    ResetGlyphNames(font);
+    EXPECT_EQ(GetGlyphName(font, 65).text, "A");
+    EXPECT_EQ(GetGlyphName(font, 1000).text, "thousand");  // only codes 0 to 255 are reset
+    EXPECT_FALSE(font->flags.has(FontFlag::CustomGlyphNames));
+}
+
+TEST_F(GlyphNameTest, FailedAllocationLeavesTheFontUnchanged) {
+    const FontHandle font = NewFont(256);
+    font->flags = {};
+    SetSystemMemoryTestSettings({.refuse = [](uint32_t) { return true; }});
+    // Fill what is left of the zones, so that the block cannot be made.
+    SetMoveEveryAllocation(false);
+    std::vector<OwnedHandle<>> filler;
+    for (const uint32_t size : {1024u, 64u, 4u}) {
+        try {
+            for (;;) filler.emplace_back(NewHandle(size));
+        } catch (const FailureError&) {
+        }
+    }
+    EXPECT_EQ(FailureOf([&] { SetGlyphName(font, 65, "Alpha"); }), Message::OutOfMemory);
+    EXPECT_FALSE(font->glyphNameBlocks[0]);
+    EXPECT_TRUE(font->flags.empty());
+    EXPECT_EQ(font->charSet, kAnsiCharSet);
+    filler.clear();
+    ClearSystemMemoryTestSettings();
+}
+
+TEST_F(GlyphNameTest, KeyLabelsAndStandardNames) {
+    struct Label {
+        uint32_t code;
+        std::string text;
+        bool found;
+    };
+    for (const Label& c :
+         {Label{65, "A", true}, Label{32, "sp", true}, Label{0xE9, "\xE9", true},
+          Label{7, "**", false}, Label{129, "**", false}, Label{256, "**", false}}) {
+        SCOPED_TRACE(c.code);
+        const KeyLabel label = GetCharKeyLabel(c.code);
+        EXPECT_EQ(label.text, c.text);
+        EXPECT_EQ(label.found, c.found);
+    }
+    EXPECT_EQ(FindStandardEncodingName("space"), 32);
+    EXPECT_EQ(FindStandardEncodingName("hyphen"), 45);
+    EXPECT_EQ(FindStandardEncodingName("quoteright"), 39);
+    EXPECT_EQ(FindStandardEncodingName("germandbls"), 251);
+    EXPECT_EQ(FindStandardEncodingName("Euro"), -1);
+    EXPECT_EQ(FindStandardEncodingName(""), -1);  // an empty item names nothing
+    EXPECT_EQ(GetStandardGlyphName(200), (NameResult{"dieresis", NameOrigin::Stored}));
+    EXPECT_EQ(GetStandardGlyphName(128), (NameResult{"c128", NameOrigin::Derived}));
+}
+
+TEST_F(GlyphNameTest, StandardCodesAgreeWithTheNamesBothWays) {
+    for (uint32_t code = 0; code < 274; ++code) {
+        SCOPED_TRACE(code);
+        const int32_t standard = CodeToStandardCode(code);
+        const int32_t byName = FindStandardEncodingName(GetGlyphName({}, code).text);
+        EXPECT_EQ(standard, byName);
+        if (standard >= 0) {
+            EXPECT_EQ(StandardCodeToCode(standard), int32_t(code));
+        }
+    }
+    EXPECT_EQ(CodeToStandardCode(39), 169);
+    EXPECT_EQ(CodeToStandardCode(146), 39);
+    EXPECT_EQ(StandardCodeToCode(174), 259);  // fi
+    // Nothing beyond the table's 274 entries is read.
+    EXPECT_EQ(CodeToStandardCode(274), -1);
+    EXPECT_EQ(CodeToStandardCode(70000), -1);
+    EXPECT_EQ(StandardCodeToCode(257), -1);
+    EXPECT_EQ(StandardCodeToCode(-3), -1);
+    EXPECT_EQ(StandardCodeToCode(176), -1);  // an empty place of the encoding
+}
+
+}  // namespace
+}  // namespace vm::testing

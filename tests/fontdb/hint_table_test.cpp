@@ -1,0 +1,186 @@
+// The stored stem hints: the table's layout, lazy finding, dropping on change, and a full table.
+#include "fontdb/hint_table.h"
+
+#include "fontdb/native_file/stored_tables.h"
+#include "fontdb_fixture.h"
+
+namespace vm::testing {
+namespace {
+
+/// A finder that stores `found` as both lists, or two empty lists and reports failure.
+class FakeFinder : public HintFinder {
+public:
+    bool autoHintChar(FontHandle font, CharHandle ch) override {
+        ++runs;
+        SetCharHints(font, ch, HintList::Vertical, found);
+        SetCharHints(font, ch, HintList::Horizontal, found);
+        return !found.empty();
+    }
+    std::vector<StemHint> found;
+    int runs = 0;
+};
+
+StemHint Hint(int16_t edge, Flags<StemHintFlag> flags = StemHintFlag::Automatic) {
+    return {flags, edge, int16_t(edge + 80), 80};
+}
+
+std::vector<StemHint> Hints(size_t count, int16_t first, Flags<StemHintFlag> flags) {
+    std::vector<StemHint> hints;
+    for (size_t i = 0; i < count; ++i) hints.push_back(Hint(int16_t(first + 100 * i), flags));
+    return hints;
+}
+
+class HintTableTest : public FontDbTest {
+protected:
+    void SetUp() override {
+        FontDbTest::SetUp();
+        previous_ = InstallHintFinder(&finder_);
+        font_ = NewFont(256);
+    }
+    void TearDown() override {
+        InstallHintFinder(previous_);
+        FontDbTest::TearDown();
+    }
+    uint32_t offset(uint16_t code) const { return GetHintBlockOffset(font_->hints, code); }
+    void expectSound() const {
+        EXPECT_EQ(FailureOf([&] {
+                      CheckHintTable(ByteReader(HandleData(font_->hints), Message::Silent));
+                  }),
+                  std::nullopt);
+    }
+
+    FakeFinder finder_;
+    HintFinder* previous_ = nullptr;
+    FontHandle font_;
+};
+
+TEST_F(HintTableTest, HintsAreFoundOnceOnDemand) {
+    const CharHandle a = NewChar(font_, 'A');
+    a->flags.set(CharFlag::HintsByHand | CharFlag::HintsCleaned);
+    finder_.found = {Hint(10), Hint(300)};
+    EXPECT_EQ(GetCharHints(font_, a, HintList::Horizontal), finder_.found);
+    EXPECT_FALSE(a->flags.hasAny(CharFlag::HintsByHand | CharFlag::HintsCleaned));
+    EXPECT_EQ(GetCharHints(font_, a, HintList::Vertical), finder_.found);
+    EXPECT_EQ(finder_.runs, 1);
+
+    // A character without stems keeps a block of two empty lists, so the finder runs once.
+    finder_.found.clear();
+    const CharHandle b = NewChar(font_, 'B');
+    EXPECT_TRUE(GetCharHints(font_, b, HintList::Vertical).empty());
+    EXPECT_TRUE(GetCharHints(font_, b, HintList::Vertical).empty());
+    EXPECT_EQ(finder_.runs, 2);
+    EXPECT_NE(offset('B'), 0u);
+
+    // Background and guideline planes have no hints.
+    const CharHandle background = NewChar(font_, 'A' | kBackgroundBit);
+    const CharHandle guides = NewChar(font_, kGuidelineCode);
+    EXPECT_TRUE(GetCharHints(font_, background, HintList::Vertical).empty());
+    EXPECT_TRUE(GetCharHints(font_, guides, HintList::Vertical).empty());
+    SetCharHints(font_, background, HintList::Vertical, finder_.found);
+    InvalidateCharHints(background);
+    EXPECT_EQ(finder_.runs, 2);
+    expectSound();
+}
+
+TEST_F(HintTableTest, TheTableKeepsItsLayoutThroughEveryChange) {
+    const FontHandle font = NewFont(256);
+    const CharHandle c5 = NewChar(font, 5);
+    const CharHandle c9 = NewChar(font, 9);
+    SetCharHints(font, c9, HintList::Vertical, Hints(1, 0, {}));
+    SetCharHints(font, c5, HintList::Vertical, Hints(3, 0, {}));
+    SetCharHints(font, c5, HintList::Horizontal, Hints(2, 7, {}));
+    EXPECT_EQ(GetHandleSize(font->hints), 4u + 10 * 4 + 6 * 8 + 2 * 8);
+    const uint32_t block9 = GetHintBlockOffset(font->hints, 9);
+
+    // The horizontal list of 5 grows from 2 to 5: 24 bytes after its vertical entries.
+    SetCharHints(font, c5, HintList::Horizontal, Hints(5, 7, StemHintFlag::Ghost));
+    EXPECT_EQ(GetHintBlockOffset(font->hints, 9), block9 + 24);
+    EXPECT_EQ(GetCharHints(font, c5, HintList::Vertical), Hints(3, 0, {}));
+    EXPECT_EQ(GetCharHints(font, c5, HintList::Horizontal), Hints(5, 7, StemHintFlag::Ghost));
+
+    // Code 200 grows the offsets to 201 entries: every block moves by 764 bytes.
+    const uint32_t block5 = GetHintBlockOffset(font->hints, 5);
+    const CharHandle c200 = NewChar(font, 200);
+    SetCharHints(font, c200, HintList::Vertical, Hints(70, 1, {}));  // cut to 64
+    EXPECT_EQ(GetHintBlockOffset(font->hints, 5), block5 + 764);
+    EXPECT_EQ(GetHintBlockOffset(font->hints, 9), block9 + 24 + 764);
+    EXPECT_EQ(GetCharHints(font, c200, HintList::Vertical).size(), kMaxHintsPerList);
+
+    // Deleting shifts the later blocks back; their offsets still name their blocks.
+    const uint32_t block200 = GetHintBlockOffset(font->hints, 200);
+    c5->flags.set(CharFlag::HintsByHand);
+    DeleteCharHints(font, c5);
+    EXPECT_FALSE(c5->flags.has(CharFlag::HintsByHand));
+    EXPECT_EQ(GetHintBlockOffset(font->hints, 5), 0u);
+    EXPECT_EQ(GetHintBlockOffset(font->hints, 200), block200 - 9 * 8);
+    EXPECT_EQ(GetCharHints(font, c9, HintList::Vertical), Hints(1, 0, {}));
+    EXPECT_EQ(GetCharHints(font, c200, HintList::Vertical)[63], Hints(64, 1, {})[63]);
+    EXPECT_EQ(
+        FailureOf([&] { CheckHintTable(ByteReader(HandleData(font->hints), Message::Silent)); }),
+        std::nullopt);
+}
+
+TEST_F(HintTableTest, AChangedOutlineDropsHintsUnlessEditedByHand) {
+    const CharHandle a = NewChar(font_, 'A');
+    const CharHandle b = NewChar(font_, 'B');
+    SetCharHints(font_, a, HintList::Vertical, Hints(2, 0, StemHintFlag::Automatic));
+    SetCharHints(font_, b, HintList::Vertical, Hints(2, 0, {}));
+    b->flags.set(CharFlag::HintsByHand);
+    MarkCharChanged(a);
+    MarkCharChanged(b);
+    EXPECT_EQ(offset('A'), 0u);
+    EXPECT_NE(offset('B'), 0u);
+
+    // A font without a table: deleting only clears the flags.
+    const FontHandle bare = NewFont(256);
+    const CharHandle c = NewChar(bare, 'C');
+    c->flags.set(CharFlag::HintsCleaned);
+    InvalidateCharHints(c);
+    EXPECT_FALSE(c->flags.has(CharFlag::HintsCleaned));
+    EXPECT_FALSE(bare->hints);
+}
+
+TEST_F(HintTableTest, AFullTableDropsOnlyHintsTheFinderCanFindAgain) {
+    // Four vertical and four horizontal hints a character: 72 bytes, after 16 KB of offsets.
+    const FontHandle font = NewFont(kMaxSlotCount);
+    constexpr uint16_t kHandEdited = 3;
+    constexpr uint16_t kImported = 7;
+    const auto store = [&](CharHandle ch, Flags<StemHintFlag> flags) {
+        SetCharHints(font, ch, HintList::Vertical, Hints(4, 0, flags));
+        SetCharHints(font, ch, HintList::Horizontal, Hints(4, -700, flags));
+    };
+    uint16_t code = 0;
+    for (; code < 1500; ++code) {
+        const CharHandle ch = NewChar(font, code);
+        if (code == kHandEdited) ch->flags.set(CharFlag::HintsByHand);
+        store(ch, code == kImported ? Flags<StemHintFlag>() : StemHintFlag::Automatic);
+        ASSERT_NE(GetHintBlockOffset(font->hints, code), 0u) << code;
+    }
+    EXPECT_LE(GetHandleSize(font->hints), kMaxHandleSize);
+    EXPECT_EQ(
+        FailureOf([&] { CheckHintTable(ByteReader(HandleData(font->hints), Message::Silent)); }),
+        std::nullopt);
+    size_t kept = 0;
+    for (uint16_t at = 0; at < code; ++at) kept += GetHintBlockOffset(font->hints, at) != 0;
+    const HeldChar handEdited(font, kHandEdited);
+    const HeldChar imported(font, kImported);
+    EXPECT_EQ(GetCharHints(font, handEdited.get(), HintList::Vertical).size(), 4u);
+    EXPECT_EQ(GetCharHints(font, imported.get(), HintList::Horizontal).size(), 4u);
+    EXPECT_EQ(GetHintBlockOffset(font->hints, 0), 0u);  // the oldest automatic ones went first
+    EXPECT_GT(kept, 600u);
+    RecordProperty("CharactersKept", std::to_string(kept));
+
+    // When only hints that cannot be found again are left, storing more fails and changes
+    // nothing.
+    for (uint16_t at = 0; at < code; ++at) {
+        const HeldChar ch(font, at);
+        ch->flags.set(CharFlag::HintsByHand);
+    }
+    const std::vector<uint8_t> before = HandleData(font->hints);
+    const CharHandle extra = NewChar(font, code);
+    EXPECT_EQ(FailureOf([&] { store(extra, StemHintFlag::Automatic); }), Message::OutOfMemory);
+    EXPECT_EQ(HandleData(font->hints), before);
+}
+
+}  // namespace
+}  // namespace vm::testing
