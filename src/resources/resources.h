@@ -46,6 +46,13 @@ enum class AppStringId : int16_t {
     ProductName = 100,
     /// The copyright notice of a font that has none of its own.
     FontNotice = 101,
+    /// The face of the small labels.
+    LabelFace = 103,
+    /// The About box: the version line, the release line and the captions of its two figures.
+    VersionLine = 108,
+    ReleaseLine = 109,
+    PlatformCaption = 110,
+    FreeMemoryCaption = 111,
 };
 
 /// The tables of raw data, by their resource ids. Their words are little-endian.

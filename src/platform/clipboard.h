@@ -1,0 +1,25 @@
+// The desktop's clipboard, in the editor's own formats.
+//
+// The editor puts its characters on the clipboard as one block of bytes in a private format that
+// other editors of ours recognise by its name. Setting data empties the clipboard first.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace vm {
+
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    /// False when the clipboard cannot be taken.
+    virtual bool setPrivateData(std::string_view format, std::span<const uint8_t> bytes) = 0;
+    virtual bool hasPrivateData(std::string_view format) const = 0;
+    /// A copy of the block, or nothing when the clipboard holds none of that format.
+    virtual std::optional<std::vector<uint8_t>> privateData(std::string_view format) const = 0;
+};
+
+}  // namespace vm

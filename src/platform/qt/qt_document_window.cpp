@@ -1,0 +1,74 @@
+#include "platform/qt/qt_document_window.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+
+#include "platform/deferred_actions.h"
+#include "platform/qt/qt_convert.h"
+
+namespace vm::qt {
+
+DocumentSubWindow::DocumentSubWindow(WindowHandler& handler) : area_(new ClientArea(this)) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    area_->setHandler(&handler);
+    setWidget(area_);
+}
+
+void DocumentSubWindow::forget() { area_->setHandler(nullptr); }
+
+void DocumentSubWindow::closeEvent(QCloseEvent* event) {
+    WindowHandler* handler = this->handler();
+    if (handler == nullptr) {
+        event->accept();
+        return;
+    }
+    // Closing waits for a long operation that is letting events through.
+    if (KeyPollBusy()) {
+        event->ignore();
+        RunOrDefer([window = QPointer(this)] {
+            if (window) window->close();
+        });
+        return;
+    }
+    area_->breakCaptures();
+    if (handler->closeRequested()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+QtDocumentWindow::~QtDocumentWindow() {
+    if (!window_) return;
+    window_->forget();
+    window_->hide();
+    window_->deleteLater();
+}
+
+void QtDocumentWindow::setTitle(std::string_view title) {
+    if (window_) window_->setWindowTitle(FromCp1252(title));
+}
+
+std::string QtDocumentWindow::title() const {
+    return window_ ? ToCp1252(window_->windowTitle()) : std::string();
+}
+
+void QtDocumentWindow::activate() {
+    if (!window_) return;
+    if (QMdiArea* workspace = window_->mdiArea()) workspace->setActiveSubWindow(window_);
+    window_->raise();
+}
+
+bool QtDocumentWindow::isMinimized() const { return window_ && window_->isMinimized(); }
+
+void QtDocumentWindow::acceptDrops(bool accept) {
+    if (window_) window_->area().setAcceptDrops(accept);
+}
+
+bool QtDocumentWindow::close() {
+    // The engine may destroy this object while the window closes: keep only the widget.
+    const QPointer<DocumentSubWindow> window = window_;
+    return !window || window->close();
+}
+
+}  // namespace vm::qt

@@ -1,0 +1,175 @@
+// The frame, its document windows and their panes on the real Qt backend, with real events.
+#include <gtest/gtest.h>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QWindow>
+
+#include <variant>
+#include <vector>
+
+#include "platform/desktop.h"
+#include "platform/draw/surface.h"
+#include "platform/key_state.h"
+#include "platform/qt/qt_desktop.h"
+#include "resources/menu_resource.h"
+
+namespace vm {
+namespace {
+
+Desktop& TestDesktop() {
+    static int argc = 1;
+    static char name[] = "shell_window_tests";
+    static char* argv[] = {name, nullptr};
+    static Desktop* desktop = CreateQtDesktop(argc, argv).release();
+    return *desktop;
+}
+
+struct RecordingFrame : FrameHandler {
+    std::vector<std::string> calls;
+    std::vector<CommandNumber> greyed;
+    FrameWindow* frame = nullptr;
+
+    void command(CommandNumber command) override {
+        calls.push_back("command " + std::to_string(command));
+    }
+    void menusOpening() override {
+        calls.emplace_back("menus");
+        for (uint16_t id = kFirstCommandId; id <= kLastCommandId; ++id)
+            frame->setCommandEnabled(id, std::ranges::find(greyed, id) == greyed.end());
+    }
+    bool closeRequested() override { return false; }
+    bool mayEndSession() override { return false; }
+    void filesDropped(const std::vector<std::filesystem::path>&) override {}
+};
+
+struct RecordingWindow : WindowHandler {
+    std::vector<WindowEvent> events;
+    bool allowClose = false;
+    int closeRequests = 0;
+    void handleEvent(ChildId, const WindowEvent& event) override { events.push_back(event); }
+    bool closeRequested() override {
+        ++closeRequests;
+        return allowClose;
+    }
+    template <class T>
+    std::vector<T> all() const {
+        std::vector<T> found;
+        for (const WindowEvent& event : events)
+            if (const T* e = std::get_if<T>(&event)) found.push_back(*e);
+        return found;
+    }
+};
+
+class ShellWindows : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        handler_ = new RecordingFrame();
+        frame_ = &TestDesktop().createFrame(*handler_, "Vellumetrica");
+        handler_->frame = frame_;
+        frame_->setMenuBar(AppMenuBar());
+        frame_->setAccelerators(AppAccelerators());
+        frame_->showMaximized();
+    }
+    void SetUp() override { handler_->calls.clear(); }
+    static QWidget* FrameWidget() { return dynamic_cast<QWidget*>(frame_); }
+    static RecordingFrame* handler_;
+    static FrameWindow* frame_;
+};
+
+RecordingFrame* ShellWindows::handler_ = nullptr;
+FrameWindow* ShellWindows::frame_ = nullptr;
+
+TEST_F(ShellWindows, AcceleratorsRunMenuEnablingFirstAndSkipGreyedCommands) {
+    handler_->greyed = {CommandNumberOf(CommandId::Save)};
+    FrameWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FrameWidget()));
+    QTest::keyClick(FrameWidget(), Qt::Key_F1);
+    QTest::keyClick(FrameWidget(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(FrameWidget(), Qt::Key_F4, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(handler_->calls,
+              (std::vector<std::string>{"menus", "command 67", "menus", "menus", "command 64"}));
+    EXPECT_EQ(frame_->commandText(CommandNumberOf(CommandId::Save)), "&Save\t^S");
+    EXPECT_FALSE(frame_->isCommandEnabled(CommandNumberOf(CommandId::Save)));
+    handler_->greyed.clear();
+}
+
+TEST_F(ShellWindows, PanesShowTheirSurfaceAndDeliverTabDoubleClicksAndLostCaptures) {
+    RecordingWindow handler;
+    std::unique_ptr<DocumentWindow> document =
+        frame_->createDocumentWindow(handler, "Pane", {.width = 200, .height = 120});
+    Pane& pane = document->addPane(7, {10, 10, 110, 60});
+    EXPECT_EQ(pane.surface().width(), 100);
+    EXPECT_EQ(pane.surface().height(), 50);
+    auto* widget = dynamic_cast<QWidget*>(&pane);
+    ASSERT_NE(widget, nullptr);
+    pane.setFocus();
+    QApplication::processEvents();
+
+    QTest::keyClick(widget, Qt::Key_Tab);
+    const std::vector<KeyDown> keys = handler.all<KeyDown>();
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.back().key, Key::Tab);
+
+    // Through the window, as the desktop delivers clicks: press, release, press, release.
+    QWindow* window = widget->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseDClick(window, Qt::LeftButton, {}, widget->mapTo(widget->window(), QPoint(5, 6)));
+    const std::vector<MouseDown> presses = handler.all<MouseDown>();
+    ASSERT_EQ(presses.size(), 2U);
+    EXPECT_EQ(handler.all<MouseUp>().size(), 2U);
+    EXPECT_FALSE(presses[0].doubleClick);
+    EXPECT_TRUE(presses[1].doubleClick);
+    EXPECT_EQ(presses[1].at, (Point{5, 6}));
+
+    // A drag that loses the editor's activation ends as a release, and lets go of held keys.
+    QTest::mousePress(widget, Qt::RightButton, {}, QPoint(20, 20));
+    pane.captureMouse();
+    NoteKeyEvent(Key::Space, true, false);
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QApplication::sendEvent(qApp, &deactivate);
+    const std::vector<MouseUp> releases = handler.all<MouseUp>();
+    ASSERT_FALSE(releases.empty());
+    EXPECT_TRUE(releases.back().captureLost);
+    EXPECT_EQ(releases.back().button, MouseButton::Right);
+    EXPECT_FALSE(pane.hasMouseCapture());
+    EXPECT_FALSE(IsKeyHeld(Key::Space));
+}
+
+TEST_F(ShellWindows, ClosingAsksTheHandlerAndCanBeRefused) {
+    RecordingWindow handler;
+    std::unique_ptr<DocumentWindow> window = frame_->createDocumentWindow(handler, "Doc", {});
+    EXPECT_EQ(frame_->topDocument(), &handler);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(handler.closeRequests, 1);
+    EXPECT_EQ(frame_->topDocument(), &handler);
+    handler.allowClose = true;
+    EXPECT_TRUE(window->close());
+    window.reset();
+    QApplication::processEvents();
+    EXPECT_NE(frame_->topDocument(), &handler);
+}
+
+TEST_F(ShellWindows, ScrollBarsReportActionsAndMoveOnlyWhenTheEngineSaysSo) {
+    RecordingWindow handler;
+    std::unique_ptr<DocumentWindow> window = frame_->createDocumentWindow(handler, "Bars", {});
+    ScrollBarControl& bar = window->addScrollBar(3, Orientation::Vertical, {0, 0, 16, 100});
+    bar.setRange(0, 50);
+    bar.setPosition(10);
+    EXPECT_TRUE(handler.all<Scrolled>().empty());  // a change made by code sends nothing
+    auto* widget = dynamic_cast<QWidget*>(FrameWidget()->findChild<QMdiArea*>()->activeSubWindow());
+    ASSERT_NE(widget, nullptr);
+    auto* scroll = widget->findChild<QAbstractSlider*>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    const std::vector<Scrolled> scrolled = handler.all<Scrolled>();
+    ASSERT_EQ(scrolled.size(), 1U);
+    EXPECT_EQ(scrolled[0].action, ScrollAction::LineDown);
+    EXPECT_EQ(bar.position(), 10);
+}
+
+}  // namespace
+}  // namespace vm
