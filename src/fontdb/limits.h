@@ -38,6 +38,6 @@ inline constexpr uint16_t kDefaultSlotCount = 256;
 inline constexpr int kMaxPartNestingDepth = 4;
 /// Every walk through parts stops this many levels down, since a file can hold a cycle (and
 /// chains built from the bottom up can outgrow the paste check).
-inline constexpr int kMaxPartWalkDepth = 16;
+inline constexpr int kMaxPartWalkDepth = 8;
 
 }  // namespace vm

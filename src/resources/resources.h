@@ -57,6 +57,8 @@ enum class AppStringId : int16_t {
 
 /// The tables of raw data, by their resource ids. Their words are little-endian.
 enum class DataTableId : int16_t {
+    /// The alignment-zone class of each code 0 to 255: one byte each.
+    HintZoneClasses = 400,
     /// The Unicode value of each code 0 to 273, then 0xFFFF.
     CodeToUnicode = 500,
     /// The standard-encoding code of each code 0 to 273 (0 for none).

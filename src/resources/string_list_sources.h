@@ -27,6 +27,15 @@ struct DataTableSource {
 /// The tables of character codes.
 std::span<const DataTableSource> CharacterCodeTableSources();
 
+/// A table given as bytes rather than words.
+struct ByteTableSource {
+    DataTableId id;
+    std::span<const uint8_t> bytes;
+};
+
+/// The tables of the hinting code.
+std::span<const ByteTableSource> HintingTableSources();
+
 struct AppStringSource {
     AppStringId id;
     std::string_view text;

@@ -99,7 +99,7 @@ TEST_F(PartsTest, UseFollowsPartsPastMissingOnesAndThroughCycles) {
 
 TEST_F(PartsTest, AWideFanOfCyclicPartsEndsQuickly) {
     // Every character uses every other: without remembering what it has seen, a walk would
-    // take 20^16 steps.
+    // take 20^8 steps.
     constexpr uint16_t kFirst = 'a';
     constexpr uint16_t kCount = 20;
     for (uint16_t code = kFirst; code < kFirst + kCount; ++code) {
