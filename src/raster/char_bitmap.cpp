@@ -106,9 +106,11 @@ void RasterizePath(MemHandle path, CharFill rule) {
     const auto last = static_cast<int16_t>(count - 1);
     const FontPoint start = PathPoints(path)[last].pos;
     RasterMoveTo(ToIntPoint(start));
-    if (closed && count > 1) RasterizeSegmentBackwards(path, last, 0);
-    for (int16_t i = last; i > 0; --i)
+    for (int16_t i = last; i > 0; --i) {
         RasterizeSegmentBackwards(path, static_cast<int16_t>(i - 1), i);
+    }
+    // The closing segment, from the last point to the first, is the last one fed.
+    if (closed && count > 1) RasterizeSegmentBackwards(path, last, 0);
     if (closed || rule != CharFill::NotFilled) RasterClosePath();
 }
 

@@ -7,6 +7,7 @@
 
 #include "../fontdb/fontdb_fixture.h"
 #include "../hinting/hinting_fixture.h"
+#include "fontdb/geometry/path_bounds.h"
 #include "raster_test_support.h"
 #include "render/render_state.h"
 
@@ -98,37 +99,84 @@ CharHandle MakeO(FontHandle font, uint16_t code) {
     return ch;
 }
 
+/// One glyph in both forms: as path points (y up) and as the exact outline (y down).
+struct TestGlyph {
+    const char* name;
+    std::vector<PathPoint> points;
+    UserContour exact;
+};
+
+IntPoint Down(Up p) { return {p.x, static_cast<int16_t>(-p.y)}; }
+
+/// An L with a negative left bearing.
+TestGlyph LetterL() {
+    const std::vector<Up> corners{{-40, 0},   {520, 0},   {520, 150},
+                                  {150, 150}, {150, 700}, {-40, 700}};
+    TestGlyph glyph{"L", {}, {Down(corners.back()), {}}};
+    for (const Up& c : corners) {
+        glyph.points.push_back(CornerAt(c));
+        glyph.exact.segments.push_back({{}, {}, Down(c)});
+    }
+    return glyph;
+}
+
+/// An ellipse of four curves, clockwise as seen.
+TestGlyph Ellipse() {
+    const int16_t cx = 280, cy = 330, rx = 250, ry = 340;
+    const auto kx = static_cast<int16_t>(rx * 552 / 1000),
+               ky = static_cast<int16_t>(ry * 552 / 1000);
+    const auto at = [&](int dx, int dy) {
+        return Up{static_cast<int16_t>(cx + dx), static_cast<int16_t>(cy + dy)};
+    };
+    const Up on[] = {at(0, ry), at(rx, 0), at(0, -ry), at(-rx, 0)};
+    const Up in[] = {at(-kx, ry), at(rx, ky), at(kx, -ry), at(-rx, -ky)};
+    const Up out[] = {at(kx, ry), at(rx, -ky), at(-kx, -ry), at(-rx, ky)};
+    TestGlyph glyph{"ellipse", {}, {Down(on[0]), {}}};
+    for (int i = 0; i < 4; ++i) {
+        glyph.points.push_back(CurveAt(on[i], in[i], out[i]));
+        const int next = (i + 1) % 4;
+        glyph.exact.segments.push_back({Down(out[i]), Down(in[next]), Down(on[next]), true});
+    }
+    return glyph;
+}
+
 TEST_F(CharBitmapTest, BothRenderersPlaceTheOutlineWhereItBelongs) {
     const int16_t size = 50;  // 0.05 pixels per unit: within the scan converter's reach
     const double scale = size / 1000.0;
-    // An L with a negative left bearing, one contour, so that a hinted font scan-converts it.
-    const std::initializer_list<Up> corners{{-40, 0},   {520, 0},   {520, 150},
-                                            {150, 150}, {150, 700}, {-40, 700}};
-    UserContour exact{{-40, 0}, {}};
-    for (const Up& c : corners)
-        exact.segments.push_back({{}, {}, {c.x, static_cast<int16_t>(-c.y)}});
-    for (const bool hinted : {true, false}) {
-        font->flags.set(FontFlag::AutoHint, hinted);
-        const CharHandle ch = MakeChar(font, hinted ? 'L' : 'K');
-        AddPolygon(ch, corners);
-        const CharImageHandle image = Image(ch, size);
-        const std::vector<std::string> rows = Rows(image);
-        // Image column 0 is the left edge (-40), row 0 the top (-700).
-        TargetBitmap picture(image->width, image->height);
-        for (size_t y = 0; y < rows.size(); ++y) {
-            for (size_t x = 0; x < rows[y].size(); ++x) {
-                if (rows[y][x] == '#')
-                    picture.bits[y * picture.rowBytes + x / 8] |= 0x80 >> (x % 8);
+    uint16_t code = 'a';
+    for (const TestGlyph& glyph : {LetterL(), Ellipse()}) {
+        for (const bool hinted : {true, false}) {
+            // One contour, so that a hinted font scan-converts it.
+            font->flags.set(FontFlag::AutoHint, hinted);
+            const CharHandle ch = MakeChar(font, code++);
+            const MemHandle path = AddNewElement(ch, ElementKind::ClosedPath);
+            for (size_t i = 0; i < glyph.points.size(); ++i) {
+                InsertPoint(path, static_cast<int32_t>(i), &glyph.points[i]);
             }
+            FontRect bounds;
+            GetCharBounds(ch, bounds, BoundsFlag::EmptyFirst | BoundsFlag::Tight);
+            const CharImageHandle image = Image(ch, size);
+            const std::vector<std::string> rows = Rows(image);
+            TargetBitmap picture(image->width, image->height);
+            for (size_t y = 0; y < rows.size(); ++y) {
+                for (size_t x = 0; x < rows[y].size(); ++x) {
+                    if (rows[y][x] == '#')
+                        picture.bits[y * picture.rowBytes + x / 8] |= 0x80 >> (x % 8);
+                }
+            }
+            // Image column 0 is the left edge (or the origin), row 0 the top.
+            const ExactOutline outline({glyph.exact}, scale, -std::min<int>(bounds.left, 0) * scale,
+                                       -bounds.top * scale);
+            const FillComparison diff =
+                CompareFill(picture.Picture(), outline, FillRule::EvenOdd, 1.0);
+            const std::string which =
+                std::string(glyph.name) + (hinted ? ", scan converter" : ", device renderer");
+            EXPECT_TRUE(diff.far.empty()) << which << ": " << diff.far.size()
+                                          << " pixels off, worst " << diff.worstDistance << "\n"
+                                          << ::testing::PrintToString(rows);
+            EXPECT_GT(Ink(rows), 150) << which;
+            MaybeWriteRenderPng(picture.Picture(), ("image_" + which).c_str());
         }
-        const ExactOutline outline({exact}, scale, 40 * scale, 700 * scale);
-        const FillComparison diff = CompareFill(picture.Picture(), outline, FillRule::EvenOdd, 1.0);
-        EXPECT_TRUE(diff.far.empty())
-            << (hinted ? "scan converter" : "device renderer") << ": " << diff.far.size()
-            << " pixels off, worst " << diff.worstDistance << "\n"
-            << ::testing::PrintToString(rows);
-        EXPECT_GT(Ink(rows), 150);
-        MaybeWriteRenderPng(picture.Picture(), hinted ? "image_l_hinted" : "image_l_device");
     }
 }
 

@@ -253,6 +253,103 @@ TEST_F(StrikeTest, CodesRenderedAtEveryGenerationAreDrawnAfresh) {
     EXPECT_EQ(again, ImageOf(StrikeOf(fresh, 24), 9));
 }
 
+/// An ellipse contour of four curves, y up, clockwise as seen (or not).
+void AddEllipse(CharHandle ch, int16_t cx, int16_t cy, int16_t rx, int16_t ry, bool clockwise) {
+    const auto kx = static_cast<int16_t>(rx * 552 / 1000),
+               ky = static_cast<int16_t>(ry * 552 / 1000);
+    const auto at = [&](int dx, int dy) {
+        return Up{static_cast<int16_t>(cx + dx), static_cast<int16_t>(cy + dy)};
+    };
+    const int s = clockwise ? 1 : -1;  // clockwise as seen: top, right, bottom, left
+    AddContour(ch, {CurveAt(at(0, ry), at(-s * kx, ry), at(s * kx, ry)),
+                    CurveAt(at(s * rx, 0), at(s * rx, ky), at(s * rx, -ky)),
+                    CurveAt(at(0, -ry), at(s * kx, -ry), at(-s * kx, -ry)),
+                    CurveAt(at(-s * rx, 0), at(-s * rx, -ky), at(-s * rx, ky))});
+}
+
+/// The strike's bit image, ink black, for looking at.
+Surface StrikePicture(MemHandle strike) {
+    const StrikeBitmap bitmap = StrikeBitmapHeader(strike);
+    TargetBitmap picture(bitmap.width, bitmap.height);
+    const std::span<uint8_t> bits = StrikeImageBits(strike);
+    for (int y = 0; y < bitmap.height; ++y) {
+        for (int x = 0; x < bitmap.width; ++x) {
+            if (bits[y * bitmap.rowBytes + x / 8] >> (7 - x % 8) & 1) {
+                picture.bits[y * picture.rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            }
+        }
+    }
+    return picture.Picture();
+}
+
+/// A line of text set from the strike: each image at its origin plus offset, pens advancing by
+/// the widths, ink black, for looking at.
+Surface TextPicture(MemHandle strike, std::string_view text) {
+    const StrikeBitmap bitmap = StrikeBitmapHeader(strike);
+    const int kernMax = StrikeHeaderWord(strike, StrikeWord::KernMax);
+    int width = 8;
+    for (const char c : text) width += StrikeOwEntry(strike, static_cast<uint8_t>(c)) & 0xFF;
+    TargetBitmap line(width, bitmap.height + 4);
+    const std::span<uint8_t> bits = StrikeImageBits(strike);
+    int pen = 4;
+    for (const char c : text) {
+        const auto code = static_cast<uint8_t>(c);
+        const StrikeRect r = StrikeCharRect(strike, code);
+        const int start = pen + (StrikeOwEntry(strike, code) >> 8) + kernMax;
+        for (int y = 0; y < bitmap.height; ++y) {
+            for (int x = r.left; x < r.right; ++x) {
+                if (!(bits[y * bitmap.rowBytes + x / 8] >> (7 - x % 8) & 1)) continue;
+                const int to = start + x - r.left;
+                line.bits[(y + 2) * line.rowBytes + to / 8] |=
+                    static_cast<uint8_t>(0x80 >> (to % 8));
+            }
+        }
+        pen += StrikeOwEntry(strike, code) & 0xFF;
+    }
+    return line.Picture();
+}
+
+TEST_F(StrikeTest, LettersAtSmallSizesKeepEqualStemsEqual) {
+    for (const uint16_t code : {'H', 'N'}) {
+        const CharHandle ch = MakeChar(font, code);
+        ch->width = 640;
+        AddBox(ch, 60, 0, 150, 700);
+        AddBox(ch, 490, 0, 580, 700);
+        AddBox(ch, 150, code == 'H' ? 320 : 600, 490, code == 'H' ? 400 : 700);
+    }
+    const CharHandle o = MakeChar(font, 'o');
+    o->width = 560;
+    AddEllipse(o, 280, 250, 240, 260, true);
+    AddEllipse(o, 280, 250, 150, 180, false);
+    const CharHandle l = MakeChar(font, 'l');
+    l->width = 240;
+    AddBox(l, 75, 0, 165, 760);
+    int16_t sizes[] = {12, 18, 24};
+    GenerateBitmapStrikes(font, sizes, false, false);
+    for (const int16_t size : {12, 18, 24}) {
+        const MemHandle strike = StrikeOf(font, static_cast<uint16_t>(size));
+        MaybeWriteRenderPng(StrikePicture(strike), ("strike_" + std::to_string(size)).c_str());
+        MaybeWriteRenderPng(TextPicture(strike, "HoNlHollNoH"),
+                            ("strike_text_" + std::to_string(size)).c_str());
+        // Every vertical stem is 90 units wide: one width per strike, H, N and l alike.
+        const int row = StrikeHeaderWord(strike, StrikeWord::Ascent) - 2;
+        std::vector<int> widths;
+        for (const uint16_t code : {'H', 'N', 'l'}) {
+            const std::vector<int> ink = InkColumnsFromOrigin(strike, code, row);
+            for (size_t i = 0; i < ink.size();) {
+                size_t j = i + 1;
+                while (j < ink.size() && ink[j] == ink[j - 1] + 1) ++j;
+                widths.push_back(static_cast<int>(j - i));
+                i = j;
+            }
+        }
+        ASSERT_EQ(widths.size(), 5u) << size;
+        EXPECT_TRUE(std::ranges::all_of(widths, [&](int w) { return w == widths[0]; }))
+            << size << ": " << ::testing::PrintToString(widths);
+        EXPECT_NE(ImageOf(strike, 'o').find('#'), std::string::npos);
+    }
+}
+
 class InUseQuery final : public StrikeUseQuery {
 public:
     uint16_t inUse = 0;
