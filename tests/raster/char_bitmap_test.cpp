@@ -8,6 +8,7 @@
 #include "../fontdb/fontdb_fixture.h"
 #include "../hinting/hinting_fixture.h"
 #include "fontdb/geometry/path_bounds.h"
+#include "platform/draw/device_context.h"
 #include "raster_test_support.h"
 #include "render/render_state.h"
 
@@ -177,6 +178,28 @@ TEST_F(CharBitmapTest, BothRenderersPlaceTheOutlineWhereItBelongs) {
             EXPECT_GT(Ink(rows), 150) << which;
             MaybeWriteRenderPng(picture.Picture(), ("image_" + which).c_str());
         }
+    }
+}
+
+TEST_F(CharBitmapTest, BlittingAnImageStopsAtTheBottomLimit) {
+    const CharHandle ch = MakeChar(font, 'A');
+    AddBox(ch, 0, 0, 400, 400);
+    const CharImageHandle image = Image(ch, 20);  // 9 × 9 pixels, all ink but the last row
+    const CharImageSize size = GetCharImageSize(image);
+    for (const int bottom : {100, 5 + size.height, 8}) {
+        Surface surface(PixelFormat::Mono, 32, 32, RowAlignment::Word16, 0);
+        DeviceContext dc(surface);
+        SetCurrentDrawDC(&dc);
+        BlitCharImage(image, 5, 5, BlitOp::SourceCopy, bottom);
+        BlitCharImage({}, 0, 0, BlitOp::SourceCopy, bottom);  // nothing for no image
+        SetCurrentDrawDC(nullptr);
+        int rows = 0;
+        for (int y = 0; y < 32; ++y) {
+            bool any = false;
+            for (int x = 0; x < 32; ++x) any = any || surface.pixel(x, y) != 0;
+            rows += any ? 1 : 0;
+        }
+        EXPECT_EQ(rows, std::min(bottom - 5, size.height - 1)) << bottom;
     }
 }
 
