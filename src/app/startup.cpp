@@ -15,6 +15,7 @@
 #include "foundation/preferences.h"
 #include "foundation/report_log.h"
 #include "foundation/show_message.h"
+#include "hinting/stem_finder.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
 #include "platform/settings_file.h"
@@ -60,6 +61,7 @@ void LoadCursors() {
 /// The start-up steps behind the splash, each once, in order.
 void AppStartup(Desktop& desktop) {
     LoadStartupTables();
+    InstallAutomaticHintFinder();
     SetUIMetrics(desktop.screen());
     LoadCursors();
     OpenReportLog();

@@ -15,6 +15,7 @@
 #include "foundation/failure_file_name.h"
 #include "foundation/handle.h"
 #include "foundation/show_message.h"
+#include "hinting/stem_finder.h"
 
 namespace vm {
 namespace {
@@ -78,6 +79,7 @@ int RunFontDriver(std::span<const std::string_view> arguments) {
         }
     }
     InitMemoryManager();
+    InstallAutomaticHintFinder();
     FontHandle font;
     if (!RunReported(Caption::Open, [&] { font = OpenFontFile(std::string(arguments[0])); }))
         return kFailed;

@@ -41,7 +41,8 @@ TEST_F(FontMetricsTest, ASmallFontGetsItsZonesAndMetrics) {
     // would end at the baseline, reaches 10 units below it.
     EXPECT_EQ(BlueValuesOf(font), (BlueValueSet{-10, 0, 500, 505, 700, 710, 720, 725}));
     EXPECT_EQ(font->capHeight, 700);
-    EXPECT_EQ(font->xHeight, 500);
+    EXPECT_EQ(font->outputXHeight, 500);
+    EXPECT_EQ(font->xHeight, 0) << "the y-down x-height cache is not the output value";
     EXPECT_EQ(font->ascender, 720);
     EXPECT_EQ(font->descender, -200);
     EXPECT_EQ(font->glyphCount, 4);
