@@ -5,6 +5,7 @@
 
 namespace vm::resources {
 
+DialogTemplate HintingControlDialogTemplate();
 DialogTemplate ProgressDialogTemplate();
 
 }  // namespace vm::resources
