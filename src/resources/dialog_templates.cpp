@@ -12,6 +12,8 @@ const std::map<DialogTemplateId, DialogTemplate>& Templates() {
         std::map<DialogTemplateId, DialogTemplate> all;
         for (DialogTemplate (*make)() : {
                  resources::ProgressDialogTemplate,
+                 resources::InterpolateDialogTemplate,
+                 resources::InterpolateSetupDialogTemplate,
              }) {
             DialogTemplate dialog = make();
             all.emplace(dialog.id, std::move(dialog));

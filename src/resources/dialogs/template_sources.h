@@ -6,5 +6,7 @@
 namespace vm::resources {
 
 DialogTemplate ProgressDialogTemplate();
+DialogTemplate InterpolateDialogTemplate();
+DialogTemplate InterpolateSetupDialogTemplate();
 
 }  // namespace vm::resources
