@@ -16,6 +16,7 @@
 #include "fontdb/geometry/path_edit.h"
 #include "foundation/failure.h"
 #include "foundation/progress.h"
+#include "foundation/report_log.h"
 #include "outline/point_matching.h"
 
 namespace vm {
@@ -46,8 +47,11 @@ private:
     std::vector<MemHandle> elements_;
 };
 
-void AddUnique(std::vector<size_t>& list, size_t i) {
-    if (std::ranges::find(list, i) == list.end()) list.push_back(i);
+/// Records that source i changed, and marks it so at once: a failure later on must not leave a
+/// changed master looking unchanged.
+void NoteChanged(std::span<const CharHandle> sources, std::vector<size_t>& changed, size_t i) {
+    MarkCharChanged(sources[i]);
+    if (std::ranges::find(changed, i) == changed.end()) changed.push_back(i);
 }
 
 /// Pairs the points of element j of every source, replacing an element by its matched copy, or
@@ -57,23 +61,75 @@ void MakePointCompatible(std::span<const CharHandle> sources, uint16_t j,
     std::vector<MemHandle> paths;
     for (const CharHandle ch : sources) paths.push_back(CharElement(ch, j));
     std::vector<bool> rotated;
-    if (MatchPathPoints(paths, &rotated) == MatchResult::Matched) {
+    // Matching may move start points even when it goes on to fail or is cancelled.
+    const auto noteRotated = [&] {
+        for (size_t i = 0; i < rotated.size(); ++i)
+            if (rotated[i]) NoteChanged(sources, changed, i);
+    };
+    MatchResult result;
+    try {
+        result = MatchPathPoints(paths, &rotated);
+    } catch (...) {
+        noteRotated();
+        throw;
+    }
+    noteRotated();
+    if (result == MatchResult::Matched) {
         for (size_t i = 0; i < sources.size(); ++i) {
             if (!paths[i]) continue;
             const MemHandle old = CharElement(sources[i], j);
             CharElements(sources[i])[j] = paths[i];
             DisposeElement(old);
-            AddUnique(changed, i);
+            NoteChanged(sources, changed, i);
         }
-    } else {
-        const MemHandle first = CharElement(sources[0], j);
-        for (size_t i = 1; i < sources.size(); ++i)
-            EqualizePathPoints(first, CharElement(sources[i], j));
-        for (size_t i = 0; i < sources.size(); ++i) AddUnique(changed, i);
+        return;
     }
-    // Matching may have moved start points even when it went on to fail.
-    for (size_t i = 0; i < rotated.size(); ++i)
-        if (rotated[i]) AddUnique(changed, i);
+    // Every source is touched by the fallback, and marked before, so that a failure in the
+    // middle of it leaves none looking unchanged.
+    for (size_t i = 0; i < sources.size(); ++i) NoteChanged(sources, changed, i);
+    const MemHandle first = CharElement(sources[0], j);
+    for (size_t i = 1; i < sources.size(); ++i)
+        EqualizePathPoints(first, CharElement(sources[i], j));
+}
+
+/// The drawing of a character as far as direction correction changes it: the order of its
+/// elements and the points of its paths.
+struct DrawingShape {
+    std::vector<MemHandle> elements;
+    std::vector<PathPoint> points;
+    bool operator==(const DrawingShape& other) const {
+        return elements == other.elements &&
+               std::ranges::equal(points, other.points, [](const PathPoint& a, const PathPoint& b) {
+                   return a.pos == b.pos && a.in == b.in && a.out == b.out && a.type == b.type;
+               });
+    }
+};
+
+DrawingShape ShapeOf(CharHandle ch) {
+    DrawingShape shape;
+    for (uint16_t i = 0; i < ch->elementCount; ++i) shape.elements.push_back(CharElement(ch, i));
+    for (const MemHandle element : shape.elements) {
+        const std::span<const PathPoint> points = PathPoints(element);
+        shape.points.insert(shape.points.end(), points.begin(), points.end());
+    }
+    return shape;
+}
+
+/// Corrects the source's directions, and marks it changed when that restarted, reversed or
+/// reordered anything, also when the correction fails half-way.
+void CorrectSourceDirections(std::span<const CharHandle> sources, std::vector<size_t>& changed,
+                             size_t i) {
+    const DrawingShape before = ShapeOf(sources[i]);
+    const auto noteChange = [&] {
+        if (!(ShapeOf(sources[i]) == before)) NoteChanged(sources, changed, i);
+    };
+    try {
+        CorrectPathDirections(sources[i]->font, sources[i]);
+    } catch (...) {
+        noteChange();
+        throw;
+    }
+    noteChange();
 }
 
 bool IsPart(MemHandle element) { return GetElementKind(element) == ElementKind::Part; }
@@ -143,6 +199,20 @@ void BlendPart(MemHandle copy, MemHandle second, Fixed t) {
                          BlendCoordinate(part.cachedBounds.bottom, b.bottom, t)};
 }
 
+/// The pen width that a character's stroke width stands for: its font's for kFontStrokeWidth.
+int16_t EffectiveStrokeWidth(CharHandle ch, int16_t otherwise) {
+    if (ch->strokeWidth != kFontStrokeWidth) return ch->strokeWidth;
+    return ch->font ? ch->font->strokeWidth : otherwise;
+}
+
+/// "The font's width" is a mark, not a number: two sources that both use it keep it, and a
+/// source that uses it against an explicit width blends with the width it stands for.
+int16_t BlendStrokeWidth(CharHandle first, CharHandle second, Fixed t) {
+    const int16_t a = first->strokeWidth, b = second->strokeWidth;
+    if (a == kFontStrokeWidth && b == kFontStrokeWidth) return kFontStrokeWidth;
+    return BlendCoordinate(EffectiveStrokeWidth(first, b), EffectiveStrokeWidth(second, a), t);
+}
+
 FontPoint BlendPoint(FontPoint a, FontPoint b, Fixed t) {
     return {BlendCoordinate(a.x, b.x, t), BlendCoordinate(a.y, b.y, t)};
 }
@@ -178,9 +248,10 @@ InterpolationCheck CheckInterpolationSources(std::span<const CharHandle> sources
     if (sources.empty()) return check;
     for (size_t i = 0; i < sources.size(); ++i) {
         if (flags.has(InterpolationFlag::CorrectDirection))
-            CorrectPathDirections(sources[i]->font, sources[i]);
+            CorrectSourceDirections(sources, check.changed, i);
         if (sources[i]->elementCount != sources[0]->elementCount) {
             check.problem = Message::MastersContourCount;
+            check.character = static_cast<int16_t>(i + 1);
             return check;
         }
     }
@@ -208,7 +279,6 @@ InterpolationCheck CheckInterpolationSources(std::span<const CharHandle> sources
         }
         if (!countsDiffer) continue;
         MakePointCompatible(sources, j, check.changed);
-        for (const size_t i : check.changed) MarkCharChanged(sources[i]);
         // Blending must never pair the wrong points, whatever the insertion achieved.
         for (size_t i = 1; i < sources.size(); ++i)
             if (PathPointCount(CharElement(sources[i], j)) !=
@@ -217,6 +287,16 @@ InterpolationCheck CheckInterpolationSources(std::span<const CharHandle> sources
     }
     check.character = static_cast<int16_t>(sources.size());
     return check;
+}
+
+void WriteInterpolationReport(const InterpolationCheck& check, uint16_t code) {
+    if (check.compatible()) return;
+    if (check.problem == Message::MastersContourCount) {
+        WriteReport(ReportFormat::PathCountDiffers, {code, check.character});
+    } else {
+        // The check names no point, so the line names point 0.
+        WriteReport(ReportFormat::CongruencyError, {check.character, code, check.element, 0});
+    }
 }
 
 void BlendPathPoints(MemHandle copy, MemHandle second, Fixed t) {
@@ -268,7 +348,7 @@ void BlendChars(CharHandle first, CharHandle second, CharHandle destination, Fix
         DeleteElement(destination, static_cast<uint16_t>(destination->elementCount - 1));
     blended.HandTo(destination);
     destination->width = BlendCoordinate(first->width, second->width, t);
-    destination->strokeWidth = BlendCoordinate(first->strokeWidth, second->strokeWidth, t);
+    destination->strokeWidth = BlendStrokeWidth(first, second, t);
     AutoSetPointTypes(destination);
 }
 

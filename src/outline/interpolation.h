@@ -59,6 +59,10 @@ struct InterpolationCheck {
 InterpolationCheck CheckInterpolationSources(std::span<const CharHandle> sources,
                                              InterpolationFlags flags);
 
+/// Writes the report log's line for character `code` whose sources failed the check: the
+/// source with another number of paths, or the path where the sources differ.
+void WriteInterpolationReport(const InterpolationCheck& check, uint16_t code);
+
 /// Replaces the destination's elements, width and stroke width by the blend of the two sources
 /// at fraction t (0.5 for 50 %). Sources that do not correspond element for element and point
 /// for point raise their check's message, with the destination untouched. With

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "../scratch_folder.h"
 #include "blend_fixture.h"
 #include "foundation/report_log.h"
+#include "foundation/show_message.h"
 #include "platform/recording_host.h"
 
 namespace vm {
@@ -123,6 +125,121 @@ TEST_F(InterpolationTest, IncompatibleSourcesGiveTheirMessageAndWhere) {
             EXPECT_EQ(check.character, 2) << c.what;
         }
     }
+}
+
+TEST_F(InterpolationTest, IncompatibleMastersGiveTheirMessageAndLogLine) {
+    struct Case {
+        const char* what;
+        bool extraPath;
+        const char* message;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {"a path more", true, "Source characters must have the same number of contours.",
+         "Character 65 in font 2 has a different number of paths than the other characters\n"},
+        {"an open path against a closed one", false,
+         "Source characters must both be filled or unfilled.",
+         "Congruency check error in font 2, character 65, path 1, point 0\n"},
+    };
+    for (const Case& c : cases) {
+        RecordingHost host;
+        const testing_support::ScratchFolder folder;
+        OpenReportLog(folder.path());
+        const CharHandle a = NewCharacter(), b = NewCharacter();
+        AddSquare(a, 0, 0, 100);
+        if (c.extraPath) {
+            AddSquare(b, 0, 0, 100);
+            AddSquare(b, 10, 10, 50);
+        } else {
+            AddPath(b, ElementKind::OpenPath, {Corner(0, 0), Corner(100, 0)});
+        }
+        const CharHandle sources[] = {a, b};
+        const InterpolationCheck check = CheckInterpolationSources(sources, {});
+        ShowMessage(check.problem, Caption::Error);
+        WriteInterpolationReport(check, 'A');
+        CloseReportLog();
+        ASSERT_EQ(host.messages.size(), 1u) << c.what;
+        EXPECT_EQ(host.messages[0].text, c.message) << c.what;
+        const std::string log = testing_support::ReadFile(folder / kReportLogName);
+        EXPECT_NE(log.find(c.logLine), std::string::npos) << c.what << ": " << log;
+    }
+}
+
+TEST_F(InterpolationTest, TheFontsStrokeWidthIsBlendedAsTheWidthItStandsFor) {
+    const FontHandle font = NewFont(4);
+    font->strokeWidth = 20;
+    struct Case {
+        int16_t first, second, expected;
+    };
+    const Case cases[] = {{kFontStrokeWidth, 40, 30},
+                          {40, kFontStrokeWidth, 30},
+                          {kFontStrokeWidth, kFontStrokeWidth, kFontStrokeWidth},
+                          {10, 30, 20}};
+    for (const Case& c : cases) {
+        const CharHandle a = NewChar(font, 'a'), b = NewChar(font, 'b'), out = NewCharacter();
+        a->strokeWidth = c.first;
+        b->strokeWidth = c.second;
+        BlendChars(a, b, out, Percent(50), false);
+        EXPECT_EQ(out->strokeWidth, c.expected) << c.first << " and " << c.second;
+        UnlinkAndFreeChar(font, a);
+        UnlinkAndFreeChar(font, b);
+    }
+}
+
+TEST_F(InterpolationTest, MatchingTouchesOnlyMastersThatNeedItAndMarksThoseItMoved) {
+    // Equal counts: however different the points look, the masters stay as drawn.
+    {
+        const CharHandle a = NewCharacter(), b = NewCharacter();
+        const std::vector<FontPoint> first{{0, 0}, {100, 0}, {100, 100}, {0, 100}, {50, 50}};
+        const std::vector<FontPoint> second{{0, 0}, {50, 20}, {100, 0}, {100, 100}, {0, 100}};
+        AddPolygon(a, first);
+        AddPolygon(b, second);
+        const CharHandle sources[] = {a, b};
+        const InterpolationCheck check =
+            CheckInterpolationSources(sources, InterpolationFlag::InsertPoints);
+        EXPECT_TRUE(check.compatible());
+        EXPECT_TRUE(check.changed.empty());
+        EXPECT_EQ(PointsOf(CharElement(a, 0)), first);
+        EXPECT_EQ(PointsOf(CharElement(b, 0)), second);
+    }
+    // The octagon gets no point, but matching restarts it: it is marked changed.
+    {
+        const CharHandle a = NewCharacter(), b = NewCharacter();
+        AddSquare(a, 0, 0, 300);
+        AddPolygon(b, {{200, 300},
+                       {100, 300},
+                       {0, 200},
+                       {0, 100},
+                       {100, 0},
+                       {200, 0},
+                       {300, 100},
+                       {300, 200}});
+        const CharHandle sources[] = {a, b};
+        const InterpolationCheck check =
+            CheckInterpolationSources(sources, InterpolationFlag::InsertPoints);
+        ASSERT_TRUE(check.compatible());
+        EXPECT_EQ(PathPoints(CharElement(b, 0))[0].pos, (FontPoint{200, 0}));
+        EXPECT_NE(std::ranges::find(check.changed, size_t{1}), check.changed.end());
+        EXPECT_TRUE(b->flags.has(CharFlag::Modified));
+        EXPECT_EQ(PathPointCount(CharElement(a, 0)), 8u);
+    }
+}
+
+TEST_F(InterpolationTest, AMasterThatDirectionCorrectionChangedIsMarked) {
+    const FontHandle font = NewFont(4);
+    const CharHandle a = NewChar(font, 'a'), b = NewChar(font, 'b');
+    AddPolygon(a, {{0, 0}, {0, 100}, {100, 100}, {100, 0}});  // counter-clockwise
+    AddSquare(b, 0, 0, 100);
+    const CharHandle sources[] = {a, b};
+    const std::vector<FontPoint> before = PointsOf(CharElement(a, 0));
+    const InterpolationCheck check =
+        CheckInterpolationSources(sources, InterpolationFlag::CorrectDirection);
+    EXPECT_TRUE(check.compatible());
+    EXPECT_NE(PointsOf(CharElement(a, 0)), before);
+    EXPECT_NE(std::ranges::find(check.changed, size_t{0}), check.changed.end());
+    EXPECT_TRUE(a->flags.has(CharFlag::Modified));
+    UnlinkAndFreeChar(font, a);
+    UnlinkAndFreeChar(font, b);
 }
 
 TEST_F(InterpolationTest, PartsArePairedByCodeAndTheReorderedMasterIsMarked) {
