@@ -43,6 +43,21 @@ TEST_F(PointMatchingTest, ASquareAndAnOctagonEndWithEqualCountsAndTheirShapes) {
     DisposeElement(paths[0]);
 }
 
+TEST_F(PointMatchingTest, AnOpenPathGetsItsPartnersWhereTheOtherHasThem) {
+    using testing::Corner;
+    const MemHandle corner = testing::AddPath(NewCharacter(), ElementKind::OpenPath,
+                                              {Corner(0, 0), Corner(100, 0), Corner(100, 100)});
+    const std::vector<FontPoint> finer{{0, 0}, {50, 0}, {100, 0}, {100, 50}, {100, 80}, {100, 100}};
+    const MemHandle fine = AddPolygon(NewCharacter(), finer);
+    Handle<PathHeader>(fine)->kind = ElementKind::OpenPath;
+    std::vector<MemHandle> paths{corner, fine};
+    ASSERT_EQ(MatchPathPoints(paths), MatchResult::Matched);
+    ASSERT_TRUE(paths[0]);
+    EXPECT_EQ(PointsOf(paths[0]), finer);
+    EXPECT_FALSE(paths[1]);
+    DisposeElement(paths[0]);
+}
+
 TEST_F(PointMatchingTest, SameCountsAndFeaturesNeedNoPoint) {
     std::vector<MemHandle> paths{AddSquare(NewCharacter(), 0, 0, 300),
                                  AddSquare(NewCharacter(), 10, 20, 500)};
