@@ -268,8 +268,10 @@ bool MatchTable::AlignStartPoints(std::vector<bool>& rotated) {
         for (size_t i = 0; i < PathCount(); ++i) {
             const int16_t start = FindExtremePointIndex(paths_[i].element, rule);
             if (start == 0) continue;
+            // An open path is only turned round when the extreme is its end.
+            const IntPoint before = PointPos(paths_[i].element, 0);
             RotatePathStart(paths_[i].element, start);
-            rotated[i] = true;
+            if (!(PointPos(paths_[i].element, 0) == before)) rotated[i] = true;
         }
         if (QuadrantsAgree()) return true;
     }
