@@ -1,5 +1,5 @@
 // The two dialogs of interpolation: Interpolate (the blend amount and how sources are made
-// compatible, kept in the session's settings) and Interpolate Setup (a font's two masters).
+// compatible, kept while the editor runs) and Interpolate Setup (a font's two masters).
 #pragma once
 
 #include <string>

@@ -14,7 +14,7 @@
 
 namespace vm {
 
-/// What the Interpolate dialog sets, for the rest of the session.
+/// What the Interpolate dialog sets, kept until the editor ends.
 struct InterpolationSettings {
     /// Percent: 0 gives the first master, 100 the second; beyond them the blend extrapolates.
     Fixed amount = Fixed::FromInt(50);
