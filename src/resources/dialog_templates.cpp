@@ -13,6 +13,8 @@ const std::map<DialogTemplateId, DialogTemplate>& Templates() {
         for (DialogTemplate (*make)() : {
                  resources::HintingControlDialogTemplate,
                  resources::ProgressDialogTemplate,
+                 resources::InterpolateDialogTemplate,
+                 resources::InterpolateSetupDialogTemplate,
              }) {
             DialogTemplate dialog = make();
             all.emplace(dialog.id, std::move(dialog));

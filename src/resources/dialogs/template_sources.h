@@ -7,5 +7,7 @@ namespace vm::resources {
 
 DialogTemplate HintingControlDialogTemplate();
 DialogTemplate ProgressDialogTemplate();
+DialogTemplate InterpolateDialogTemplate();
+DialogTemplate InterpolateSetupDialogTemplate();
 
 }  // namespace vm::resources
