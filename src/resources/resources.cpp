@@ -26,7 +26,8 @@ const std::map<StringListId, Image>& StringListImages() {
     static const std::map<StringListId, Image> images = [] {
         std::map<StringListId, Image> laidOut;
         for (const auto sources :
-             {resources::StringListSources(), resources::CharacterNameListSources()})
+             {resources::StringListSources(), resources::CharacterNameListSources(),
+              resources::PostScriptTemplateSources()})
             for (const resources::StringListSource& list : sources)
                 laidOut.emplace(list.id, LayOutStringList(list.items));
         return laidOut;
@@ -49,6 +50,8 @@ const std::map<DataTableId, Image>& DataTableImages() {
         std::map<DataTableId, Image> laidOut;
         for (const resources::DataTableSource& table : resources::CharacterCodeTableSources())
             laidOut.emplace(table.id, LayOutDataTable(table.words));
+        for (const resources::ByteTableSource& table : resources::HintingTableSources())
+            laidOut.emplace(table.id, Image(table.bytes.begin(), table.bytes.end()));
         return laidOut;
     }();
     return images;
