@@ -17,6 +17,7 @@
 #include "foundation/show_message.h"
 #include "import/kerning/kerning_import.h"
 #include "import/type1/type1_import.h"
+#include "output/type1/generate_type1.h"
 
 namespace vm {
 namespace {
@@ -68,6 +69,15 @@ const std::map<std::string, Step, std::less<>>& Steps() {
     static const std::map<std::string, Step, std::less<>> steps = {
         {"save", [](FontHandle font, std::string_view) { SaveFont(font); }},
         {"kern=", ImportKerningStep},
+        {"pfb",
+         [](FontHandle font, std::string_view) {
+             GeneratePostScriptFont(font, Type1FileForm::Pc);
+         }},
+        {"nxt",
+         [](FontHandle font, std::string_view) {
+             GeneratePostScriptFont(font, Type1FileForm::Unix);
+         }},
+        {"flex", [](FontHandle font, std::string_view) { font->flags.set(FontFlag::UseFlex); }},
     };
     return steps;
 }
