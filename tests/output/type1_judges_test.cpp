@@ -55,10 +55,10 @@ void SourcePoints(FontHandle font, uint16_t code, const AffineMatrix* m, int dep
     for (uint16_t e = 0; e < ch->elementCount; ++e) {
         const MemHandle element = CharElement(ch.get(), e);
         if (GetElementKind(element) == ElementKind::Part) {
-            AffineMatrix combined = ElementMatrix<PartElement>(element);
+            AffineMatrix combined = LoadElementMatrix<PartElement>(element);
             if (m) {
                 combined = *m;
-                ConcatMatrix(ElementMatrix<PartElement>(element), combined);
+                ConcatMatrix(LoadElementMatrix<PartElement>(element), combined);
             }
             SourcePoints(font, Handle<PartElement>(element)->code, &combined, depth + 1, out);
             continue;

@@ -50,10 +50,10 @@ int16_t ScaleEdge(const AffineMatrix& m, E factor, int16_t edge) {
 }
 
 void ScalePartPlacement(MemHandle element, const AffineMatrix& m) {
-    AffineMatrix part = ElementMatrix<PartElement>(element);
+    AffineMatrix part = LoadElementMatrix<PartElement>(element);
     part.words[static_cast<int>(E::Tx)] = ScaleTranslationWord(part, E::Tx, m, E::A);
     part.words[static_cast<int>(E::Ty)] = ScaleTranslationWord(part, E::Ty, m, E::D);
-    SetElementMatrix<PartElement>(element, part);
+    StoreElementMatrix<PartElement>(element, part);
     FontRect& bounds = Handle<PartElement>(element)->cachedBounds;
     bounds = {ScaleEdge(m, E::A, bounds.left), ScaleEdge(m, E::D, bounds.top),
               ScaleEdge(m, E::A, bounds.right), ScaleEdge(m, E::D, bounds.bottom)};
@@ -68,15 +68,15 @@ void TransformPart(CharHandle ch, MemHandle element, const AffineMatrix& m, Tran
         IsCharModified(ch->font, Handle<PartElement>(element)->code)) {
         return;
     }
-    SetElementMatrix<PartElement>(element, Followed(ElementMatrix<PartElement>(element), m));
+    StoreElementMatrix<PartElement>(element, Followed(LoadElementMatrix<PartElement>(element), m));
 }
 
 FontRect ItemRect(MemHandle element, AffineMatrix& matrix) {
     if (GetElementKind(element) == ElementKind::Image) {
-        matrix = ElementMatrix<ImageElement>(element);
+        matrix = LoadElementMatrix<ImageElement>(element);
         return Handle<ImageElement>(element)->placement;
     }
-    matrix = ElementMatrix<PartElement>(element);
+    matrix = LoadElementMatrix<PartElement>(element);
     return Handle<PartElement>(element)->cachedBounds;
 }
 
@@ -109,8 +109,8 @@ void TransformCharElements(CharHandle ch, const AffineMatrix& m, TransformScope 
     while (NextElementItem(it)) {
         switch (it.kind) {
             case ElementKind::Image:
-                SetElementMatrix<ImageElement>(
-                    it.element, Followed(ElementMatrix<ImageElement>(it.element), m));
+                StoreElementMatrix<ImageElement>(
+                    it.element, Followed(LoadElementMatrix<ImageElement>(it.element), m));
                 break;
             case ElementKind::Part:
                 TransformPart(ch, it.element, m, scope);
@@ -185,13 +185,13 @@ void UpdateCharPartBounds(FontHandle font, CharHandle ch, bool replace) {
         GetCharBounds(referenced.get(), bounds, BoundsFlag::EmptyFirst | BoundsFlag::Tight);
         Handle<PartElement>(it.element)->cachedBounds = bounds;
         if (!replace) continue;
-        const AffineMatrix matrix = ElementMatrix<PartElement>(it.element);
+        const AffineMatrix matrix = LoadElementMatrix<PartElement>(it.element);
         if (matrix.flags.has(MatrixFlag::Identity)) {
             shift = bounds.left;
         } else {
             AffineMatrix translate;
             SetTranslateMatrix(translate, shift, 0);
-            SetElementMatrix<PartElement>(it.element, Followed(translate, matrix));
+            StoreElementMatrix<PartElement>(it.element, Followed(translate, matrix));
         }
     }
 }

@@ -180,7 +180,7 @@ void AddElementToRegion(FontHandle font, MemHandle element, Region& region, bool
             if (!referenced) return;
             // The part's area lies where the part draws its character.
             AffineMatrix placed = m;
-            ConcatMatrix(ElementMatrix<PartElement>(element), placed);
+            ConcatMatrix(LoadElementMatrix<PartElement>(element), placed);
             region = region | CharRegionAt(font, referenced.get(), placed, depth + 1);
             return;
         }

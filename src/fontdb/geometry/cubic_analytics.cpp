@@ -1,6 +1,7 @@
 // Polynomial form, evaluation, splitting, extremes and nearest parameter of cubic segments.
 #include "fontdb/geometry/cubic_analytics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vm {
@@ -91,6 +92,14 @@ void CoordinateExtremes(const CubicPolynomial& p, Fixed end, Fixed& first, Fixed
     }
 }
 
+Fixed ProjectOntoLine(IntPoint a, IntPoint b, int16_t x, int16_t y) {
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    const double length2 = dx * dx + dy * dy;
+    if (length2 == 0) return Fixed();
+    const double t = ((double(x) - a.x) * dx + (double(y) - a.y) * dy) / length2;
+    return DoubleToFixed(std::clamp(t, 0.0, 1.0));
+}
+
 }  // namespace
 
 CubicPolynomial2 CubicPolynomialCoefficients(const FixedCubic& q) {
@@ -144,6 +153,12 @@ void SplitSegmentToInts(Fixed t, const SegmentPoints& segment, SegmentPoints& fi
 }
 
 Fixed NearestTOnSegment(const SegmentPoints& segment, int16_t x, int16_t y) {
+    // A straight segment splits linearly in t (SplitCubicAt), while its cubic form runs
+    // slower near the ends: its parameter is the projection onto the line, or the split would
+    // land up to a tenth of the segment away from the point asked for.
+    if (segment[kSegStartOut] == segment[kSegStart] && segment[kSegEndIn] == segment[kSegEnd]) {
+        return ProjectOntoLine(segment[kSegStart], segment[kSegEnd], x, y);
+    }
     const CubicPolynomial2 poly = CubicPolynomialCoefficients(SegmentToFixedCubic(segment));
     const FixedPoint target{Fixed::FromInt(x), Fixed::FromInt(y)};
     Fixed best;

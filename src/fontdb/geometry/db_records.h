@@ -2,9 +2,9 @@
 // between the records' point and rectangle types and the geometry primitives' ones, and between
 // an element's stored matrix and an AffineMatrix.
 //
-// The record headers and the arithmetic headers each declare a `kFixedOne` and a `FillRule` of
-// their own. Until one side renames them, the records' two are seen here as `kStoredFixedOne` and
-// `CharFillRule`; include this header rather than the record headers.
+// The character record and the scan converter each declare a `FillRule` of their own. Until one
+// of them is renamed, the character's is seen here as `CharFillRule`; include this header rather
+// than the record headers.
 #pragma once
 
 #include <cstdint>
@@ -14,14 +14,12 @@
 #include "foundation/matrix.h"
 #include "platform/draw/scan.h"
 
-#define kFixedOne kStoredFixedOne  // NOLINT(cppcoreguidelines-macro-usage)
-#define FillRule CharFillRule      // NOLINT(cppcoreguidelines-macro-usage)
+#define FillRule CharFillRule  // NOLINT(cppcoreguidelines-macro-usage)
 #include "fontdb/character.h"
 #include "fontdb/element.h"
 #include "fontdb/font.h"
 #include "fontdb/kerning.h"
 #undef FillRule
-#undef kFixedOne
 
 namespace vm {
 
@@ -30,14 +28,15 @@ constexpr FontPoint ToFontPoint(IntPoint p) { return {p.x, p.y}; }
 constexpr IntRect ToIntRect(FontRect r) { return {r.left, r.top, r.right, r.bottom}; }
 constexpr FontRect ToFontRect(IntRect r) { return {r.left, r.top, r.right, r.bottom}; }
 
+/// The matrix of an image or part element, through its handle.
 template <class E>
-AffineMatrix ElementMatrix(MemHandle element) {
-    return GetElementMatrix(*Handle<E>(element).get());
+AffineMatrix LoadElementMatrix(MemHandle element) {
+    return GetElementMatrix(*Handle<E>(element));
 }
 
 template <class E>
-void SetElementMatrix(MemHandle element, const AffineMatrix& m) {
-    SetElementMatrix(*Handle<E>(element).get(), m);
+void StoreElementMatrix(MemHandle element, const AffineMatrix& m) {
+    SetElementMatrix(*Handle<E>(element), m);
 }
 
 /// How deep a walk follows parts that refer to characters holding parts. Pasting keeps chains

@@ -45,7 +45,7 @@ bool DecomposeChosenParts(CharHandle ch, bool all, uint16_t count) {
         if (!decomposed) SaveCharUndo(ch, UndoKind::ExpandPart);
         decomposed = true;
         std::vector<uint16_t> chain{ch->code};
-        DecomposePart(ch, element, ch, ElementMatrix<PartElement>(element), chain);
+        DecomposePart(ch, element, ch, LoadElementMatrix<PartElement>(element), chain);
     }
     return decomposed;
 }
@@ -87,7 +87,7 @@ DecomposeResult DecomposePart(CharHandle target, MemHandle part, CharHandle sour
                 break;
             case ElementKind::Part: {
                 AffineMatrix nested = m;
-                ConcatMatrix(ElementMatrix<PartElement>(element), nested);
+                ConcatMatrix(LoadElementMatrix<PartElement>(element), nested);
                 DecomposePart(target, element, from, nested, chain);
                 break;
             }

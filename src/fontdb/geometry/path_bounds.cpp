@@ -56,30 +56,33 @@ int32_t StrokeGrowth(CharHandle ch) {
 
 void GetCharBoundsAt(CharHandle ch, FontRect& rect, BoundsFlags flags, int depth);
 
+bool RefreshPartBoundsAt(FontHandle font, MemHandle part, int depth) {
+    const HeldChar referenced(font, Handle<PartElement>(part)->code);
+    if (!referenced) return false;
+    FontRect bounds;
+    GetCharBoundsAt(referenced.get(), bounds, BoundsFlag::EmptyFirst, depth + 1);
+    FontRect& cached = Handle<PartElement>(part)->cachedBounds;
+    if (cached == bounds) return false;
+    cached = bounds;
+    return true;
+}
+
 /// Brings the cached bounds of the character's parts up to date with the characters they refer
 /// to, and marks the character changed when one of them moved.
-void RefreshPartBounds(CharHandle ch, int depth) {
-    const FontHandle font = ch->font;
+void RefreshCharPartBoundsAt(FontHandle font, CharHandle ch, int depth) {
     if (!font || depth >= kMaxPartDepth) return;
     bool changed = false;
     for (uint16_t i = 0; i < ch->elementCount; ++i) {
         const MemHandle element = CharElement(ch, i);
-        if (GetElementKind(element) != ElementKind::Part) continue;
-        const HeldChar referenced(font, Handle<PartElement>(element)->code);
-        if (!referenced) continue;
-        FontRect bounds;
-        GetCharBoundsAt(referenced.get(), bounds, BoundsFlag::EmptyFirst, depth + 1);
-        const Handle<PartElement> part(element);
-        if (part->cachedBounds != bounds) {
-            part->cachedBounds = bounds;
-            changed = true;
+        if (GetElementKind(element) == ElementKind::Part) {
+            changed = RefreshPartBoundsAt(font, element, depth) || changed;
         }
     }
     if (changed) MarkCharChanged(ch);
 }
 
 FontRect ComputeCharBounds(CharHandle ch, int depth) {
-    RefreshPartBounds(ch, depth);
+    RefreshCharPartBoundsAt(ch->font, ch, depth);
     FontRect local = kEmptyFontRect;
     for (uint16_t i = 0; i < ch->elementCount; ++i) {
         GetElementBounds(CharElement(ch, i), local, BoundsFlag::Tight);
@@ -112,14 +115,14 @@ void GetCharBoundsAt(CharHandle ch, FontRect& rect, BoundsFlags flags, int depth
 
 void AddImageBounds(MemHandle element, FontRect& rect) {
     FontRect placement = Handle<ImageElement>(element)->placement;
-    TransformRectCorners(placement, ElementMatrix<ImageElement>(element));
+    TransformRectCorners(placement, LoadElementMatrix<ImageElement>(element));
     RectAddPoint(rect, {placement.left, placement.top});
     RectAddPoint(rect, {placement.right, placement.bottom});
 }
 
 void AddPartBounds(MemHandle element, FontRect& rect) {
     FontRect cached = Handle<PartElement>(element)->cachedBounds;
-    for (IntPoint corner : TransformRectCorners(cached, ElementMatrix<PartElement>(element))) {
+    for (IntPoint corner : TransformRectCorners(cached, LoadElementMatrix<PartElement>(element))) {
         AddIntPoint(rect, corner);
     }
 }
@@ -207,6 +210,12 @@ void GetElementBounds(MemHandle element, FontRect& rect, BoundsFlags flags) {
 void GetCharBounds(CharHandle ch, FontRect& rect, BoundsFlags flags) {
     GetCharBoundsAt(ch, rect, flags, 0);
 }
+
+bool RefreshPartBounds(FontHandle font, MemHandle part) {
+    return RefreshPartBoundsAt(font, part, 0);
+}
+
+void RefreshCharPartBounds(FontHandle font, CharHandle ch) { RefreshCharPartBoundsAt(font, ch, 0); }
 
 FontRect GetFontBounds(FontHandle font) {
     FontRect result = kEmptyFontRect;

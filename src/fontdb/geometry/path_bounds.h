@@ -38,6 +38,12 @@ void GetElementBounds(MemHandle element, FontRect& rect, BoundsFlags flags);
 /// Adds the character's tight bounds, grown for a stroked character, through the cache. Only
 /// EmptyFirst is looked at; a character without points adds the point (0, 0).
 void GetCharBounds(CharHandle ch, FontRect& rect, BoundsFlags flags);
+/// Replaces a part's cached bounds by those of the character it refers to; true when they
+/// changed, false also when there is no such character.
+bool RefreshPartBounds(FontHandle font, MemHandle part);
+/// RefreshPartBounds for every part of the character, which is marked changed when any moved.
+void RefreshCharPartBounds(FontHandle font, CharHandle ch);
+
 /// The union of all characters' bounds, grown by the largest explicit stroke width. Polls for
 /// cancellation once per slot.
 FontRect GetFontBounds(FontHandle font);

@@ -50,7 +50,7 @@ std::pair<int32_t, int32_t> MatrixMove(const AffineMatrix& m) {
     return {FixedRound(m.FixedAt(MatrixElement::Tx)), FixedRound(m.FixedAt(MatrixElement::Ty))};
 }
 
-AffineMatrix PartMatrix(MemHandle element) { return ElementMatrix<PartElement>(element); }
+AffineMatrix PartMatrix(MemHandle element) { return LoadElementMatrix<PartElement>(element); }
 
 /// A foreground part that refers to a character, rather than a part of another plane.
 bool IsForegroundPart(MemHandle element) {

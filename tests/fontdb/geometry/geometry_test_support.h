@@ -13,10 +13,7 @@
 #include "fontdb/geometry/element_iterator.h"
 #include "render/render_state.h"
 
-// The fixture names the records' own kFixedOne; see db_records.h.
-#define kFixedOne kStoredFixedOne  // NOLINT(cppcoreguidelines-macro-usage)
 #include "../fontdb_fixture.h"
-#undef kFixedOne
 
 namespace vm::testing {
 

@@ -26,8 +26,9 @@ TEST_F(PathDirectionTest, DecidesRectanglesCirclesAndCurvesMeetingTheExtreme) {
         {"reversed rectangle", AddPolygon(ch, {{0, 0}, {0, 10}, {10, 10}, {10, 0}}),
          PathDirection::CounterClockwise},
         // Two curve points: right on top, left below on the screen.
-        {"circle", AddPath(ch, ElementKind::ClosedPath,
-                           {Curve(0, -50, {-28, -50}, {28, -50}), Curve(0, 50, {28, 50}, {-28, 50})}),
+        {"circle",
+         AddPath(ch, ElementKind::ClosedPath,
+                 {Curve(0, -50, {-28, -50}, {28, -50}), Curve(0, 50, {28, 50}, {-28, 50})}),
          PathDirection::Clockwise},
         {"reversed circle",
          AddPath(ch, ElementKind::ClosedPath,
@@ -56,7 +57,8 @@ TEST_F(PathDirectionTest, DecidesRectanglesCirclesAndCurvesMeetingTheExtreme) {
 
 TEST_F(PathDirectionTest, UndecidablePathsSetNoBits) {
     const CharHandle ch = MakeChar('A');
-    const MemHandle open = AddPath(ch, ElementKind::OpenPath, {Corner(0, 0), Corner(9, 0), Corner(9, 9)});
+    const MemHandle open =
+        AddPath(ch, ElementKind::OpenPath, {Corner(0, 0), Corner(9, 0), Corner(9, 9)});
     const MemHandle single = AddPath(ch, ElementKind::ClosedPath, {Corner(3, 3)});
     const MemHandle coincident =
         AddPath(ch, ElementKind::ClosedPath, {Corner(3, 3), Corner(3, 3), Corner(3, 3)});
@@ -94,7 +96,9 @@ TEST_F(PathDirectionTest, FindsExtremePointsWithTheirTieRules) {
         EXPECT_EQ(FindExtremePointIndex(path, c.rule), c.index) << int(c.rule);
     }
     EXPECT_EQ(FindExtremePointIndex(path, static_cast<ExtremeRule>(5)), 0);
-    EXPECT_EQ(FindExtremePointIndex(AddNewElement(ch, ElementKind::ClosedPath), ExtremeRule::Rightmost), 0);
+    EXPECT_EQ(
+        FindExtremePointIndex(AddNewElement(ch, ElementKind::ClosedPath), ExtremeRule::Rightmost),
+        0);
 }
 
 TEST_F(PathDirectionTest, StraightnessOfControlPolygons) {
@@ -103,15 +107,16 @@ TEST_F(PathDirectionTest, StraightnessOfControlPolygons) {
         bool straight;
     };
     const Case cases[] = {
-        {{0, 0}, {1, 1}, {2, 2}, {3, 3}, true},    {{0, 0}, {1, 1}, {2, 2}, {3, 4}, false},
-        {{0, 0}, {1, 1}, {2, 2}, {2, 2}, true},    {{0, 0}, {1, 1}, {1, 1}, {3, 3}, true},
-        {{0, 0}, {1, 1}, {1, 5}, {1, 5}, false},   {{0, 0}, {0, 0}, {2, 2}, {3, 3}, true},
-        {{0, 0}, {0, 0}, {2, 2}, {2, 2}, true},    {{0, 0}, {0, 0}, {0, 0}, {3, 3}, true},
-        {{0, 0}, {0, 5}, {0, -3}, {0, 9}, true},   {{0, 0}, {0, 5}, {2, 2}, {2, 2}, false},
+        {{0, 0}, {1, 1}, {2, 2}, {3, 3}, true},  {{0, 0}, {1, 1}, {2, 2}, {3, 4}, false},
+        {{0, 0}, {1, 1}, {2, 2}, {2, 2}, true},  {{0, 0}, {1, 1}, {1, 1}, {3, 3}, true},
+        {{0, 0}, {1, 1}, {1, 5}, {1, 5}, false}, {{0, 0}, {0, 0}, {2, 2}, {3, 3}, true},
+        {{0, 0}, {0, 0}, {2, 2}, {2, 2}, true},  {{0, 0}, {0, 0}, {0, 0}, {3, 3}, true},
+        {{0, 0}, {0, 5}, {0, -3}, {0, 9}, true}, {{0, 0}, {0, 5}, {2, 2}, {2, 2}, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsSegmentStraight(c.a, c.b, c.c, c.d), c.straight)
-            << c.b.x << "," << c.b.y << " " << c.c.x << "," << c.c.y << " " << c.d.x << "," << c.d.y;
+            << c.b.x << "," << c.b.y << " " << c.c.x << "," << c.c.y << " " << c.d.x << ","
+            << c.d.y;
     }
 }
 
