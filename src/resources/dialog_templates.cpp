@@ -12,6 +12,16 @@ const std::map<DialogTemplateId, DialogTemplate>& Templates() {
         std::map<DialogTemplateId, DialogTemplate> all;
         for (DialogTemplate (*make)() : {
                  resources::ProgressDialogTemplate,
+                 resources::ScaleDialogTemplate,
+                 resources::FlipDialogTemplate,
+                 resources::RotationDialogTemplate,
+                 resources::SkewDialogTemplate,
+                 resources::MovePointsDialogTemplate,
+                 resources::WidthDialogTemplate,
+                 resources::CharInfoDialogTemplate,
+                 resources::FontAttributesDialogTemplate,
+                 resources::MoreFontAttributesDialogTemplate,
+                 resources::GenerateFontsDialogTemplate,
              }) {
             DialogTemplate dialog = make();
             all.emplace(dialog.id, std::move(dialog));

@@ -69,14 +69,10 @@ const std::map<std::string, Step, std::less<>>& Steps() {
     static const std::map<std::string, Step, std::less<>> steps = {
         {"save", [](FontHandle font, std::string_view) { SaveFont(font); }},
         {"kern=", ImportKerningStep},
-        {"pfb",
-         [](FontHandle font, std::string_view) {
-             GeneratePostScriptFont(font, Type1FileForm::Pc);
-         }},
-        {"nxt",
-         [](FontHandle font, std::string_view) {
-             GeneratePostScriptFont(font, Type1FileForm::Unix);
-         }},
+        {"pfb", [](FontHandle font,
+                   std::string_view) { GeneratePostScriptFont(font, Type1FileForm::Pc); }},
+        {"nxt", [](FontHandle font,
+                   std::string_view) { GeneratePostScriptFont(font, Type1FileForm::Unix); }},
         {"flex", [](FontHandle font, std::string_view) { font->flags.set(FontFlag::UseFlex); }},
     };
     return steps;

@@ -6,5 +6,15 @@
 namespace vm::resources {
 
 DialogTemplate ProgressDialogTemplate();
+DialogTemplate ScaleDialogTemplate();
+DialogTemplate FlipDialogTemplate();
+DialogTemplate RotationDialogTemplate();
+DialogTemplate SkewDialogTemplate();
+DialogTemplate MovePointsDialogTemplate();
+DialogTemplate WidthDialogTemplate();
+DialogTemplate CharInfoDialogTemplate();
+DialogTemplate FontAttributesDialogTemplate();
+DialogTemplate MoreFontAttributesDialogTemplate();
+DialogTemplate GenerateFontsDialogTemplate();
 
 }  // namespace vm::resources
