@@ -16,6 +16,7 @@
 #include "foundation/preferences.h"
 #include "foundation/report_log.h"
 #include "foundation/show_message.h"
+#include "hinting/stem_finder.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
 #include "platform/settings_file.h"
@@ -61,6 +62,7 @@ void LoadCursors() {
 /// The start-up steps behind the splash, each once, in order.
 void AppStartup(Desktop& desktop) {
     LoadStartupTables();
+    InstallAutomaticHintFinder();
     SetUIMetrics(desktop.screen());
     LoadCursors();
     OpenReportLog();

@@ -187,7 +187,7 @@ void PrepareFontMetrics(FontHandle font) {
     font->glyphCount = survey.glyphs;
     font->descender = static_cast<int16_t>(survey.descender);
     font->capHeight = static_cast<int16_t>(zones.capHeight);
-    font->xHeight = static_cast<int16_t>(zones.xHeight);
+    font->outputXHeight = static_cast<int16_t>(zones.xHeight);
     font->ascender = static_cast<int16_t>(zones.ascender);
     font->blueScaleBits = std::bit_cast<uint32_t>(BlueScaleFor(blue));
 }

@@ -1,15 +1,10 @@
 #include "hinting/hint_options.h"
 
+#include "foundation/preferences.h"
+
 namespace vm {
-namespace {
 
-// Mirrors the preference; the preferences record becomes its home once it is part of the
-// foundation layer.
-Flags<HintOption> gOptions;
-
-}  // namespace
-
-Flags<HintOption> GetHintOptions() { return gOptions; }
-void SetHintOptions(Flags<HintOption> options) { gOptions = options; }
+Flags<HintOption> GetHintOptions() { return Flags<HintOption>::FromBits(Prefs().hintFlags); }
+void SetHintOptions(Flags<HintOption> options) { Prefs().hintFlags = options.bits(); }
 
 }  // namespace vm

@@ -1,4 +1,4 @@
-// The editor-wide hinting options (the "HintFlags" preference).
+// The editor-wide hinting options: the "HintFlags" preference, seen as flags.
 #pragma once
 
 #include <cstdint>

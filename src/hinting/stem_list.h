@@ -19,8 +19,10 @@ struct StemList {
     std::array<StemHint, kMaxHintsPerList> hints{};
     int count = 0;
 
-    std::span<StemHint> used() { return {hints.data(), static_cast<size_t>(count)}; }
-    std::span<const StemHint> used() const { return {hints.data(), static_cast<size_t>(count)}; }
+    std::span<StemHint> used() & { return {hints.data(), static_cast<size_t>(count)}; }
+    std::span<const StemHint> used() const& { return {hints.data(), static_cast<size_t>(count)}; }
+    /// A view of a temporary list would outlive it (as in a range-for over a returned list).
+    std::span<const StemHint> used() const&& = delete;
     bool full() const { return count == kMaxStemsPerList; }
     void push(const StemHint& hint) { hints[static_cast<size_t>(count++)] = hint; }
 };

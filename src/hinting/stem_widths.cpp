@@ -33,7 +33,8 @@ struct WidthTables {
 void CountStemWidths(FontHandle font, CharHandle ch, WidthTables& tables) {
     for (const HintList direction : kDirections) {
         WidthHistogram& histogram = tables.histogram(direction);
-        for (const StemHint& hint : LoadStemList(font, ch, direction).used()) {
+        const StemList list = LoadStemList(font, ch, direction);
+        for (const StemHint& hint : list.used()) {
             const int32_t width = EdgeDistance(hint);
             if (width < kCountedStemWidths &&
                 histogram[static_cast<size_t>(width)] < kMaxWidthCount)

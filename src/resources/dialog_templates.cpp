@@ -11,6 +11,7 @@ const std::map<DialogTemplateId, DialogTemplate>& Templates() {
     static const std::map<DialogTemplateId, DialogTemplate> templates = [] {
         std::map<DialogTemplateId, DialogTemplate> all;
         for (DialogTemplate (*make)() : {
+                 resources::HintingControlDialogTemplate,
                  resources::ProgressDialogTemplate,
                  resources::ScaleDialogTemplate,
                  resources::FlipDialogTemplate,

@@ -21,4 +21,22 @@ inline constexpr DialogTemplateId kProgressDialog = 600;
 inline constexpr ControlId kProgressBar = 1;
 inline constexpr ControlId kProgressCancel = 2;
 
+// Hinting Control: a font's zones and stems and the hinting options.
+inline constexpr DialogTemplateId kHintingControlDialog = 430;
+inline constexpr ControlId kHintOk = 1;
+inline constexpr ControlId kHintCancel = 2;
+inline constexpr ControlId kHintZonesField = 10;
+inline constexpr ControlId kHintVStem1Field = 11;
+inline constexpr ControlId kHintVStem2Field = 12;
+inline constexpr ControlId kHintHStem1Field = 20;
+inline constexpr ControlId kHintHStem2Field = 21;
+inline constexpr ControlId kHintAutoBox = 22;
+inline constexpr ControlId kHintManualPlaneBox = 30;
+inline constexpr ControlId kHintDropHandEditedBox = 31;
+inline constexpr ControlId kHintNormalizeBox = 32;
+inline constexpr ControlId kHintRehintButton = 33;
+inline constexpr ControlId kHintRecalcButton = 34;
+inline constexpr ControlId kHintManualLabel = 35;
+inline constexpr ControlId kHintAutoLabel = 36;
+
 }  // namespace vm

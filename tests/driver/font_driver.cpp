@@ -18,6 +18,7 @@
 #include "import/kerning/kerning_import.h"
 #include "import/type1/type1_import.h"
 #include "output/type1/generate_type1.h"
+#include "hinting/stem_finder.h"
 
 namespace vm {
 namespace {
@@ -106,6 +107,7 @@ int RunFontDriver(std::span<const std::string_view> arguments) {
         }
     }
     InitMemoryManager();
+    InstallAutomaticHintFinder();
     FontHandle font;
     if (!RunReported(Caption::Open, [&] { font = OpenFontFile(std::string(arguments[0])); }))
         return kFailed;

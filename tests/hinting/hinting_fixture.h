@@ -13,6 +13,7 @@
 
 #include "fontdb/geometry/db_records.h"
 #include "fontdb/hint_table.h"
+#include "foundation/failure.h"
 #include "foundation/handle.h"
 #include "hinting/hint_options.h"
 #include "hinting/stem_finder.h"

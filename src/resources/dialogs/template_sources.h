@@ -5,6 +5,7 @@
 
 namespace vm::resources {
 
+DialogTemplate HintingControlDialogTemplate();
 DialogTemplate ProgressDialogTemplate();
 DialogTemplate ScaleDialogTemplate();
 DialogTemplate FlipDialogTemplate();

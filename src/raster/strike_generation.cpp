@@ -1,0 +1,379 @@
+// Making, rebuilding, rendering and pruning a font's strikes; see strike_generation.h.
+#include "raster/strike_generation.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "fontdb/font_names.h"
+#include "fontdb/geometry/db_records.h"
+#include "fontdb/geometry/path_bounds.h"
+#include "fontdb/strike.h"
+#include "foundation/failure.h"
+#include "foundation/fixed.h"
+#include "foundation/progress.h"
+#include "foundation/show_message.h"
+#include "hinting/hint_options.h"
+#include "hinting/stem_widths.h"
+#include "platform/host.h"
+#include "raster/char_bitmap.h"
+#include "render/render_state.h"
+
+namespace vm {
+namespace {
+
+/// Fonts with a larger em are never grid-fitted.
+constexpr int16_t kMaxGridFitEm = 2048;
+/// Codes that every generation renders again, present or not: code 0, tab and carriage return.
+constexpr uint16_t kAlwaysRenderedCodes[] = {0, 9, 13};
+/// The space, which every new strike holds.
+constexpr uint16_t kSpaceCode = 32;
+/// Progress steps of the stem-width pass before the characters, and of the rest.
+constexpr int32_t kHintingSteps = 12;
+constexpr int32_t kHintingPrelude = 9;
+constexpr int32_t kPlainSteps = 2;
+/// The image of a character gets this many spare columns beside its outline.
+constexpr int32_t kSpareColumns = 2;
+
+bool IsAlwaysRendered(uint16_t code) {
+    return std::ranges::find(kAlwaysRenderedCodes, code) != std::end(kAlwaysRenderedCodes);
+}
+
+bool GridFitsFont(FontHandle font) {
+    return font->flags.has(FontFlag::AutoHint) && font->em <= kMaxGridFitEm;
+}
+
+bool IsSizeInList(std::span<const int16_t> sizes, uint16_t size) {
+    return std::ranges::find(sizes, static_cast<int16_t>(size)) != sizes.end();
+}
+
+StrikeUseQuery*& UseQuery() {
+    static StrikeUseQuery* query = nullptr;
+    return query;
+}
+
+bool CanDisposeStrike(StrikeNodeHandle node) {
+    return !UseQuery() || UseQuery()->canDisposeStrike(node);
+}
+
+MemHandle MakeStrike(const StrikeMetrics& m) {
+    OwnedHandle<> strike(NewStrike(kStrikeFontType, m.ascent, m.descent, m.leading));
+    StrikeEnsureChar(strike.raw(), kSpaceCode);
+    return strike.release();
+}
+
+StrikeMetrics MetricsOf(MemHandle strike) {
+    return {StrikeHeaderWord(strike, StrikeWord::Ascent),
+            StrikeHeaderWord(strike, StrikeWord::Descent),
+            StrikeHeaderWord(strike, StrikeWord::Leading)};
+}
+
+/// Points the raster target at a strike's whole bit image, with the character's image as the
+/// rectangle it may draw in, and keeps the strike locked meanwhile.
+class StrikeBlit {
+public:
+    StrikeBlit(MemHandle strike, uint16_t code) : lock_(strike) {
+        const StrikeBitmap bitmap = StrikeBitmapHeader(strike);
+        const StrikeRect r = StrikeCharRect(strike, code);
+        CurrentRasterTarget() = {.rect = {r.left, r.top, r.right, r.bottom},
+                                 .width = bitmap.width,
+                                 .height = bitmap.height,
+                                 .rowBytes = bitmap.rowBytes,
+                                 .bits = StrikeImageBits(strike).data()};
+    }
+    ~StrikeBlit() { CurrentRasterTarget().bits = nullptr; }
+    StrikeBlit(const StrikeBlit&) = delete;
+    StrikeBlit& operator=(const StrikeBlit&) = delete;
+
+private:
+    HandleLock lock_;
+};
+
+/// Turns grid fitting off at the end of the scope, however it ends.
+class GridFitSwitch {
+public:
+    explicit GridFitSwitch(bool on) { SetGridFitEnabled(on); }
+    ~GridFitSwitch() { SetGridFitEnabled(false); }
+    GridFitSwitch(const GridFitSwitch&) = delete;
+    GridFitSwitch& operator=(const GridFitSwitch&) = delete;
+};
+
+class WaitCursorScope {
+public:
+    WaitCursorScope() { CurrentHost().setCursor(CursorKind::Wait); }
+    ~WaitCursorScope() { CurrentHost().setCursor(CursorKind::Arrow); }
+    WaitCursorScope(const WaitCursorScope&) = delete;
+    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+};
+
+int16_t Abs16(int16_t v) { return static_cast<int16_t>(std::abs(int32_t{v})); }
+
+bool BeyondExtentLimit(const FontRect& r) {
+    return std::max({Abs16(r.left), Abs16(r.top), Abs16(r.right), Abs16(r.bottom)}) >
+           kStrikeExtentLimit;
+}
+
+/// Asks whether to go on without a character that lies too far out; Cancel ends the work.
+void ReportCharBeyondLimits(FontHandle font, uint16_t code) {
+    const std::string name = GetFontString(font, FontStringKind::EncodingName, code).text;
+    if (ShowMessage(Message::CharacterExceedsLimits, Caption::Warning, Box::OkCancelStop, name) ==
+        BoxButton::Cancel) {
+        Failure(Message::Silent);
+    }
+}
+
+/// A strike being generated: a copy of an existing one (or a new one), put in place at the end.
+struct PendingStrike {
+    StrikeNodeHandle node;  // the node it replaces the strike of; null for a new node
+    uint16_t size = 0;
+    OwnedHandle<> strike;
+    OwnedHandle<StrikeNode> newNode;
+};
+
+/// Renders the codes a generation asks for into one strike.
+void RenderStrikeCodes(FontHandle font, MemHandle strike, int16_t size, bool whole,
+                       bool onlySelected, ExtraExtent extra) {
+    const uint16_t slots = font->slotCount;
+    for (uint16_t code = 0; code < slots; ++code) {
+        bool render = whole || IsAlwaysRendered(code);
+        if (onlySelected) {
+            render = render || TestSlotFlag(font, code, SlotFlag::Selected);
+        } else if (const HeldChar ch(font, code); ch) {
+            render = render || ch->flags.has(CharFlag::ChangedSinceBitmaps);
+        } else {
+            render = false;
+        }
+        if (render) {
+            RenderCharToStrike(font, strike, code, size, font->ascent, font->descent, extra);
+            CheckCancel();
+        }
+        AdvanceProgress(1);
+    }
+}
+
+/// The missing glyph: a box half the strike's height wide.
+void SetMissingGlyph(MemHandle strike, const StrikeMetrics& metrics) {
+    const int32_t half = (int32_t{metrics.ascent} + metrics.descent) >> 1;
+    const int32_t kernMax = StrikeHeaderWord(strike, StrikeWord::KernMax);
+    StrikeSetCharOffsetWidth(strike, kMissingGlyphCode, (half >> 1) - 1 - kernMax, half);
+    StrikeRecalcMetrics(strike);
+    AdvanceProgress(1);
+}
+
+void CommitStrikes(FontHandle font, std::vector<PendingStrike>& pending) {
+    // Nothing here allocates: the nodes of new strikes were made beforehand.
+    for (PendingStrike& p : pending) {
+        if (p.node) {
+            ExchangeHandleContents(p.node->strike, p.strike.raw());
+        } else {
+            p.newNode->strike = p.strike.release();
+            LinkStrikeNode(font, StrikeNodeHandle(p.newNode.release()));
+        }
+    }
+}
+
+void DisposeStrikeNode(StrikeNodeHandle node) {
+    DisposeHandle(node->strike);
+    DisposeHandle(node.raw());
+}
+
+}  // namespace
+
+ExtraExtent StrikeExtraExtent(FontHandle font) {
+    if (!font->flags.has(FontFlag::AdjustBitmaps)) return {};
+    const FontRect bounds = GetFontBounds(font);
+    return {Abs16(static_cast<int16_t>(font->ascent + bounds.top)),
+            Abs16(static_cast<int16_t>(font->descent - bounds.bottom))};
+}
+
+StrikeMetrics ScaleStrikeMetrics(FontHandle font, int16_t size, ExtraExtent extra) {
+    const int16_t em = font->em;
+    if (em <= 0) return {};
+    const auto scale = [&](int32_t units) {
+        return MulDivRound16(static_cast<int16_t>(units), size, em);
+    };
+    return {scale(int32_t{font->ascent} + extra.ascent),
+            scale(int32_t{font->descent} + extra.descent), scale(font->leading)};
+}
+
+StrikeNodeHandle FindStrike(FontHandle font, uint16_t size) {
+    for (MemHandle at = font->strikes; at;) {
+        const StrikeNodeHandle node(at);
+        if (node->pixelSize == size) return node;
+        at = node->next;
+    }
+    return {};
+}
+
+StrikeNodeHandle NewStrikeWithNode(FontHandle font, uint16_t size, const StrikeMetrics& metrics) {
+    OwnedHandle<> strike(MakeStrike(metrics));
+    const StrikeNodeHandle node = NewStrikeNode(size, strike.raw());
+    strike.release();
+    LinkStrikeNode(font, node);
+    return node;
+}
+
+int16_t RenderCharToStrike(FontHandle font, MemHandle strike, uint16_t code, int16_t size,
+                           int16_t ascent, int16_t descent, ExtraExtent extra) {
+    const HeldChar ch(font, code);
+    // Code 0, tab and carriage return keep an entry when absent; a present one is drawn afresh.
+    if (!IsAlwaysRendered(code) || ch) StrikeDeleteChar(strike, code);
+    if (!ch) {
+        if (!IsAlwaysRendered(code)) return 0;
+        StrikeEnsureChar(strike, code);
+        StrikeSetCharOffsetWidth(strike, code, -StrikeHeaderWord(strike, StrikeWord::KernMax), 0);
+        StrikeTrimChar(strike, code);
+        return -1;
+    }
+    if (ch->elementCount == 0) return 0;
+
+    StrikeEnsureChar(strike, code);
+    const int16_t advance = ch->width;
+    FontRect r{0, static_cast<int16_t>(-ascent - extra.ascent), 0,
+               static_cast<int16_t>(descent + extra.descent)};
+    GetCharBounds(ch.get(), r, BoundsFlag::Tight);
+    if (BeyondExtentLimit(r)) {
+        ReportCharBeyondLimits(font, code);
+        return advance;
+    }
+    const int32_t height = int32_t{ascent} + descent + extra.ascent + extra.descent;
+    const int16_t em = font->em;
+    if (height <= 0 || em <= 0) return advance;  // no vertical extent to map onto
+
+    const StrikeRect image = StrikeCharRect(strike, code);
+    const int32_t rows = StrikeHeaderWord(strike, StrikeWord::FRectHeight);
+    PixelRect p{image.left, image.top, image.right, image.bottom};
+    p.left += MulDiv16(static_cast<int16_t>(-r.left), static_cast<int16_t>(p.bottom - p.top),
+                       static_cast<int16_t>(height)) +
+              1;
+    p.right = p.left + MulDivRound16(static_cast<int16_t>(r.right - r.left + 1),
+                                     static_cast<int16_t>(rows), static_cast<int16_t>(height));
+    const int32_t width = p.right - StrikeLocEntry(strike, code) + kSpareColumns;
+    if (width > 0) StrikeSetCharImageWidth(strike, code, width);
+
+    {
+        const StrikeBlit blit(strike, code);
+        SetDeviceOrigin({0, 0});
+        InitRenderState(1, 1);
+        const GridFitSwitch gridFit(GridFitsFont(font));
+        RenderCharBitmap(font, ch.get(), {.bounds = r, .pixels = p, .emWidth = size});
+    }
+
+    const int32_t kernMax = StrikeHeaderWord(strike, StrikeWord::KernMax);
+    const int32_t offset = MulDiv16(r.left, size, em) - 1 - kernMax;
+    const int32_t pixels = std::min<int32_t>(MulDivRound16(advance, size, em), kMaxStrikeAdvance);
+    StrikeSetCharOffsetWidth(strike, code, offset, pixels);
+    StrikeTrimChar(strike, code);
+    return advance;
+}
+
+void GenerateBitmapStrikes(FontHandle font, std::span<int16_t> sizes, bool onlySelected,
+                           bool prune) {
+    if (sizes.empty()) return;
+    const bool screen = sizes[0] == 0;
+    if (screen) sizes[0] = kScreenStrikePixels;
+    const WaitCursorScope wait;
+    const ExtraExtent extra = StrikeExtraExtent(font);
+
+    const int32_t slots = font->slotCount;
+    const int32_t characterSteps = static_cast<int32_t>(sizes.size()) * slots;
+    std::vector<PendingStrike> pending;
+    {
+        const bool hinting = GridFitsFont(font);
+        const ProgressScope progress(false,
+                                     characterSteps + (hinting ? kHintingSteps : kPlainSteps));
+        SetProgressTitle(ProgressTitle::GeneratingBitmaps);
+        if (hinting) {
+            AdvanceProgress(kHintingPrelude);
+            if (GetHintOptions().has(HintOption::NormalizeWidths)) NormalizeStemWidths(font);
+            AdvanceProgress(1);
+        }
+
+        bool asked = false;
+        bool rebuild = false;
+        for (const int16_t size : sizes) {
+            if (size > kMaxStrikePixels || size <= 0) continue;
+            const auto key = static_cast<uint16_t>(screen ? kScreenStrikeSize : size);
+            const StrikeMetrics metrics = ScaleStrikeMetrics(font, size, extra);
+            PendingStrike work{.node = FindStrike(font, key), .size = key};
+            bool whole = false;
+            if (work.node) {
+                const MemHandle current = work.node->strike;
+                const bool stale = MetricsOf(current) != metrics;
+                if (stale && !screen && !asked) {
+                    CurrentHost().setCursor(CursorKind::Arrow);
+                    if (ShowMessage(Message::BitmapsMustBeRegenerated, Caption::Warning,
+                                    Box::OkCancel | Box::IconInformation) == BoxButton::Cancel) {
+                        Failure(Message::Silent);
+                    }
+                    asked = rebuild = true;
+                    CurrentHost().setCursor(CursorKind::Wait);
+                }
+                // Once the user agreed, every size of this call is rendered whole.
+                work.strike.reset(stale && rebuild ? MakeStrike(metrics)
+                                                   : DuplicateHandle(current));
+                whole = rebuild;
+            } else {
+                work.strike.reset(MakeStrike(metrics));
+                work.newNode.reset(NewStrikeNode(key, {}).raw());
+                whole = true;
+            }
+            RenderStrikeCodes(font, work.strike.raw(), size, whole, onlySelected, extra);
+            SetMissingGlyph(work.strike.raw(), metrics);
+            pending.push_back(std::move(work));
+        }
+    }
+    CommitStrikes(font, pending);
+    if (prune) PruneStrikes(font, sizes);
+}
+
+StrikeUseQuery* InstallStrikeUseQuery(StrikeUseQuery* query) {
+    return std::exchange(UseQuery(), query);
+}
+
+void PruneStrikes(FontHandle font, std::span<const int16_t> sizes) {
+    MemHandle previous;
+    for (MemHandle at = font->strikes; at;) {
+        const StrikeNodeHandle node(at);
+        const MemHandle next = node->next;
+        const uint16_t size = node->pixelSize;
+        if (size != kScreenStrikeSize && !IsSizeInList(sizes, size) && CanDisposeStrike(node)) {
+            if (previous) {
+                StrikeNodeHandle(previous)->next = next;
+            } else {
+                font->strikes = next;
+            }
+            DisposeStrikeNode(node);
+        } else {
+            previous = at;
+        }
+        at = next;
+    }
+}
+
+StrikeNodeHandle GetScreenStrike(FontHandle font) {
+    if (const StrikeNodeHandle node = FindStrike(font, kScreenStrikeSize)) return node;
+    struct KeepDrawDC {
+        DeviceContext* dc = CurrentDrawDC();
+        ~KeepDrawDC() { SetCurrentDrawDC(dc); }
+    } keep;
+    int16_t sizes[] = {0};
+    GenerateBitmapStrikes(font, sizes, false, false);
+    const StrikeNodeHandle node = FindStrike(font, kScreenStrikeSize);
+    if (!node) Failure(Message::CannotGenerateBitmaps);
+    return node;
+}
+
+void RenderCharToScreenStrike(FontHandle font, uint16_t code) {
+    const StrikeNodeHandle node = GetScreenStrike(font);
+    // Rendered on a copy, so that a failure leaves the strike as it was.
+    OwnedHandle<> copy(DuplicateHandle(node->strike));
+    RenderCharToStrike(font, copy.raw(), code, kScreenStrikePixels, font->ascent, font->descent,
+                       {});
+    // As after a generation: kernMax back to the least that the images need, and the widths of
+    // the font rectangle brought up to date.
+    StrikeRecalcMetrics(copy.raw());
+    ExchangeHandleContents(node->strike, copy.raw());
+}
+
+}  // namespace vm
