@@ -60,12 +60,7 @@ MemHandle PathForSegment(CharHandle ch, bool newPath, ImportPoint start) {
     return path;
 }
 
-HintList ListOf(StemDirection direction) {
-    return direction == StemDirection::Vertical ? HintList::Vertical : HintList::Horizontal;
-}
-
-/// The stored hints of a character, without running the automatic finder: a font's own stems
-/// must not be mixed with stems found in a half-built outline.
+/// The stored hints of a character, without running the automatic finder on it.
 std::vector<StemHint> StoredHints(FontHandle font, CharHandle ch, HintList list) {
     if (GetHintBlockOffset(font->hints, ch->code) == 0) return {};
     return GetCharHints(font, ch, list);
@@ -244,16 +239,19 @@ void AddImportPart(CharHandle ch, int16_t x, int16_t y, uint16_t code) {
     SetElementMatrix(*part, placed);
 }
 
-void AddImportStem(FontHandle font, CharHandle ch, int16_t position, int16_t width,
-                   StemDirection direction) {
-    const HintList list = ListOf(direction);
-    std::vector<StemHint> hints = StoredHints(font, ch, list);
+void AddImportStem(ImportStems& stems, int16_t position, int16_t width, StemDirection direction) {
+    std::vector<StemHint>& hints =
+        direction == StemDirection::Vertical ? stems.vertical : stems.horizontal;
     if (hints.size() >= kMaxHintsPerList) return;
     const bool known = std::ranges::any_of(
         hints, [&](const StemHint& h) { return h.edge1 == position && h.width == width; });
     if (known) return;
     hints.push_back({{}, position, static_cast<int16_t>(position + width), width});
-    SetCharHints(font, ch, list, hints);
+}
+
+void StoreImportStems(FontHandle font, CharHandle ch, const ImportStems& stems) {
+    if (!stems.vertical.empty()) SetCharHints(font, ch, HintList::Vertical, stems.vertical);
+    if (!stems.horizontal.empty()) SetCharHints(font, ch, HintList::Horizontal, stems.horizontal);
 }
 
 void SetImportCharWidth(CharHandle ch, int16_t width) { ch->width = width; }

@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 // The geometry view of the records comes first: it settles a name clash of the headers below.
 #include "fontdb/geometry/db_records.h"
+#include "fontdb/hint_table.h"
 #include "foundation/matrix.h"
 #include "import/name_table.h"
 
@@ -76,9 +78,16 @@ void AddImportCurve(CharHandle ch, bool newPath, ImportPoint start, ImportPoint 
 void CloseImportPath(CharHandle ch);
 /// A part that draws the character of `code` moved by (x, y).
 void AddImportPart(CharHandle ch, int16_t x, int16_t y, uint16_t code);
+/// The stems of the glyph being built, stored into its character once the glyph is done.
+struct ImportStems {
+    std::vector<StemHint> vertical;
+    std::vector<StemHint> horizontal;
+};
+
 /// A stem hint as the font gave it; a repeat, or one beyond the list's limit, is left out.
-void AddImportStem(FontHandle font, CharHandle ch, int16_t position, int16_t width,
-                   StemDirection direction);
+void AddImportStem(ImportStems& stems, int16_t position, int16_t width, StemDirection direction);
+/// Stores the stems as the character's hints (nothing for lists left empty).
+void StoreImportStems(FontHandle font, CharHandle ch, const ImportStems& stems);
 void SetImportCharWidth(CharHandle ch, int16_t width);
 int32_t GetImportCharWidth(CharHandle ch);
 

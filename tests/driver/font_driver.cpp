@@ -36,7 +36,12 @@ FontHandle OpenFontFile(const std::filesystem::path& path) {
     const std::string extension = Lowercase(path.extension().string());
     if (extension == ".pfb" || extension == ".nxt") {
         const FontHandle font = ImportType1Font(path);
-        ImportKerningBesideFont(path, font);
+        try {
+            ImportKerningBesideFont(path, font);
+        } catch (...) {
+            CloseFont(font);
+            throw;
+        }
         return font;
     }
     if (extension != ".vlm") {

@@ -113,13 +113,14 @@ int RunQuietly(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str());
 }
 
-/// Ghostscript shows "HOTA" in the font into a PNG; true when it ran cleanly and drew ink.
+/// Ghostscript shows the sample characters (the composites by name) into a PNG; true when it
+/// ran cleanly and drew ink.
 bool RendersInGhostscript(const std::filesystem::path& font, const std::string& name,
                           const std::filesystem::path& png) {
     const std::filesystem::path job = png.parent_path() / "show.ps";
-    WriteFile(job,
-              "(" + font.string() + ") (r) file .loadfont\n/" + name +
-                  " findfont 200 scalefont setfont 20 60 moveto (HOTA\\301\\300) show showpage\n");
+    WriteFile(job, "(" + font.string() + ") (r) file .loadfont\n/" + name +
+                       " findfont 200 scalefont setfont 20 60 moveto (HOTA) show /Aacute glyphshow "
+                       "/Agrave glyphshow showpage\n");
     const std::string folder = font.parent_path().string() + "/";
     const int status = RunQuietly(
         "gs -q -dBATCH -dNOPAUSE -sDEVICE=pngmono -r36 -g900x300 --permit-file-read=" + folder +

@@ -50,7 +50,10 @@ void CharstringInterpreter::beginGlyph(CharHandle ch) {
     ch_ = ch;
     pathOpen_ = false;
     glyphWork_ = 0;
+    stems_ = {};
 }
+
+void CharstringInterpreter::endGlyph() { StoreImportStems(font_, ch_, stems_); }
 
 void CharstringInterpreter::run(std::span<const uint8_t> charstring) { runNested(charstring, 0); }
 
@@ -295,7 +298,7 @@ void CharstringInterpreter::setSideBearing(int32_t x, int32_t y, int32_t width) 
 }
 
 void CharstringInterpreter::addStem(int32_t edge, int32_t width, StemDirection direction) {
-    AddImportStem(font_, ch_, Short(edge), Short(width), direction);
+    AddImportStem(stems_, Short(edge), Short(width), direction);
 }
 
 int32_t CharstringInterpreter::partCode(int32_t standardCode) const {

@@ -44,6 +44,8 @@ public:
     void beginGlyph(CharHandle ch);
     /// Runs one glyph's charstring.
     void run(std::span<const uint8_t> charstring);
+    /// Stores the stems the glyph gave into its character.
+    void endGlyph();
 
 private:
     void runNested(std::span<const uint8_t> charstring, int depth);
@@ -66,6 +68,7 @@ private:
     CharstringStack stack_;
     ImportPoint current_;
     ImportPoint sideBearing_;
+    ImportStems stems_;
     bool pathOpen_ = false;
     bool flex_ = false;
     int64_t glyphWork_ = 0;

@@ -40,6 +40,7 @@ void PlaceGlyphs(FontHandle font, ParsedType1Font& parsed, CharstringInterpreter
         interpreter.beginGlyph(ch);
         try {
             interpreter.run(glyph.charstring);
+            interpreter.endGlyph();
         } catch (...) {
             ReleaseChar(font, ch);
             throw;

@@ -238,7 +238,13 @@ bool StartsSubrEntry(std::string_view token) {
 void ReadSubrs(TextBytes text, int32_t leadBytes, bool hires, ParsedType1Font& font) {
     int32_t at = 0;
     TextFindAndSkip(text, at, "/Subrs");
-    if (hires && at != kNotFound) TextFindAndSkip(text, at, "/Subrs");
+    if (hires && at != kNotFound) {
+        // The Subrs for high resolution come second; "hires" may also be just a word in the
+        // text (a notice), and then the one array is the font's.
+        int32_t second = at;
+        TextFindAndSkip(text, second, "/Subrs");
+        if (second != kNotFound) at = second;
+    }
     int32_t count = 0;
     if (at != kNotFound) {
         const std::optional<int32_t> declared = TextReadInteger(text, at);

@@ -33,9 +33,17 @@ public:
         if (!file.ok()) Fail(path);
         return file;
     }
+    /// The font file, made first, replaces its old copy last: should a rename fail, the old
+    /// font file is still there.
     void CommitAll() {
-        for (const std::unique_ptr<AtomicFile>& file : files_)
-            if (!file->commit()) Fail(file->target());
+        // A folder in a file's place would stop its rename halfway through the set; it is
+        // found before any old file is replaced.
+        for (const std::unique_ptr<AtomicFile>& file : files_) {
+            std::error_code ignored;
+            if (std::filesystem::is_directory(file->target(), ignored)) Fail(file->target());
+        }
+        for (auto file = files_.rbegin(); file != files_.rend(); ++file)
+            if (!(*file)->commit()) Fail((*file)->target());
     }
 
 private:
