@@ -20,6 +20,7 @@
 #include "foundation/dialog/number_list.h"
 #include "foundation/show_message.h"
 #include "output/type1/generate_type1.h"
+#include "raster/strike_generation.h"
 #include "resources/dialogs/font_dialog_ids.h"
 
 namespace vm {
@@ -107,18 +108,14 @@ bool StrikesNeedRebuilding(FontHandle font, const SizeList& old, const SizeList&
 }
 
 void RebuildStrikes(FontHandle font, const SizeList& sizes, bool selectedOnly) {
-    // Strikes of sizes no longer listed go (the screen strike always stays).
-    std::vector<uint16_t> dropped;
-    for (MemHandle at = font->strikes; at; at = StrikeNodeHandle(at)->next) {
-        const uint16_t size = StrikeNodeHandle(at)->pixelSize;
-        if (!IsSizeInList(sizes.sizes(), size)) dropped.push_back(size);
-    }
-    for (const uint16_t size : dropped) {
-        // A window that shows a strike being dropped closes first.
+    // A window that shows a strike of a size no longer listed closes first.
+    std::vector<MemHandle> dropped;
+    for (MemHandle at = font->strikes; at; at = StrikeNodeHandle(at)->next)
+        if (!IsSizeInList(sizes.sizes(), StrikeNodeHandle(at)->pixelSize))
+            dropped.push_back(StrikeNodeHandle(at)->strike);
+    for (const MemHandle strike : dropped)
         for (DocWindow* window : FontWindows(font.raw()))
-            if (!window->strikeFree(FindStrike(font, size))) window->requestClose();
-        RemoveStrike(font, size);
-    }
+            if (!window->strikeFree(strike)) window->requestClose();
     Generators().strikes(font, sizes.sizes(), selectedOnly);
     for (uint16_t code = 0; code < font->slotCount; ++code) {
         const HeldChar ch(font, code);

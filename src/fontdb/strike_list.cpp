@@ -26,12 +26,6 @@ void FreeStrikeList(FontHandle font) {
     }
 }
 
-MemHandle FindStrike(FontHandle font, uint16_t pixelSize) {
-    for (MemHandle at = font->strikes; at; at = StrikeNodeHandle(at)->next)
-        if (StrikeNodeHandle(at)->pixelSize == pixelSize) return StrikeNodeHandle(at)->strike;
-    return {};
-}
-
 void RemoveStrike(FontHandle font, uint16_t pixelSize) {
     MemHandle previous;
     for (MemHandle at = font->strikes; at; at = StrikeNodeHandle(at)->next) {
