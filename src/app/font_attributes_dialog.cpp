@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/more_font_attributes_dialog.h"
-#include "docwin/app_cursor.h"
 #include "fontdb/announcements.h"
 #include "fontdb/character.h"
 #include "fontdb/encoding.h"
@@ -14,6 +13,7 @@
 #include "fontdb/glyph_names.h"
 #include "fontdb/os2_record.h"
 #include "fontdb/strike_list.h"
+#include "foundation/app_cursor.h"
 #include "foundation/dialog/dialog_engine.h"
 #include "foundation/dialog/dialog_fields.h"
 #include "foundation/failure.h"

@@ -8,13 +8,13 @@
 #include <array>
 #include <vector>
 
-#include "docwin/app_cursor.h"
 #include "docwin/documents.h"
 #include "fontdb/announcements.h"
 #include "fontdb/character.h"
 #include "fontdb/geometry/char_transform.h"
 #include "fontdb/os2_record.h"
 #include "fontdb/strike_list.h"
+#include "foundation/app_cursor.h"
 #include "foundation/dialog/dialog_engine.h"
 #include "foundation/dialog/dialog_fields.h"
 #include "foundation/dialog/number_list.h"

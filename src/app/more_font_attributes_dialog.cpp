@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <functional>
 
-#include "docwin/app_cursor.h"
 #include "fontdb/font_names.h"
+#include "foundation/app_cursor.h"
 #include "foundation/dialog/dialog_engine.h"
 #include "foundation/dialog/dialog_fields.h"
 #include "foundation/failure.h"

@@ -10,7 +10,7 @@
 #include "app/frame.h"
 #include "app/help.h"
 #include "app/open_file.h"
-#include "docwin/app_cursor.h"
+#include "foundation/app_cursor.h"
 #include "foundation/dialog/dialog_engine.h"
 #include "foundation/failure.h"
 #include "foundation/preferences.h"
@@ -80,7 +80,6 @@ void CreateFrameWindow(Desktop& desktop, AppFrame& handler) {
     frame.setMenuBar(AppMenuBar());
     frame.setAccelerators(AppAccelerators());
     frame.acceptDrops(true);
-    SetCursorOutput([&frame](CursorShape shape) { frame.setCursor(shape); });
     frame.showMaximized();
 }
 
@@ -146,7 +145,6 @@ int RunEditor(Desktop& desktop, const std::vector<std::string>& arguments) {
     if (App().desktop != nullptr) desktop.helpViewer().quit();
     AppShutdown();
     RemoveFontJoins();
-    SetCursorOutput(nullptr);
     SetDialogHelpHandler(nullptr);
     App() = AppContext();
     return status;

@@ -8,9 +8,9 @@
 #include "foundation/fixed.h"
 #include "foundation/progress.h"
 #include "foundation/show_message.h"
+#include "foundation/wait_cursor.h"
 #include "hinting/alignment_zones.h"
 #include "hinting/char_box.h"
-#include "hinting/wait_cursor.h"
 
 namespace vm {
 namespace {

@@ -16,11 +16,11 @@
 #include "foundation/dialog/number_list.h"
 #include "foundation/failure.h"
 #include "foundation/show_message.h"
+#include "foundation/wait_cursor.h"
 #include "hinting/font_metrics.h"
 #include "hinting/hint_options.h"
 #include "hinting/standard_stems.h"
 #include "hinting/type1_hint_tables.h"
-#include "hinting/wait_cursor.h"
 #include "resources/dialog_templates.h"
 
 namespace vm {

@@ -318,9 +318,9 @@ void RenderCharBitmap(FontHandle font, CharHandle ch, const CharRasterRequest& r
 
 CharImageHandle RenderCharImage(FontHandle font, CharHandle ch, int16_t pixelSize,
                                 int16_t& leftOffset) {
-    CurrentHost().setCursor(CursorKind::Wait);
+    CurrentHost().setCursor(CursorShape::Wait);
     struct ArrowAtEnd {
-        ~ArrowAtEnd() { CurrentHost().setCursor(CursorKind::Arrow); }
+        ~ArrowAtEnd() { CurrentHost().setCursor(CursorShape::Arrow); }
     } arrow;
 
     int16_t em = static_cast<int16_t>(font->ascent + font->descent);

@@ -100,8 +100,8 @@ public:
 
 class WaitCursorScope {
 public:
-    WaitCursorScope() { CurrentHost().setCursor(CursorKind::Wait); }
-    ~WaitCursorScope() { CurrentHost().setCursor(CursorKind::Arrow); }
+    WaitCursorScope() { CurrentHost().setCursor(CursorShape::Wait); }
+    ~WaitCursorScope() { CurrentHost().setCursor(CursorShape::Arrow); }
     WaitCursorScope(const WaitCursorScope&) = delete;
     WaitCursorScope& operator=(const WaitCursorScope&) = delete;
 };
@@ -301,13 +301,13 @@ void GenerateBitmapStrikes(FontHandle font, std::span<int16_t> sizes, bool onlyS
                 const MemHandle current = work.node->strike;
                 const bool stale = MetricsOf(current) != metrics;
                 if (stale && !screen && !asked) {
-                    CurrentHost().setCursor(CursorKind::Arrow);
+                    CurrentHost().setCursor(CursorShape::Arrow);
                     if (ShowMessage(Message::BitmapsMustBeRegenerated, Caption::Warning,
                                     Box::OkCancel | Box::IconInformation) == BoxButton::Cancel) {
                         Failure(Message::Silent);
                     }
                     asked = rebuild = true;
-                    CurrentHost().setCursor(CursorKind::Wait);
+                    CurrentHost().setCursor(CursorShape::Wait);
                 }
                 // Once the user agreed, every size of this call is rendered whole.
                 work.strike.reset(stale && rebuild ? MakeStrike(metrics)

@@ -15,10 +15,10 @@
 #include "foundation/failure_file_name.h"
 #include "foundation/handle.h"
 #include "foundation/show_message.h"
+#include "hinting/stem_finder.h"
 #include "import/kerning/kerning_import.h"
 #include "import/type1/type1_import.h"
 #include "output/type1/generate_type1.h"
-#include "hinting/stem_finder.h"
 
 namespace vm {
 namespace {

@@ -191,7 +191,7 @@ TEST_F(HintCleanupTest, UnsetZonesAreComputedFirstUnderTheWaitCursor) {
     host.cursors.clear();
     CleanCharHints(ch);
     EXPECT_NE(font->BlueValues[0], kBlueValuesNotSet);
-    EXPECT_EQ(host.cursors, (std::vector<CursorKind>{CursorKind::Wait, CursorKind::Arrow}));
+    EXPECT_EQ(host.cursors, (std::vector<CursorShape>{CursorShape::Wait, CursorShape::Arrow}));
     EXPECT_FALSE(Ghosts(font, ch).empty());
 }
 

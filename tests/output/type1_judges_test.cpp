@@ -38,7 +38,7 @@ struct Point2 {
 void SourcePoints(FontHandle font, uint16_t code, const AffineMatrix* m, int depth,
                   std::vector<Point2>& out) {
     const HeldChar ch(font, code);
-    if (!ch || depth > kMaxPartDepth) return;
+    if (!ch || depth > kMaxPartWalkDepth) return;
     const double scale = 1000.0 / font->em;
     const auto map = [&](FontPoint p) {
         double x = p.x, y = p.y;

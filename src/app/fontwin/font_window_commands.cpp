@@ -19,7 +19,6 @@
 #include "app/fontwin/screen_strike.h"
 #include "app/fontwin/window_openers.h"
 #include "app/generate_fonts_dialog.h"
-#include "docwin/app_cursor.h"
 #include "docwin/char_clipboard.h"
 #include "fontdb/character.h"
 #include "fontdb/geometry/char_transform.h"
@@ -28,9 +27,11 @@
 #include "fontdb/kerning.h"
 #include "fontdb/parts.h"
 #include "fontdb/strike_list.h"
+#include "foundation/app_cursor.h"
 #include "foundation/failure.h"
 #include "foundation/matrix.h"
 #include "foundation/progress.h"
+#include "foundation/wait_cursor.h"
 #include "import/kerning/kerning_import.h"
 #include "outlinewin/transform_dialogs.h"
 #include "platform/key_state.h"
@@ -48,14 +49,6 @@ OtherWindowOpeners& OtherWindows() {
 }
 
 namespace {
-
-/// Shows the wait cursor for a scope and the arrow after it.
-struct WaitCursor {
-    WaitCursor() { SetAppCursor(CursorShape::Wait); }
-    ~WaitCursor() { SetAppCursor(CursorShape::Arrow); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 constexpr uint16_t kOutlineChange = 1;
 constexpr uint16_t kWidthChange = 2;

@@ -18,7 +18,7 @@
 #include "foundation/handle.h"
 #include "foundation/show_message.h"
 #include "foundation/text_utils.h"
-#include "hinting/wait_cursor.h"
+#include "foundation/wait_cursor.h"
 #include "import/name_table.h"
 #include "platform/file.h"
 

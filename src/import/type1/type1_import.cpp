@@ -8,9 +8,9 @@
 #include "fontdb/parts.h"
 #include "foundation/failure.h"
 #include "foundation/progress.h"
+#include "foundation/wait_cursor.h"
 #include "hinting/font_metrics.h"
 #include "hinting/standard_stems.h"
-#include "hinting/wait_cursor.h"
 #include "import/import_font.h"
 #include "import/type1/charstring_interpreter.h"
 

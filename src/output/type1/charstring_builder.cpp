@@ -254,7 +254,7 @@ void CharStringBuilder::DrawElements(CharHandle ch, const AffineMatrix* matrix, 
 }
 
 void CharStringBuilder::DrawPart(MemHandle element, const AffineMatrix* matrix, int depth) {
-    if (!IsForegroundPart(element) || depth >= kMaxPartDepth) return;
+    if (!IsForegroundPart(element) || depth >= kMaxPartWalkDepth) return;
     AffineMatrix combined = matrix ? *matrix : IdentityMatrix();
     ConcatMatrix(PartMatrix(element), combined);
     const HeldChar part(font_, Handle<PartElement>(element)->code);
