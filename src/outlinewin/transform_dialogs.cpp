@@ -120,6 +120,7 @@ std::optional<TransformChoice> ScaleDialog(const TransformContext& context) {
                  ChooseButton(kOther, kUniform, kOther));
     AddDialogRadioGroup(kUniform, kOther, 0);
     AddSelectionPair(kBasePoint, kCentre, context.hasSelection);
+    SetDialogFocusItem(kUniformPercent);
     if (!RunDialog(kScaleDialog)) return std::nullopt;
 
     Remembered& r = g_remembered;
@@ -167,6 +168,7 @@ std::optional<TransformChoice> RotateDialog(const TransformContext& context) {
     const ItemTable table;
     AddFixedItem(kAngle, g_remembered.rotation, -kMaxRotation, kMaxRotation);
     AddSelectionPair(kBasePoint, kCentre, context.hasSelection);
+    SetDialogFocusItem(kAngle);
     if (!RunDialog(kRotationDialog)) return std::nullopt;
 
     g_remembered.rotation = FixedValue(kAngle);
@@ -184,6 +186,7 @@ std::optional<TransformChoice> SkewDialog(const TransformContext& context) {
     AddFixedItem(kHorizontal, g_remembered.skewHorizontal, -kMaxSkew, kMaxSkew);
     AddFixedItem(kVertical, g_remembered.skewVertical, -kMaxSkew, kMaxSkew);
     AddSelectionPair(kBasePoint, kCentre, context.hasSelection);
+    SetDialogFocusItem(kHorizontal);
     if (!RunDialog(kSkewDialog)) return std::nullopt;
 
     g_remembered.skewHorizontal = FixedValue(kHorizontal);
@@ -203,6 +206,7 @@ std::optional<TransformChoice> MovePointsDialog(const TransformContext& context)
     AddDialogIntItem(kHorizontal, g_remembered.moveHorizontal, -kMaxMove, kMaxMove);
     AddDialogIntItem(kVertical, g_remembered.moveVertical, -kMaxMove, kMaxMove);
     AddSelectionPair(kAllPoints, kSelected, context.hasSelection);
+    SetDialogFocusItem(kHorizontal);
     if (!RunDialog(kMovePointsDialog)) return std::nullopt;
 
     g_remembered.moveHorizontal = static_cast<int16_t>(GetDialogItemValue(kHorizontal));
@@ -238,6 +242,7 @@ std::optional<WidthChange> WidthDialog(FontHandle font, CharHandle ch) {
     AddFixedItem(kPercentValue, Fixed::FromInt(0), 0, kMaxScalePercent,
                  ChooseButton(kChangeTo, kSetTo, kChangeTo));
     AddDialogRadioGroup(kSetTo, kChangeTo, 0);
+    SetDialogFocusItem(kSetValue);
     if (!RunDialog(kWidthDialog)) return std::nullopt;
 
     switch (GetDialogItemValue(kSetTo)) {

@@ -7,8 +7,8 @@ namespace vm {
 void SetCodeSelected(FontHandle font, bool selected, uint16_t code) {
     if (code >= font->slotCount) return;
     if (TestSlotFlag(font, code, SlotFlag::Selected) == selected) return;
-    if (FontWindow* window = FontWindow::Of(font)) window->invalidateCell(code);
     SetSlotFlag(font, code, selected, SlotFlag::Selected);
+    if (FontWindow* window = FontWindow::Of(font)) window->invalidateCell(code);
 }
 
 void SetAllSelected(FontHandle font, bool selected) {
