@@ -6,6 +6,7 @@
 
 #include "app/about_box.h"
 #include "app/app_context.h"
+#include "app/font_joins.h"
 #include "app/frame.h"
 #include "app/help.h"
 #include "app/open_file.h"
@@ -66,6 +67,7 @@ void AppStartup(Desktop& desktop) {
     LoadCursors();
     OpenReportLog();
     SetDialogHelpHandler([](int32_t context) { ShowHelpContext(context); });
+    InstallFontJoins();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 }
 
@@ -142,6 +144,7 @@ int RunEditor(Desktop& desktop, const std::vector<std::string>& arguments) {
     const int status = desktop.run();
     if (App().desktop != nullptr) desktop.helpViewer().quit();
     AppShutdown();
+    RemoveFontJoins();
     SetDialogHelpHandler(nullptr);
     App() = AppContext();
     return status;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "docwin/menu_command.h"
+#include "fontdb/announcements.h"
 #include "foundation/handle.h"
 
 namespace vm {
@@ -59,16 +60,6 @@ constexpr ChangeFlags operator|(ChangeFlag a, ChangeFlag b) {
 
 /// Every bit that chooses kinds of window; an announcement with none of them reaches all kinds.
 inline constexpr uint16_t kKindBits = 0x1F00;
-
-/// Why a font-change announcement was made.
-enum class FontChangeReason : int16_t {
-    /// Names, metrics, attributes, path, masters, or the whole font.
-    Font = 0,
-    Kerning = 1,
-    Hints = 2,
-    /// A character's name, width or Unicode value.
-    CharInfo = 3,
-};
 
 /// A rectangle in font units, y growing downwards.
 struct FontArea {

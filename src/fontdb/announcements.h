@@ -11,9 +11,13 @@
 namespace vm {
 
 /// Why a font-level change is announced; each kind of window reads it its own way.
-enum class FontChangeReason : uint16_t {
-    Masters = 0,
+enum class FontChangeReason : int16_t {
+    /// Names, metrics, attributes, path, masters, or the whole font.
+    Font = 0,
     Kerning = 1,
+    Hints = 2,
+    /// A character's name, width or Unicode value.
+    CharInfo = 3,
 };
 
 class ChangeAnnouncer {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "foundation/handle_string_list.h"
+#include "foundation/preferences.h"
 #include "foundation/text_utils.h"
 #include "platform/clock.h"
 #include "platform/cp1252.h"
@@ -34,8 +35,6 @@ constexpr std::string_view kPclFileNameSuffix = "R00";
 
 constexpr std::string_view kVersionPrefix = "1.0 ";
 constexpr char kUniqueNameSeparator = ':';
-
-std::string g_defaultVendor = "Zelk";
 
 NameResult Stored(std::string text) { return {std::move(text), NameOrigin::Stored}; }
 NameResult Derived(std::string text) { return {std::move(text), NameOrigin::Derived}; }
@@ -105,7 +104,7 @@ NameResult DeriveFontString(FontHandle font, FontStringId id) {
                 Text(font, FontStringId::FullName),
                 SafeName::HyphenForSpace | SafeName::EscapeParens | SafeName::OctalEscapes));
         case FontStringId::Vendor:
-            return Derived(g_defaultVendor);
+            return Derived(DefaultVendor());
         case FontStringId::Notice:
             return Derived(std::string(LoadAppString(AppStringId::FontNotice).value_or("")));
         case FontStringId::Style:
@@ -194,8 +193,6 @@ std::string MakeFileNamePrefix(std::string_view name) {
     return prefix;
 }
 
-void SetDefaultVendor(std::string_view code) { g_defaultVendor = std::string(code); }
-
-const std::string& DefaultVendor() { return g_defaultVendor; }
+std::string DefaultVendor() { return Prefs().developer4CharName.substr(0, kVendorCodeLength); }
 
 }  // namespace vm

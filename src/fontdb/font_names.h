@@ -70,9 +70,10 @@ void SetFontString(FontHandle font, FontStringKind kind, int32_t id, std::string
 /// with '_'.
 std::string MakeFileNamePrefix(std::string_view name);
 
+/// A vendor code has four characters.
+inline constexpr size_t kVendorCodeLength = 4;
 /// The vendor code that fonts without one of their own report: the developer code of the
-/// preferences, which the shell hands over when it reads them.
-void SetDefaultVendor(std::string_view code);
-const std::string& DefaultVendor();
+/// preferences ("Developer4CharName").
+std::string DefaultVendor();
 
 }  // namespace vm

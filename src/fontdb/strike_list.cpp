@@ -26,4 +26,23 @@ void FreeStrikeList(FontHandle font) {
     }
 }
 
+void RemoveStrike(FontHandle font, uint16_t pixelSize) {
+    MemHandle previous;
+    for (MemHandle at = font->strikes; at; at = StrikeNodeHandle(at)->next) {
+        const StrikeNodeHandle node(at);
+        if (node->pixelSize != pixelSize) {
+            previous = at;
+            continue;
+        }
+        if (previous) {
+            StrikeNodeHandle(previous)->next = node->next;
+        } else {
+            font->strikes = node->next;
+        }
+        DisposeHandleAndClear(node->strike);
+        DisposeHandle(at);
+        return;
+    }
+}
+
 }  // namespace vm

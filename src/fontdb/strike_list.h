@@ -30,4 +30,7 @@ void LinkStrikeNode(FontHandle font, StrikeNodeHandle node);
 /// Frees every node of the font's list with its strike; the list becomes empty.
 void FreeStrikeList(FontHandle font);
 
+/// Unlinks the node of that pixel size and frees it with its strike; nothing when there is none.
+void RemoveStrike(FontHandle font, uint16_t pixelSize);
+
 }  // namespace vm

@@ -103,6 +103,8 @@ enum class Message : int16_t {
     FileIncomplete = 86,
     /// A metrics file holds more kerning pairs than the font's table can take.
     KerningTableFull = 87,
+    /// Asked when a font becomes symbol encoded: may its characters take private-use values?
+    AssignSymbolUnicodes = 88,
 
     /// Out of memory; shown as OutOfMemoryOr64K.
     OutOfMemory = -108,
@@ -115,7 +117,7 @@ enum class Message : int16_t {
 };
 
 /// The highest item of the message list.
-inline constexpr int16_t kLastMessageItem = 87;
+inline constexpr int16_t kLastMessageItem = 88;
 
 /// True for the codes of the artwork interpreter (5000 to 5012).
 constexpr bool IsInterpreterError(Message code) {

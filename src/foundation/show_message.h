@@ -36,6 +36,8 @@ enum class Caption : int16_t {
     Warning = 16,
     CreateFile = 17,
     MakeEps = 18,
+    /// The product's name, over questions of its own.
+    ProductName = 19,
 };
 
 /// Shows `message` under `caption` and returns the button pressed; Message::Silent shows

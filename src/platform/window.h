@@ -128,6 +128,9 @@ public:
     /// Brings the window to the top of the workspace and makes it the active one.
     virtual void activate() = 0;
     virtual bool isMinimized() const = 0;
+    virtual bool isMaximized() const = 0;
+    /// Resizes the window so that its client area is `width` by `height`, where it stands.
+    virtual void setClientSize(int32_t width, int32_t height) = 0;
     virtual void acceptDrops(bool accept) = 0;
     /// Asks the handler (synchronously); true when the window is now closed.
     virtual bool close() = 0;

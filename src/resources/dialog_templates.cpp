@@ -15,6 +15,16 @@ const std::map<DialogTemplateId, DialogTemplate>& Templates() {
                  resources::ProgressDialogTemplate,
                  resources::InterpolateDialogTemplate,
                  resources::InterpolateSetupDialogTemplate,
+                 resources::ScaleDialogTemplate,
+                 resources::FlipDialogTemplate,
+                 resources::RotationDialogTemplate,
+                 resources::SkewDialogTemplate,
+                 resources::MovePointsDialogTemplate,
+                 resources::WidthDialogTemplate,
+                 resources::CharInfoDialogTemplate,
+                 resources::FontAttributesDialogTemplate,
+                 resources::MoreFontAttributesDialogTemplate,
+                 resources::GenerateFontsDialogTemplate,
              }) {
             DialogTemplate dialog = make();
             all.emplace(dialog.id, std::move(dialog));

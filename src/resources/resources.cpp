@@ -27,7 +27,7 @@ const std::map<StringListId, Image>& StringListImages() {
         std::map<StringListId, Image> laidOut;
         for (const auto sources :
              {resources::StringListSources(), resources::CharacterNameListSources(),
-              resources::PostScriptTemplateSources()})
+              resources::PostScriptTemplateSources(), resources::AttributeStringListSources()})
             for (const resources::StringListSource& list : sources)
                 laidOut.emplace(list.id, LayOutStringList(list.items));
         return laidOut;

@@ -23,10 +23,14 @@ enum class ResourceType : uint8_t {
 
 /// The string lists, by their resource ids.
 enum class StringListId : int16_t {
+    /// The texts of the font window's seven label buttons.
+    LabelButtons = 100,
     /// The label of each code 0 to 255 in the font window.
     KeyLabels = 101,
     /// The weight names, from "Unknown" and "Thin" in steps of 100.
     WeightNames = 104,
+    /// The character set names of the font attributes: "Unknown", "ANSI", "OEM", "Symbol".
+    CharSetNames = 105,
     /// The default glyph names of codes 0 to 273.
     DefaultGlyphNames = 106,
     /// The glyph names of the standard PostScript encoding, by its codes.
@@ -37,8 +41,14 @@ enum class StringListId : int16_t {
     Messages = 111,
     /// The captions of message boxes.
     Captions = 112,
+    /// Words of window titles (" from ").
+    TitleWords = 116,
     /// The captions of the progress dialog.
     ProgressTitles = 121,
+    /// The entries of More Font Attributes: extras, OS/2 fields, then names.
+    MoreAttributeEntries = 122,
+    /// Four help lines for each entry of MoreAttributeEntries.
+    MoreAttributeHelp = 123,
     // The templates of generated PostScript-form files (postscript_templates.cpp).
     AfmHeader = 1018,
     AfmEndCharMetrics = 1019,

@@ -16,6 +16,8 @@ struct StringListSource {
 
 /// Every string list of the editor, except those below.
 std::span<const StringListSource> StringListSources();
+/// The lists of the font window and the font attribute dialogs.
+std::span<const StringListSource> AttributeStringListSources();
 /// The key labels and glyph-name lists.
 std::span<const StringListSource> CharacterNameListSources();
 /// The templates of generated PostScript-form files.

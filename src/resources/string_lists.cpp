@@ -32,7 +32,7 @@ constexpr std::array<std::string_view, 19> kReportFormats = {
     "\n",                                                                                   // 19
 };
 
-constexpr std::array<std::string_view, 87> kMessages = {
+constexpr std::array<std::string_view, 88> kMessages = {
     "Revert to the last version saved?",                                                  // 1
     "Save changed ^1 to file '^2'?",                                                      // 2
     "An invalid value was entered. Try again.",                                           // 3
@@ -123,9 +123,11 @@ constexpr std::array<std::string_view, 87> kMessages = {
     "edits.",                                                         // 85
     "File ^1 is incomplete. It has been opened with what it holds.",  // 86
     "The kerning table is full: ^1 pairs of file ^2 were left out.",  // 87
+    "Symbol encoded fonts ordinarily have Unicode values of F000 hex and above.\nWould you like "
+    "Vellumetrica to automatically assign these Unicode values?",  // 88
 };
 
-constexpr std::array<std::string_view, 18> kCaptions = {
+constexpr std::array<std::string_view, 19> kCaptions = {
     "Revert",                  // 1
     "Save",                    // 2
     "Error",                   // 3
@@ -144,6 +146,7 @@ constexpr std::array<std::string_view, 18> kCaptions = {
     "Warning",                 // 16
     "Create file",             // 17
     "Make EPS",                // 18
+    "Vellumetrica 3.5",        // 19
 };
 
 constexpr std::array<std::string_view, 12> kProgressTitles = {

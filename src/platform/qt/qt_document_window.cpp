@@ -61,6 +61,15 @@ void QtDocumentWindow::activate() {
 
 bool QtDocumentWindow::isMinimized() const { return window_ && window_->isMinimized(); }
 
+bool QtDocumentWindow::isMaximized() const { return window_ && window_->isMaximized(); }
+
+void QtDocumentWindow::setClientSize(int32_t width, int32_t height) {
+    if (!window_ || window_->isMaximized() || window_->isMinimized()) return;
+    const QSize wanted = ToQt({0, 0, width, height}, area()).size();
+    const QSize frame = window_->size() - area().size();
+    if (wanted + frame != window_->size()) window_->resize(wanted + frame);
+}
+
 void QtDocumentWindow::acceptDrops(bool accept) {
     if (window_) window_->area().setAcceptDrops(accept);
 }

@@ -35,6 +35,8 @@ public:
     std::string title() const override;
     void activate() override;
     bool isMinimized() const override;
+    bool isMaximized() const override;
+    void setClientSize(int32_t width, int32_t height) override;
     void acceptDrops(bool accept) override;
     bool close() override;
 

@@ -9,5 +9,15 @@ DialogTemplate HintingControlDialogTemplate();
 DialogTemplate ProgressDialogTemplate();
 DialogTemplate InterpolateDialogTemplate();
 DialogTemplate InterpolateSetupDialogTemplate();
+DialogTemplate ScaleDialogTemplate();
+DialogTemplate FlipDialogTemplate();
+DialogTemplate RotationDialogTemplate();
+DialogTemplate SkewDialogTemplate();
+DialogTemplate MovePointsDialogTemplate();
+DialogTemplate WidthDialogTemplate();
+DialogTemplate CharInfoDialogTemplate();
+DialogTemplate FontAttributesDialogTemplate();
+DialogTemplate MoreFontAttributesDialogTemplate();
+DialogTemplate GenerateFontsDialogTemplate();
 
 }  // namespace vm::resources

@@ -1,0 +1,112 @@
+#include "app/font_joins.h"
+
+// The record headers and the drawing layer both name a FillRule; this header sees the records
+// through the geometry's names, so it comes before either.
+#include "fontdb/geometry/db_records.h"
+
+#include "app/app_context.h"
+#include "app/font_attributes_dialog.h"
+#include "app/fontwin/command_hooks.h"
+#include "app/fontwin/font_window.h"
+#include "app/fontwin/screen_strike.h"
+#include "app/generate_fonts_dialog.h"
+#include "app/open_file.h"
+#include "docwin/char_clipboard.h"
+#include "docwin/documents.h"
+#include "fontdb/announcements.h"
+#include "fontdb/native_file/native_file.h"
+#include "foundation/preferences.h"
+#include "foundation/show_message.h"
+#include "hinting/hinting_control_dialog.h"
+#include "import/kerning/kerning_import.h"
+#include "import/type1/type1_import.h"
+#include "platform/cp1252.h"
+#include "platform/desktop.h"
+#include "raster/strike_generation.h"
+
+namespace vm {
+namespace {
+
+/// The font database's announcements reach every window of every open font.
+class WindowAnnouncer : public ChangeAnnouncer {
+public:
+    void fontChanged(FontHandle font, FontChangeReason reason) override {
+        BroadcastFontChanged(font.raw(), reason);
+    }
+};
+
+WindowAnnouncer g_announcer;
+
+/// A strike that a window shows stays.
+class WindowStrikeUse : public StrikeUseQuery {
+public:
+    bool canDisposeStrike(StrikeNodeHandle node) override {
+        return CanDisposeStrike(node->font.raw(), node->strike);
+    }
+};
+
+WindowStrikeUse g_strikeUse;
+
+MemHandle MakeNewFont(int16_t ascent, int16_t descent, uint16_t slots) {
+    const FontHandle font =
+        NewUntitledFont(ascent, descent, slots, static_cast<uint8_t>(Prefs().fontWndButton));
+    try {
+        if (FontAttributesDialog(font)) return font.raw();
+    } catch (...) {
+        CloseFont(font);
+        throw;
+    }
+    CloseFont(font);
+    return {};
+}
+
+MemHandle LoadNative(const std::filesystem::path& path) {
+    const LoadedFont loaded = LoadFontDatabase(path);
+    if (loaded.outcome == ReadOutcome::CutShort)
+        ShowMessage(Message::FileIncomplete, Caption::Open, Box::OkInformation, PathToCp1252(path));
+    return loaded.font.raw();
+}
+
+}  // namespace
+
+void InstallFontJoins() {
+    FontOpeners& openers = Openers();
+    openers.newFont = MakeNewFont;
+    openers.loadNative = LoadNative;
+    openers.importType1 = [](const std::filesystem::path& path) {
+        return ImportType1Font(path).raw();
+    };
+    openers.importKerning = [](const std::filesystem::path& path, MemHandle font) {
+        return ImportKerningFile(path, FontHandle(font), PfmStyle::Apply);
+    };
+    openers.showFontInWindow = [](MemHandle font) {
+        return FontWindow::Open(FontHandle(font)) != nullptr;
+    };
+    openers.closeFont = [](MemHandle font) { CloseFont(FontHandle(font)); };
+    openers.fontPath = [](MemHandle font) { return GetFontPath(FontHandle(font)); };
+    InstallChangeAnnouncer(&g_announcer);
+    InstallStrikeUseQuery(&g_strikeUse);
+    ScreenStrikes().screenStrike = [](FontHandle font) { return GetScreenStrike(font)->strike; };
+    ScreenStrikes().renderChar = [](FontHandle font, CharHandle ch) {
+        RenderCharToScreenStrike(font, ch->code);
+    };
+    Generators().strikes = [](FontHandle font, std::span<const int16_t> sizes, bool selected) {
+        std::vector<int16_t> listed(sizes.begin(), sizes.end());
+        PruneStrikes(font, listed);
+        GenerateBitmapStrikes(font, listed, selected, false);
+    };
+    FontWindowCommandHooks().hintingSetup = HintingControlDialog;
+    if (App().desktop) InstallDocClipboard(&App().desktop->clipboard());
+}
+
+void RemoveFontJoins() {
+    Openers() = FontOpeners();
+    ScreenStrikes() = {};
+    Generators() = {};
+    FontWindowCommandHooks() = {};
+    InstallStrikeUseQuery(nullptr);
+    InstallChangeAnnouncer(nullptr);
+    InstallDocClipboard(nullptr);
+}
+
+}  // namespace vm

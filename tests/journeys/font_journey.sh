@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# A designer's journey through the font window on a virtual screen with a window manager: open
+# a real Type 1 font, select every character, scale them to half, save under a new name and
+# generate a Type 1 font, which FreeType reads with glyphs half as large. Started again with the
+# saved file, the editor shows the same grid. Then a character copied in one running editor from
+# that 1000-unit font is pasted in another into a font of 2048 units, which scales it.
+#
+#     font_journey.sh EDITOR GLYPH_BOX [SCREENSHOT-FOLDER]
+set -euo pipefail
+editor=$(realpath "$1")
+glyph_box=$(realpath "$2")
+shots=${3:-}
+source_font=/usr/share/fonts/type1/urw-base35/C059-Roman.t1
+
+work=$(mktemp -d)
+home="$work/Mes polices é ü"
+mkdir -p "$home"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [[ -n ${wm_pid:-} ]] && kill "$wm_pid" 2>/dev/null || true
+  [[ -n ${x_pid:-} ]] && kill "$x_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "journey: $*" >&2; [[ -n $shots ]] && import -window root "$shots/failure.png"; exit 1; }
+shot() { [[ -n $shots ]] && import -window root "$shots/$1.png" || true; }
+# The font window's grid, for comparing two runs.
+grid() { import -window root -crop 690x240+4+94 +repage "$work/$1.png"; }
+
+[[ -f $source_font ]] || fail "no $source_font"
+t1binary "$source_font" "$home/C059 Roman.pfb"
+
+exec 3<> >(:)
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+x_pid=$!
+read -r -t 20 display <&3 || fail "Xvfb did not start"
+export DISPLAY=":$display"
+unset QT_QPA_PLATFORM
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+export XDG_CONFIG_HOME="$home/config"
+cd "$home"
+
+start() {  # start FILE...: the editor, once its frame shows
+  "$editor" "$@" &
+  pids+=($!)
+  editor_pid=$!
+  for _ in $(seq 100); do
+    frame=$(xdotool search --all --onlyvisible --pid "$editor_pid" --name '^Vellumetrica 3.5$' \
+      2>/dev/null | head -1 || true)
+    [[ -n $frame ]] && break
+    sleep 0.1
+  done
+  [[ -n $frame ]] || fail "the frame did not show"
+  sleep 3
+  xdotool windowactivate --sync "$frame" 2>/dev/null || true
+}
+keys() {
+  for key in "$@"; do
+    xdotool windowactivate --sync "$frame" 2>/dev/null || true
+    xdotool key "$key"
+    sleep 0.4
+  done
+}
+exit_editor() {
+  keys alt+f x
+  for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$editor_pid" 2>/dev/null && fail "the editor did not exit"
+  wait "$editor_pid" || fail "the editor exited with status $?"
+}
+box_height() { "$glyph_box" "$1" A | awk '{print $4 - $2}'; }
+
+# Open, select all, scale to 50 %, save as, generate.
+start "$home/C059 Roman.pfb"
+shot opened
+keys ctrl+a alt+s l
+xdotool type 50
+keys Return
+sleep 2
+shot scaled
+keys alt+f a
+sleep 1
+xdotool type "Sortie é.vlm"
+keys Return
+sleep 2
+[[ -f "$home/Sortie é.vlm" ]] || fail "Save as wrote no file"
+keys alt+f g
+sleep 1
+shot generate
+keys Return
+sleep 3
+generated=$(ls "$home"/*.PFB 2>/dev/null | head -1)
+[[ -n $generated ]] || fail "Generate fonts wrote no PFB"
+[[ -f ${generated%.PFB}.AFM && -f ${generated%.PFB}.PFM ]] || fail "no AFM or PFM beside the PFB"
+before=$(box_height "$home/C059 Roman.pfb")
+after=$(box_height "$generated")
+(( after * 2 >= before - 4 && after * 2 <= before + 4 )) ||
+  fail "the generated A is $after units high, not half of $before"
+xdotool type A  # the same selection as a freshly opened window
+sleep 1
+grid first
+exit_editor
+
+# The saved file shows the same grid.
+start "$home/Sortie é.vlm"
+shot reopened
+grid second
+differing=$(compare -metric AE "$work/first.png" "$work/second.png" /dev/null 2>&1 || true)
+[[ $differing == 0 ]] || fail "the grid differs after starting again ($differing pixels)"
+keys ctrl+c
+sleep 0.5
+first_editor=$editor_pid
+first_frame=$frame
+
+# A second editor: a new font of 2048 units takes the copied A, scaled.
+start
+keys ctrl+n
+sleep 1
+keys alt+a
+xdotool type 1638
+keys alt+d
+xdotool type 410
+keys Return
+sleep 1
+keys ctrl+v
+sleep 1
+shot pasted
+keys alt+f a
+sleep 1
+xdotool type "Grande.vlm"
+keys Return
+sleep 2
+keys alt+f g
+sleep 1
+keys Return
+sleep 3
+large=$(ls -t "$home"/*.PFB | head -1)
+[[ $large != "$generated" ]] || fail "the second font generated nothing"
+# Type 1 output is in thousandths of the em: a character scaled to the new em keeps its size.
+pasted=$(box_height "$large")
+(( pasted >= after - 4 && pasted <= after + 4 )) ||
+  fail "the pasted A is $pasted thousandths high, not $after"
+exit_editor
+editor_pid=$first_editor
+frame=$first_frame
+exit_editor
+echo "journey: ok"

@@ -1,0 +1,293 @@
+// The font window on the real Qt backend: its grid, the selection by keys and mouse, the label
+// modes, and closing, saving and reverting with the questions they ask.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/app_context.h"
+#include "app/font_joins.h"
+#include "app/fontwin/font_selection.h"
+#include "app/fontwin/font_window.h"
+#include "app/frame.h"
+#include "docwin/documents.h"
+#include "fontdb/character.h"
+#include "fontdb/native_file/native_file.h"
+#include "foundation/failure.h"
+#include "foundation/preferences.h"
+#include "platform/desktop.h"
+#include "platform/dialog_script.h"
+#include "platform/draw/surface.h"
+#include "platform/qt/qt_desktop.h"
+#include "platform/recording_host.h"
+#include "resources/dialogs/transform_dialog_ids.h"
+#include "resources/menu_resource.h"
+
+// Qt's keywords would spoil the font record's names: its headers come last.
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+
+namespace vm {
+namespace {
+
+Desktop& TestDesktop() {
+    static int argc = 1;
+    static char name[] = "font_window_tests";
+    static char* argv[] = {name, nullptr};
+    static Desktop* desktop = CreateQtDesktop(argc, argv).release();
+    return *desktop;
+}
+
+class FontWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static AppFrame handler;
+        FrameWindow& frame = TestDesktop().createFrame(handler, "Vellumetrica");
+        handler.attach(frame);
+        frame.setMenuBar(AppMenuBar());
+        frame.showMaximized();
+        App().desktop = &TestDesktop();
+        App().frame = &frame;
+        InstallFontJoins();
+    }
+
+    void SetUp() override {
+        folder_ =
+            std::filesystem::temp_directory_path() /
+            ("font window " + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override {
+        host.answers.assign(8, BoxButton::No);
+        CloseAllFonts();
+        QApplication::processEvents();
+        std::filesystem::remove_all(folder_);
+    }
+
+    /// A font with characters A to Z, in its window.
+    FontWindow& OpenFont(uint16_t slotCount = 256) {
+        const FontHandle font = NewUntitledFont(800, 200, slotCount, 1);
+        for (uint16_t code = 'A'; code <= 'Z'; ++code) NewChar(font, code)->width = 500;
+        FontWindow* window = FontWindow::Open(font);
+        EXPECT_NE(window, nullptr);
+        QApplication::processEvents();
+        return *window;
+    }
+
+    static Point CellCentre(const FontWindow& window, uint16_t code) {
+        const Rect cell = *window.cellRect(code);
+        return {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    }
+
+    static void Press(FontWindow& window, vm::Key key, Modifiers modifiers = kNoModifiers) {
+        window.handleEvent(kFontGridId, KeyDown{key, modifiers, false});
+    }
+
+    RecordingHost host;
+    std::filesystem::path folder_;
+};
+
+TEST_F(FontWindowTest, ANewWindowShowsTheRowOfCode65WithItSelected) {
+    FontWindow& window = OpenFont();
+    const FontHandle font = window.fontHandle();
+    EXPECT_EQ(window.view().columns, 16);
+    EXPECT_EQ(window.view().firstCode, 64);
+    EXPECT_EQ(font->selFirst, 65);
+    EXPECT_EQ(font->selLast, 65);
+    EXPECT_TRUE(TestSlotFlag(font, 65, SlotFlag::Selected));
+    // The selected cell's picture area is inverted, its neighbour's is not.
+    const Surface& grid = *window.gridSurface();
+    const Point inside = CellCentre(window, 65);
+    const Point beside = CellCentre(window, 66);
+    EXPECT_NE(grid.pixel(inside.x, inside.y), grid.pixel(beside.x, beside.y));
+}
+
+TEST_F(FontWindowTest, KeysAndTypingMoveTheSelectionAndScrollItIntoView) {
+    FontWindow& window = OpenFont();
+    const FontHandle font = window.fontHandle();
+    struct Step {
+        vm::Key key;
+        Modifiers modifiers;
+        uint16_t selected;
+    };
+    for (const Step& step :
+         {Step{vm::Key::Right, kNoModifiers, 66}, Step{vm::Key::Down, kNoModifiers, 82},
+          Step{vm::Key::Home, kNoModifiers, 80}, Step{vm::Key::End, kCtrl, 255},
+          Step{vm::Key::Right, kNoModifiers, 255}, Step{vm::Key::Home, kShift, 0},
+          Step{vm::Key::Left, kNoModifiers, 0}, Step{vm::Key::PageDown, kNoModifiers, 64}}) {
+        Press(window, step.key, step.modifiers);
+        EXPECT_EQ(font->selFirst, step.selected);
+        EXPECT_EQ(font->selLast, step.selected);
+        const int32_t first = window.view().firstCode;
+        EXPECT_TRUE(step.selected >= first && step.selected < first + window.view().cellsPerPage())
+            << step.selected;
+    }
+    Press(window, vm::Key::End, kCtrl);
+    EXPECT_EQ(window.view().firstCode, LargestFirstCode(window.view()));
+    window.handleEvent(kFontGridId, CharTyped{'g'});
+    EXPECT_EQ(font->selFirst, 'g');
+    window.handleEvent(kFontGridId, CharTyped{'\t'});
+    EXPECT_EQ(font->selFirst, 'g');
+}
+
+TEST_F(FontWindowTest, TypingACodeBeyondTheSlotsSelectsTheLastSlot) {
+    FontWindow& window = OpenFont(100);
+    window.handleEvent(kFontGridId, CharTyped{'z'});
+    EXPECT_EQ(window.fontHandle()->selFirst, 99);
+}
+
+TEST_F(FontWindowTest, AShiftDragFromASelectedCellDeselectsAndGivesBackOnTheWayBack) {
+    FontWindow& window = OpenFont();
+    const FontHandle font = window.fontHandle();
+    SetAllSelected(font, true);
+    window.handleEvent(kFontGridId, MouseDown{CellCentre(window, 66), MouseButton::Left, kShift});
+    EXPECT_FALSE(TestSlotFlag(font, 66, SlotFlag::Selected));
+    window.handleEvent(kFontGridId, MouseMove{CellCentre(window, 70), {1}, kShift});
+    for (uint16_t code = 66; code <= 70; ++code)
+        EXPECT_FALSE(TestSlotFlag(font, code, SlotFlag::Selected)) << code;
+    window.handleEvent(kFontGridId, MouseMove{CellCentre(window, 68), {1}, kShift});
+    EXPECT_TRUE(TestSlotFlag(font, 69, SlotFlag::Selected));
+    EXPECT_TRUE(TestSlotFlag(font, 70, SlotFlag::Selected));
+    EXPECT_FALSE(TestSlotFlag(font, 68, SlotFlag::Selected));
+    window.handleEvent(kFontGridId, MouseUp{CellCentre(window, 68), MouseButton::Left, kShift});
+    EXPECT_EQ(font->selFirst, 0);
+}
+
+TEST_F(FontWindowTest, DraggingBelowTheGridScrollsARowPerMove) {
+    FontWindow& window = OpenFont();
+    const FontHandle font = window.fontHandle();
+    window.handleEvent(kFontGridId, MouseDown{CellCentre(window, 65), MouseButton::Left, {}});
+    const int32_t first = window.view().firstCode;
+    const Point below{CellCentre(window, 65).x, window.gridSurface()->height() + 5};
+    window.handleEvent(kFontGridId, MouseMove{below, {1}, {}});
+    EXPECT_EQ(window.view().firstCode, first + 16);
+    const int32_t upTo = window.view().firstCode + window.view().cellsPerPage();
+    EXPECT_EQ(font->selLast, upTo);
+    window.handleEvent(kFontGridId, MouseUp{below, MouseButton::Left, {}, false});
+}
+
+TEST_F(FontWindowTest, LabelsFollowTheirMode) {
+    FontWindow& window = OpenFont(512);
+    const FontHandle font = window.fontHandle();
+    struct Case {
+        LabelMode mode;
+        uint16_t code;
+        const char* label;
+    };
+    for (const Case& c : {Case{LabelMode::Decimal, 65, "65"}, Case{LabelMode::Hex, 255, "ff"},
+                          Case{LabelMode::Octal, 65, "101"}, Case{LabelMode::Width, 65, "500"},
+                          Case{LabelMode::Width, 1, "--"}, Case{LabelMode::Char, 65, "A"},
+                          Case{LabelMode::Char, 300, "--"}, Case{LabelMode::Unicode, 65, "0041"},
+                          Case{LabelMode::Unicode, 2, "--"}, Case{LabelMode::Key, 65, "A"}})
+        EXPECT_EQ(CellLabel(font, c.code, c.mode), c.label);
+    // Choosing a mode keeps it in the font and for the next font.
+    window.handleEvent(static_cast<ChildId>(LabelMode::Hex), ButtonClicked{});
+    QApplication::processEvents();
+    window.handleEvent(static_cast<ChildId>(LabelMode::Hex), ButtonClicked{});
+    EXPECT_EQ(font->labelMode, static_cast<uint8_t>(LabelMode::Hex));
+    EXPECT_EQ(Prefs().fontWndButton, static_cast<int32_t>(LabelMode::Hex));
+    Prefs().fontWndButton = 1;
+}
+
+TEST_F(FontWindowTest, TitlesShortenLongPaths) {
+    FontWindow& window = OpenFont();
+    const FontHandle font = window.fontHandle();
+    Prefs().fullTitle = 1;
+    SetFontPath(font, std::string(31, 'p'));
+    EXPECT_TRUE(MakeFontWindowTitle(font).ends_with(" from " + std::string(31, 'p')));
+    SetFontPath(font, "abc" + std::string(4, 'x') + std::string(25, 'z'));
+    EXPECT_TRUE(MakeFontWindowTitle(font).ends_with(" from abc..." + std::string(25, 'z')));
+    Prefs().fullTitle = 0;
+}
+
+TEST_F(FontWindowTest, ExitThenCancelKeepsEveryChangedFont) {
+    FontWindow& first = OpenFont();
+    FontWindow& second = OpenFont();
+    const FontHandle a = first.fontHandle();
+    const FontHandle b = second.fontHandle();
+    host.answers = {BoxButton::Cancel};
+    EXPECT_FALSE(CloseAllFonts(b.raw()));
+    EXPECT_EQ(FontWindow::Of(a), &first);
+    EXPECT_EQ(FontWindow::Of(b), &second);
+    host.answers = {BoxButton::No, BoxButton::Cancel};
+    EXPECT_FALSE(CloseAllFonts(b.raw()));
+    EXPECT_EQ(FontWindow::Of(a), &first);
+    EXPECT_EQ(FontWindow::Of(b), nullptr);
+}
+
+TEST_F(FontWindowTest, ASaveThatFailsWhileClosingKeepsTheFontAndItsWindow) {
+    FontWindow& window = OpenFont();
+    const FontHandle font = window.fontHandle();
+    SetFontPath(font, folder_ / "missing folder" / "font.VLM");
+    host.answers = {BoxButton::Yes};
+    EXPECT_FALSE(CloseAllFonts());
+    EXPECT_EQ(FontWindow::Of(font), &window);
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back().text, "Cannot save font onto file.");
+    EXPECT_TRUE(IsFontModified(font));
+}
+
+TEST_F(FontWindowTest, SaveClearsTheSelectionAndItsRangeAndRevertOfAGoneFileKeepsTheFont) {
+    FontWindow& window = OpenFont();
+    const FontHandle font = window.fontHandle();
+    const std::filesystem::path path = folder_ / "Saved é.VLM";
+    SetFontPath(font, path);
+    EXPECT_TRUE(window.save());
+    EXPECT_FALSE(IsFontModified(font));
+    EXPECT_FALSE(TestSlotFlag(font, 65, SlotFlag::Selected));
+    EXPECT_EQ(font->selFirst, kNoSelection);
+
+    NewChar(font, '1');
+    font->flags.set(FontFlag::Modified);
+    std::filesystem::remove(path);
+    host.answers = {BoxButton::Yes};
+    try {
+        window.revert();
+        ADD_FAILURE() << "a revert of a file that is gone went through";
+    } catch (const FailureError& failure) {
+        EXPECT_EQ(failure.code(), Message::CannotRevertFile);
+    }
+    EXPECT_TRUE(CharExists(font, '1'));
+    EXPECT_TRUE(IsFontModified(font));
+}
+
+TEST_F(FontWindowTest, ScaleOfTheSelectionScalesOutlinesAndWidthsAndRepaints) {
+    FontWindow& window = OpenFont();
+    const FontHandle font = window.fontHandle();
+    ScriptedDialogBackend backend;
+    DialogBackend* previous = InstallDialogBackend(&backend);
+    SetAllSelected(font, true);
+    UpdateSelectionRange(font);
+    backend.then([](ScriptedDialog& d) {
+        d.type(scale_items::kUniformPercent, "50");
+        d.pressEnter();
+    });
+    window.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::Scale)));
+    InstallDialogBackend(previous);
+    EXPECT_EQ(HeldChar(font, 'A')->width, 250);
+    EXPECT_TRUE(IsCharModified(font, 'A'));
+    // A modified character's label strip is inverted.
+    const Rect cell = *window.cellRect('A');
+    const Surface& grid = *window.gridSurface();
+    EXPECT_EQ(grid.colourOf(grid.pixel(cell.left + 1, cell.top - 4)), kBlack);
+}
+
+/// Not a check: with VM_SCREENSHOTS set to a folder, the window in each label mode goes there.
+TEST_F(FontWindowTest, Screenshots) {
+    const char* kept = std::getenv("VM_SCREENSHOTS");
+    if (!kept) GTEST_SKIP();
+    FontWindow& window = OpenFont();
+    for (int mode = 1; mode <= kLabelModeCount; ++mode) {
+        window.setLabelMode(static_cast<LabelMode>(mode));
+        QApplication::processEvents();
+        QWidget* frame = QApplication::activeWindow();
+        if (frame == nullptr) frame = QApplication::topLevelWidgets().front();
+        const QImage picture = frame->grab().toImage();
+        picture.save(QString::fromStdString(
+            (std::filesystem::path(kept) / ("font_window_mode" + std::to_string(mode) + ".png"))
+                .string()));
+    }
+}
+
+}  // namespace
+}  // namespace vm
