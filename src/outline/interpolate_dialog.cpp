@@ -106,7 +106,7 @@ void InterpolateSetupDialog(FontHandle font) {
             const MemHandle master2 = FontOfEntry(fonts, GetDialogItemValue(kInterpolateSource2));
             font->masters[0] = master1;
             font->masters[1] = master2;
-            MarkFontChanged(font, FontChangeReason::Masters);
+            MarkFontChanged(font, FontChangeReason::Font);
         },
         [](const FailureError&) {});
 }
