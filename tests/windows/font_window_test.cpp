@@ -273,9 +273,10 @@ TEST_F(FontWindowTest, ScaleOfTheSelectionScalesOutlinesAndWidthsAndRepaints) {
 }
 
 /// Not a check: with VM_SCREENSHOTS set to a folder, the window in each label mode goes there.
+// The window renders in every label mode; with VM_SCREENSHOTS set, the pictures are kept there
+// for a person to look at.
 TEST_F(FontWindowTest, Screenshots) {
     const char* kept = std::getenv("VM_SCREENSHOTS");
-    if (!kept) GTEST_SKIP();
     FontWindow& window = OpenFont();
     for (int mode = 1; mode <= kLabelModeCount; ++mode) {
         window.setLabelMode(static_cast<LabelMode>(mode));
@@ -283,9 +284,11 @@ TEST_F(FontWindowTest, Screenshots) {
         QWidget* frame = QApplication::activeWindow();
         if (frame == nullptr) frame = QApplication::topLevelWidgets().front();
         const QImage picture = frame->grab().toImage();
-        picture.save(QString::fromStdString(
-            (std::filesystem::path(kept) / ("font_window_mode" + std::to_string(mode) + ".png"))
-                .string()));
+        EXPECT_FALSE(picture.isNull()) << "label mode " << mode;
+        if (kept)
+            picture.save(QString::fromStdString(
+                (std::filesystem::path(kept) / ("font_window_mode" + std::to_string(mode) + ".png"))
+                    .string()));
     }
 }
 
