@@ -12,6 +12,9 @@ const std::map<DialogTemplateId, DialogTemplate>& Templates() {
         std::map<DialogTemplateId, DialogTemplate> all;
         for (DialogTemplate (*make)() : {
                  resources::ProgressDialogTemplate,
+                 resources::TraceToolDialogTemplate,
+                 resources::ChangeWeightDialogTemplate,
+                 resources::ExpandStrokeDialogTemplate,
              }) {
             DialogTemplate dialog = make();
             all.emplace(dialog.id, std::move(dialog));

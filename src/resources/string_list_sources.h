@@ -26,6 +26,8 @@ struct DataTableSource {
 
 /// The tables of character codes.
 std::span<const DataTableSource> CharacterCodeTableSources();
+/// The parameter records of curve fitting.
+std::span<const DataTableSource> CurveFitTableSources();
 
 struct AppStringSource {
     AppStringId id;

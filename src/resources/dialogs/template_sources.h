@@ -6,5 +6,8 @@
 namespace vm::resources {
 
 DialogTemplate ProgressDialogTemplate();
+DialogTemplate TraceToolDialogTemplate();
+DialogTemplate ChangeWeightDialogTemplate();
+DialogTemplate ExpandStrokeDialogTemplate();
 
 }  // namespace vm::resources
