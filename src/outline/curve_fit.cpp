@@ -384,6 +384,8 @@ void ScaleCurveFitParams(CurveFitParams& p, int16_t numerator, int16_t denominat
     p.tangentReachSamples = std::max<int16_t>(p.tangentReachSamples, 1);
 }
 
+void FitStrokeAnchors(SampleStroke& stroke, MemHandle path) { Fitter(stroke, path).FitAnchors(); }
+
 bool FitCurvesToSamples(MemHandle path, const CurveFitParams& params,
                         std::vector<CurveSample>& samples, int16_t tolerance, FitMode mode) {
     if (samples.size() < 2) return false;
@@ -419,7 +421,7 @@ bool FitCurvesToSamples(MemHandle path, const CurveFitParams& params,
     if (!st.variableWidth) CleanUp(st);
     if (st.size() > 2) MergeCloseAnchors(st);
     if (st.params.promoteTangents) PromoteTangentAnchors(st);
-    if (st.size() >= 2) Fitter(st, path).FitAnchors();
+    if (st.size() >= 2) FitStrokeAnchors(st, path);
     return st.variableWidth && PathPointCount(path) > 0;
 }
 

@@ -109,4 +109,9 @@ bool FitCurvesToSamples(MemHandle path, const CurveFitParams& params,
 bool FitCurvesToSamples(MemHandle path, const CurveFitParams& params, MemHandle samples,
                         int32_t& count, int16_t tolerance, FitMode mode);
 
+struct SampleStroke;
+/// The last step of a fit: the spans between the anchors of a filtered stroke become the points
+/// of the path.
+void FitStrokeAnchors(SampleStroke& stroke, MemHandle path);
+
 }  // namespace vm

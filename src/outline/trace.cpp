@@ -158,15 +158,19 @@ int32_t Tracer::Follow(int32_t x0, int32_t y0, bool hole) {
 void Tracer::FitBoundary(bool hole) {
     if (samples_.size() < kMinBoundarySamples) return;
     samples_.push_back(samples_.front());
+    // Each sample stands for the centre of its pixel, so that the traced edge lies within half
+    // a pixel of the image's on every side.
     const TracePlacement& p = placement_;
+    const auto place = [](int32_t origin, int16_t pixel, int16_t units, int16_t pixels) {
+        const int32_t offset = Div64By32(int64_t{2 * pixel + 1} * units, 2 * int32_t{pixels});
+        return static_cast<int16_t>(std::clamp(origin + offset, -32768, 32767));
+    };
+    for (CurveSample& s : samples_) {
+        s.x = place(p.origin.x, s.x, p.unitsX, p.pixelsX);
+        s.y = place(p.origin.y, s.y, p.unitsY, p.pixelsY);
+    }
     const int16_t pixelX = MulDivRound16(1, p.unitsX, p.pixelsX);
     const int16_t pixelY = MulDivRound16(1, p.unitsY, p.pixelsY);
-    const int32_t originX = p.origin.x - pixelX / 2;
-    const int32_t originY = p.origin.y - pixelY / 2;
-    for (CurveSample& s : samples_) {
-        s.x = static_cast<int16_t>(originX + MulDivRound16(s.x, p.unitsX, p.pixelsX));
-        s.y = static_cast<int16_t>(originY + MulDivRound16(s.y, p.unitsY, p.pixelsY));
-    }
     const MemHandle path = AddNewElement(target_, ElementKind::OpenPath);
     const auto tolerance = std::max<int16_t>(std::max(pixelX, pixelY), 1);
     FitCurvesToSamples(path, params_, samples_, tolerance,
@@ -241,19 +245,21 @@ void TraceImageElement(CharHandle target, MemHandle image) {
     const ImageElement element = *Handle<ImageElement>(image);
     if (!BitmapFits(element, element.bits)) return;  // nothing to trace, or not what it claims
     const FontRect& r = element.placement;
-    const int16_t em =
-        HypotShort(static_cast<int16_t>(r.right - r.left), static_cast<int16_t>(r.bottom - r.top));
+    const auto width = static_cast<int16_t>(r.right - r.left);
+    const auto height = static_cast<int16_t>(r.bottom - r.top);
+    const int16_t em = HypotShort(width, height);
     const int16_t px = HypotShort(element.bitmap.width, element.bitmap.height);
-    if (em <= 0 || px <= 0) return;
+    if (width <= 0 || height <= 0 || px <= 0) return;
 
     CurveFitParams params = LoadCurveFitParams(DataTableId::CurveFitTrace);
     ApplyCurveTightness(params, static_cast<CurveTightness>(Prefs().curveTightness));
     ScaleCurveFitParams(params, em, px);
+    // Each axis by its own ratio, so that a template stretched to its rectangle is traced so.
     TracePlacement placement{.origin = {r.left, r.top},
-                             .unitsX = em,
-                             .pixelsX = px,
-                             .unitsY = em,
-                             .pixelsY = px,
+                             .unitsX = width,
+                             .pixelsX = element.bitmap.width,
+                             .unitsY = height,
+                             .pixelsY = element.bitmap.height,
                              .matrix = GetElementMatrix(element)};
     const HandleLock lock(element.bits);
     const TraceBitmap bitmap{

@@ -40,8 +40,8 @@ struct TraceBitmap {
     std::span<const uint8_t> bits;
 };
 
-/// Where the pixels land: pixel (x, y) is placed at origin + (x, y) * units / pixels, each axis
-/// by its own ratio, and the element's matrix maps the result.
+/// Where the pixels land: the centre of pixel (x, y) is placed at origin + (x + 1/2, y + 1/2) *
+/// units / pixels, each axis by its own ratio, and the element's matrix maps the result.
 struct TracePlacement {
     FontPoint origin;
     int16_t unitsX = 1, pixelsX = 1;
