@@ -15,7 +15,7 @@
 namespace vm::testing {
 namespace {
 
-using ChangeWeightTest = OutlineTest;
+using ChangeWeightTest = StrokeTest;
 
 FontRect CharBox(CharHandle ch) {
     FontRect r = kEmptyFontRect;
@@ -61,16 +61,16 @@ TEST_F(ChangeWeightTest, KeepingBothSizesKeepsTheBox) {
     EXPECT_NEAR(r.bottom, 200, 1);
 }
 
-class StrokeDialogTest : public OutlineTest {
+class StrokeDialogTest : public StrokeTest {
 protected:
     void SetUp() override {
-        OutlineTest::SetUp();
+        StrokeTest::SetUp();
         previous_ = InstallDialogBackend(&backend_);
         Prefs() = DefaultPreferences("");
     }
     void TearDown() override {
         InstallDialogBackend(previous_);
-        OutlineTest::TearDown();
+        StrokeTest::TearDown();
     }
     RecordingHost host_;
     ScriptedDialogBackend backend_;

@@ -10,7 +10,7 @@
 namespace vm::testing {
 namespace {
 
-using CurveFitTest = OutlineTest;
+using CurveFitTest = StrokeTest;
 
 CurveSample Sample(double x, double y, int16_t width = 0, uint8_t type = kPlainSample) {
     return {static_cast<int16_t>(std::lround(x)), static_cast<int16_t>(std::lround(y)), type, 0,

@@ -12,7 +12,7 @@
 namespace vm::testing {
 namespace {
 
-using ExpandStrokeTest = OutlineTest;
+using ExpandStrokeTest = StrokeTest;
 
 constexpr Fixed kWidth20 = Fixed::FromInt(20);
 

@@ -13,14 +13,14 @@
 
 namespace vm::testing {
 
-void OutlineTest::SetUp() {
+void StrokeTest::SetUp() {
     FontDbTest::SetUp();
     InitRenderStatePool();
     font_ = NewFont(kDefaultSlotCount);
     font_->em = 1000;
 }
 
-void OutlineTest::TearDown() { FontDbTest::TearDown(); }
+void StrokeTest::TearDown() { FontDbTest::TearDown(); }
 
 MemHandle AddCorners(CharHandle ch, ElementKind kind, std::initializer_list<FontPoint> points) {
     const MemHandle path = AddNewElement(ch, kind);

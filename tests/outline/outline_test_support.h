@@ -18,7 +18,7 @@
 
 namespace vm::testing {
 
-class OutlineTest : public FontDbTest {
+class StrokeTest : public FontDbTest {
 protected:
     void SetUp() override;
     void TearDown() override;

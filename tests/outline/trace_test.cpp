@@ -15,7 +15,7 @@
 namespace vm::testing {
 namespace {
 
-class TraceTest : public OutlineTest {
+class TraceTest : public StrokeTest {
 protected:
     /// Traces the surface, one font unit a pixel unless placed otherwise, into a new character.
     CharHandle Trace(const Surface& image, std::optional<FontRect> placement = {}) {

@@ -1,0 +1,394 @@
+// Merging two closed contours that cross.
+#include "outline/contour_merge.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "fontdb/geometry/circle_geometry.h"
+#include "foundation/failure.h"
+#include "outline/curve_crossing.h"
+#include "outline/outline_limits.h"
+
+namespace vm {
+namespace {
+
+/// Half a unit in x and in y: pieces this small are decided by their chords' midpoints.
+constexpr int64_t kHalfUnit = 0x8000;
+/// Two crossings of one segment pair closer than this (|dx| + |dy|, raw 16.16) are one.
+constexpr int64_t kSameCrossing = 3;
+/// The step along a segment after each crossing found, in units, by attempt.
+constexpr std::array<int, kMaxMergeAttempts> kStepUnits = {2, 2, 3, 3, 1, 1, 1};
+
+Fixed Mid(Fixed a, Fixed b) {
+    return Fixed::FromRaw(static_cast<int32_t>((int64_t{a.raw()} + b.raw()) >> 1));
+}
+FixedPoint ChordMid(const FixedCubic& c) { return {Mid(c[0].x, c[3].x), Mid(c[0].y, c[3].y)}; }
+int64_t Diff(Fixed a, Fixed b) { return std::llabs(int64_t{a.raw()} - b.raw()); }
+bool IsSmall(const FixedCubic& c) {
+    return Diff(c[0].x, c[3].x) < kHalfUnit && Diff(c[0].y, c[3].y) < kHalfUnit;
+}
+
+bool Search(FixedCubic& a, FixedCubic& b, ParameterInterval& ia, ParameterInterval& ib, int depth) {
+    if (!ControlBoxesOverlap(a, b)) return false;
+    if ((IsSmall(a) && IsSmall(b)) || depth >= kMaxCrossingSearchDepth) {
+        const FixedPoint ma = ChordMid(a), mb = ChordMid(b);
+        return Diff(ma.x, mb.x) < kHalfUnit && Diff(ma.y, mb.y) < kHalfUnit;
+    }
+    FixedCubic ha[2], hb[2];
+    SplitCubicAt(kFixedHalf, a, ha[0], ha[1]);
+    SplitCubicAt(kFixedHalf, b, hb[0], hb[1]);
+    const Fixed ma = Mid(ia.low, ia.high), mb = Mid(ib.low, ib.high);
+    const ParameterInterval sa[2] = {{ia.low, ma}, {ma, ia.high}};
+    const ParameterInterval sb[2] = {{ib.low, mb}, {mb, ib.high}};
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            FixedCubic pa = ha[i], pb = hb[j];
+            ParameterInterval qa = sa[i], qb = sb[j];
+            if (Search(pa, pb, qa, qb, depth + 1)) {
+                a = pa;
+                b = pb;
+                ia = qa;
+                ib = qb;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+/// One crossing seen from one contour.
+struct CrossingEntry {
+    FixedPoint pos;
+    /// On the segment; after preparation on what is left of it after earlier crossings.
+    Fixed t;
+    /// The point that ends the crossed segment; after preparation the inserted crossing point.
+    int16_t point = -1;
+    /// While searching −(crossing number); after preparation the crossing point on the other
+    /// contour.
+    int16_t link = 0;
+    bool pending = true;
+};
+
+/// The crossings of one contour, sorted by (point, t).
+struct CrossingTable {
+    std::vector<CrossingEntry> entries;
+
+    void Insert(const CrossingEntry& e) {
+        const auto at = std::find_if(entries.begin(), entries.end(), [&](const CrossingEntry& x) {
+            return x.point > e.point || (x.point == e.point && x.t >= e.t);
+        });
+        entries.insert(at, e);
+    }
+    const CrossingEntry* AtPoint(int16_t point) const {
+        for (const CrossingEntry& e : entries) {
+            if (e.point == point) return &e;
+        }
+        return nullptr;
+    }
+};
+
+FixedCubic SegmentEndingAt(const ScratchPath& path, int k) {
+    const PathPoint& from = path.points[static_cast<size_t>(path.Prev(k))];
+    const PathPoint& to = path.points[static_cast<size_t>(k)];
+    return {ToFixedPoint(from.pos), ToFixedPoint(from.out), ToFixedPoint(to.in),
+            ToFixedPoint(to.pos)};
+}
+
+bool IsStraight(const FixedCubic& c) { return c[0] == c[1] && c[2] == c[3]; }
+
+bool InsideBox(const FixedCubic& c, FixedPoint p) {
+    const auto [minX, maxX] = std::minmax({c[0].x, c[1].x, c[2].x, c[3].x});
+    const auto [minY, maxY] = std::minmax({c[0].y, c[1].y, c[2].y, c[3].y});
+    return p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY;
+}
+
+/// Straight segments whose lines cannot meet inside both boxes are not searched.
+bool StraightPairMayCross(const FixedCubic& a, const FixedCubic& b) {
+    FixedPoint meet;
+    const FixedVector da{a[3].x - a[0].x, a[3].y - a[0].y};
+    const FixedVector db{b[3].x - b[0].x, b[3].y - b[0].y};
+    if (!FixedLineIntersection(a[0], da, b[0], db, meet)) return false;
+    return InsideBox(a, meet) && InsideBox(b, meet);
+}
+
+/// The step after a crossing, as a parameter: about `units` along the segment's chord, and
+/// never 0, so that the search along a segment always moves on.
+Fixed ParameterStep(const FixedCubic& c, int units) {
+    const int64_t length =
+        std::max<int64_t>(kFixedOneRaw, Diff(c[3].x, c[0].x) + Diff(c[3].y, c[0].y));
+    const int64_t step = (int64_t{units} * kFixedOneRaw * kFixedOneRaw + length / 2) / length;
+    return Fixed::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(step, 1, kFixedOneRaw)));
+}
+
+struct PairRecord {
+    CrossingEntry a, b;
+};
+
+/// The crossings of segment `sa` (ending at point k of a) with `sb` (ending at l of b), at most
+/// kMaxCrossingsPerSegmentPair; none is a count of that many.
+int SearchSegmentPair(const FixedCubic& sa, const FixedCubic& sb, int16_t k, int16_t l, Fixed step,
+                      std::array<PairRecord, kMaxCrossingsPerSegmentPair>& found) {
+    ParameterInterval ia, ib;
+    FixedCubic pa = sa, pb = sb;
+    int n = 0;
+    while (n < kMaxCrossingsPerSegmentPair && Search(pa, pb, ia, ib, 0)) {
+        PairRecord& r = found[static_cast<size_t>(n)];
+        r.a = {ChordMid(pa), Mid(ia.low, ia.high), k, 0, true};
+        r.b = {ChordMid(pb), Mid(ib.low, ib.high), l, 0, true};
+        const int64_t nextLow = int64_t{r.a.t.raw()} + step.raw();
+        if (n > 0) {
+            CrossingEntry& before = found[static_cast<size_t>(n - 1)].a;
+            if (Diff(before.pos.x, r.a.pos.x) + Diff(before.pos.y, r.a.pos.y) < kSameCrossing) {
+                before.pos = {Fixed::FromRaw(static_cast<int32_t>(
+                                  (int64_t{before.pos.x.raw()} + r.a.pos.x.raw()) / 2)),
+                              Fixed::FromRaw(static_cast<int32_t>(
+                                  (int64_t{before.pos.y.raw()} + r.a.pos.y.raw()) / 2))};
+                --n;
+            }
+        }
+        ++n;
+        if (nextLow > kFixedOneRaw) break;
+        ia = {Fixed::FromRaw(static_cast<int32_t>(nextLow)), kFixedOne};
+        ib = {};
+        FixedCubic unused;
+        SplitCubicAt(ia.low, sa, unused, pa);
+        pb = sb;
+    }
+    return n;
+}
+
+/// Finds and records the crossings of a with b; the number of crossings.
+int FindCrossings(const ScratchPath& a, const ScratchPath& b, int units, CrossingTable& ta,
+                  CrossingTable& tb) {
+    int count = 0;
+    for (int k = 0; k < a.size(); ++k) {
+        const FixedCubic sa = SegmentEndingAt(a, k);
+        const Fixed step = ParameterStep(sa, units);
+        const FontPoint kPos = a.points[static_cast<size_t>(k)].pos;
+        for (int l = 0; l < b.size(); ++l) {
+            const FixedCubic sb = SegmentEndingAt(b, l);
+            if (IsStraight(sa) && IsStraight(sb) && !StraightPairMayCross(sa, sb)) continue;
+            std::array<PairRecord, kMaxCrossingsPerSegmentPair> found;
+            const int n = SearchSegmentPair(sa, sb, static_cast<int16_t>(k),
+                                            static_cast<int16_t>(l), step, found);
+            // So many crossings of one pair means the segments run along each other.
+            if (n == kMaxCrossingsPerSegmentPair) break;
+            for (int i = n - 1; i >= 0; --i) {
+                PairRecord& r = found[static_cast<size_t>(i)];
+                if (RoundFixedPoint(r.b.pos) == kPos) continue;
+                if (++count >= kCrossingTableSize) Failure(Message::CannotRemoveOverlap);
+                r.a.link = r.b.link = static_cast<int16_t>(-count);
+                ta.Insert(r.a);
+                tb.Insert(r.b);
+            }
+        }
+    }
+    return count;
+}
+
+void ReparameterizeCrossings(CrossingTable& table) {
+    Fixed previousT;
+    int16_t previousPoint = -1;
+    for (size_t i = 0; i < table.entries.size(); ++i) {
+        CrossingEntry& e = table.entries[i];
+        const Fixed t = e.t;
+        if (i > 0 && e.point == previousPoint) {
+            const Fixed rest = kFixedOne - previousT;
+            // What is left of the segment after a crossing at its very end is nothing.
+            e.t = rest.raw() <= 0
+                      ? Fixed()
+                      : std::clamp(FixedDivide(t - previousT, rest), Fixed(), kFixedOne);
+        }
+        previousT = t;
+        previousPoint = e.point;
+    }
+    for (size_t i = 0; i < table.entries.size(); ++i) {
+        table.entries[i].point = static_cast<int16_t>(table.entries[i].point + i);
+    }
+}
+
+void LinkCrossingTables(CrossingTable& ta, CrossingTable& tb) {
+    for (CrossingEntry& ea : ta.entries) {
+        for (CrossingEntry& eb : tb.entries) {
+            if (eb.link != ea.link || eb.link >= 0 || ea.link >= 0) continue;
+            ea.link = eb.point;
+            eb.link = ea.point;
+            break;
+        }
+    }
+}
+
+void InsertCrossingPoints(ScratchPath& path, const CrossingTable& table) {
+    for (const CrossingEntry& e : table.entries) {
+        const int index = e.point;
+        const FixedCubic segment = SegmentEndingAt(path, index);
+        const size_t before = static_cast<size_t>(path.Prev(index));
+        FixedCubic first, second;
+        SplitCubicAt(e.t, segment, first, second);
+        path.points[before].out = RoundFixedPoint(first[1]);
+        PathPoint crossing{};
+        crossing.type = PointType::Corner;
+        crossing.flags = PointFlag::Selected;  // the walk's crossing mark
+        crossing.in = RoundFixedPoint(first[2]);
+        crossing.pos = RoundFixedPoint(first[3]);
+        crossing.out = RoundFixedPoint(second[1]);
+        path.points[static_cast<size_t>(index)].in = RoundFixedPoint(second[2]);
+        path.points.insert(path.points.begin() + index, crossing);
+    }
+}
+
+/// The walk that passes from one contour to the other at each crossing.
+class MergeWalker {
+public:
+    MergeWalker(std::array<ScratchPath, 2>& paths, std::array<CrossingTable, 2>& tables)
+        : paths_(paths), tables_(tables) {}
+
+    /// The contours of the walk, in the order they close.
+    std::vector<ScratchPath> Run();
+
+private:
+    bool StartContour();
+    void SwitchAtCrossing(CrossingEntry& entry);
+    void Advance();
+    const PathPoint& PointOf(int side, int index) const {
+        return paths_[static_cast<size_t>(side)].points[static_cast<size_t>(index)];
+    }
+
+    std::array<ScratchPath, 2>& paths_;
+    std::array<CrossingTable, 2>& tables_;
+    PathPoint point_{};
+    int side_ = 0;
+    int current_ = -1;
+};
+
+std::vector<ScratchPath> MergeWalker::Run() {
+    std::vector<ScratchPath> contours;
+    // Each step passes one point; a walk of more steps than every point of both contours
+    // passed once per crossing has lost its way.
+    const size_t points = paths_[0].points.size() + paths_[1].points.size();
+    const size_t limit = (points + 2) * (tables_[0].entries.size() + 2);
+    for (size_t steps = 0;; ++steps) {
+        if (steps > limit) Failure(Message::CannotRemoveOverlap);
+        if (current_ < 0) {
+            if (!contours.empty()) RemoveDuplicatePoints(contours.back());
+            if (!StartContour()) break;
+            contours.push_back(ScratchPath{{}, true});
+        }
+        contours.back().points.push_back(point_);
+        Advance();
+    }
+    return contours;
+}
+
+bool MergeWalker::StartContour() {
+    for (CrossingEntry& e : tables_[static_cast<size_t>(side_)].entries) {
+        if (!e.pending) continue;
+        SwitchAtCrossing(e);
+        return true;
+    }
+    return false;
+}
+
+void MergeWalker::SwitchAtCrossing(CrossingEntry& entry) {
+    entry.pending = false;
+    const PathPoint q = PointOf(side_, entry.point);
+    side_ ^= 1;
+    const PathPoint r = PointOf(side_, entry.link);
+    current_ = entry.link;
+    point_ = PathPoint{};
+    point_.type = PointType::Corner;
+    point_.in = q.in;
+    point_.out = r.out;
+    const auto average = [](int16_t u, int16_t v) {
+        return u == v ? u : static_cast<int16_t>((int32_t{u} + v) / 2);
+    };
+    point_.pos = {average(q.pos.x, r.pos.x), average(q.pos.y, r.pos.y)};
+}
+
+void MergeWalker::Advance() {
+    const ScratchPath& path = paths_[static_cast<size_t>(side_)];
+    current_ = current_ + 1 >= path.size() ? 0 : current_ + 1;
+    const PathPoint& p = PointOf(side_, current_);
+    if (!p.flags.has(PointFlag::Selected)) {
+        point_ = p;
+        return;
+    }
+    CrossingTable& table = tables_[static_cast<size_t>(side_)];
+    for (CrossingEntry& e : table.entries) {
+        if (e.point != current_) continue;
+        if (e.pending) {
+            SwitchAtCrossing(e);
+        } else {
+            current_ = -1;
+        }
+        return;
+    }
+    // A marked point that is no crossing: the walker's point is emitted again and later
+    // removed as a duplicate.
+}
+
+}  // namespace
+
+bool FindFirstCrossing(FixedCubic& a, FixedCubic& b, ParameterInterval& ia, ParameterInterval& ib) {
+    return Search(a, b, ia, ib, 0);
+}
+
+bool RemoveDuplicatePoints(ScratchPath& path) {
+    std::vector<PathPoint>& pts = path.points;
+    const int start = path.closed ? path.size() - 1 : path.size() - 2;
+    for (int i = start; i >= 0 && pts.size() > 1; --i) {
+        if (i >= path.size()) continue;
+        const int next = path.Next(i);
+        if (next < 0 || next == i ||
+            pts[static_cast<size_t>(next)].pos != pts[static_cast<size_t>(i)].pos)
+            continue;
+        pts[static_cast<size_t>(next)].in = pts[static_cast<size_t>(i)].in;
+        pts.erase(pts.begin() + i);
+    }
+    return pts.size() > 1;
+}
+
+bool RemoveDuplicatePoints(MemHandle path) {
+    ScratchPath scratch = ReadScratchPath(path);
+    const size_t before = scratch.points.size();
+    const bool kept = RemoveDuplicatePoints(scratch);
+    if (scratch.points.size() != before) WriteScratchPath(path, scratch);
+    return kept;
+}
+
+bool MergeContourPair(uint16_t a, uint16_t b, CharHandle ch) {
+    std::array<ScratchPath, 2> paths = {ReadScratchPath(CharElement(ch, a)),
+                                        ReadScratchPath(CharElement(ch, b))};
+    // The walk reads the selection bit as the crossing mark, so no other point may carry it: a
+    // selected point taken for a crossing would be dropped from the outline.
+    for (ScratchPath& path : paths) {
+        for (PathPoint& p : path.points) p.flags.clear(PointFlag::Selected);
+    }
+    std::array<CrossingTable, 2> tables;
+    for (int attempt = 0;; ++attempt) {
+        tables = {};
+        const int count = FindCrossings(
+            paths[0], paths[1], kStepUnits[static_cast<size_t>(attempt)], tables[0], tables[1]);
+        if (tables[0].entries.empty()) return false;
+        if (count % 2 == 0) break;
+        if (attempt + 1 >= kMaxMergeAttempts) Failure(Message::CannotRemoveOverlap);
+        std::swap(paths[0], paths[1]);
+        std::swap(a, b);
+    }
+    for (CrossingTable& table : tables) ReparameterizeCrossings(table);
+    LinkCrossingTables(tables[0], tables[1]);
+    InsertCrossingPoints(paths[0], tables[0]);
+    InsertCrossingPoints(paths[1], tables[1]);
+
+    std::vector<ScratchPath> contours = MergeWalker(paths, tables).Run();
+    for (size_t i = 0; i < 2; ++i) {
+        for (PathPoint& p : paths[i].points) p.flags.clear(PointFlag::Selected);
+    }
+    WriteScratchPath(CharElement(ch, a), paths[0]);
+    WriteScratchPath(CharElement(ch, b), paths[1]);
+    for (const ScratchPath& contour : contours) AppendScratchPath(ch, contour);
+    return true;
+}
+
+}  // namespace vm
