@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "app/app_context.h"
-#include "docwin/app_cursor.h"
+#include "foundation/app_cursor.h"
 #include "foundation/help_file.h"
 #include "foundation/preferences.h"
 #include "foundation/show_message.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
-#include "docwin/app_cursor.h"
 #include "docwin/documents.h"
+#include "foundation/app_cursor.h"
 #include "foundation/dialog/file_dialogs.h"
 #include "foundation/failure.h"
 #include "foundation/show_message.h"

@@ -9,12 +9,13 @@
 #include "app/frame.h"
 #include "app/help.h"
 #include "app/open_file.h"
-#include "docwin/app_cursor.h"
+#include "foundation/app_cursor.h"
 #include "foundation/dialog/dialog_engine.h"
 #include "foundation/failure.h"
 #include "foundation/preferences.h"
 #include "foundation/report_log.h"
 #include "foundation/show_message.h"
+#include "hinting/stem_finder.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
 #include "platform/settings_file.h"
@@ -60,6 +61,7 @@ void LoadCursors() {
 /// The start-up steps behind the splash, each once, in order.
 void AppStartup(Desktop& desktop) {
     LoadStartupTables();
+    InstallAutomaticHintFinder();
     SetUIMetrics(desktop.screen());
     LoadCursors();
     OpenReportLog();
@@ -76,7 +78,6 @@ void CreateFrameWindow(Desktop& desktop, AppFrame& handler) {
     frame.setMenuBar(AppMenuBar());
     frame.setAccelerators(AppAccelerators());
     frame.acceptDrops(true);
-    SetCursorOutput([&frame](CursorShape shape) { frame.setCursor(shape); });
     frame.showMaximized();
 }
 
@@ -141,7 +142,6 @@ int RunEditor(Desktop& desktop, const std::vector<std::string>& arguments) {
     const int status = desktop.run();
     if (App().desktop != nullptr) desktop.helpViewer().quit();
     AppShutdown();
-    SetCursorOutput(nullptr);
     SetDialogHelpHandler(nullptr);
     App() = AppContext();
     return status;

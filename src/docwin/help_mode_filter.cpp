@@ -1,6 +1,6 @@
 #include "docwin/help_mode_filter.h"
 
-#include "docwin/app_cursor.h"
+#include "foundation/app_cursor.h"
 
 namespace vm {
 namespace {

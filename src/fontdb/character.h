@@ -19,7 +19,7 @@ namespace vm {
 /// The bits of Character::flags. The low ten bits are persistent (stored in the file and in undo
 /// snapshots); the rest are state.
 enum class CharFlag : uint32_t {
-    /// Two bits: a FillRule.
+    /// Two bits: a CharFillRule.
     FillRuleMask = 0x3,
     /// Two bits each: the line cap and line join of a stroked character.
     LineCapMask = 0xC,
@@ -40,7 +40,8 @@ enum class CharFlag : uint32_t {
 
 inline constexpr uint32_t kPersistentCharFlagBits = 0x3FF;
 
-enum class FillRule : uint8_t { NonZero = 0, EvenOdd = 1, NotFilled = 2 };
+/// How a character's closed paths are filled (the drawing layer's FillRule is the device's).
+enum class CharFillRule : uint8_t { NonZero = 0, EvenOdd = 1, NotFilled = 2 };
 
 struct Character {
     /// The next character of the same slot chain (Handle<Character>).

@@ -10,6 +10,7 @@
 #include "fontdb/kerning.h"
 #include "fontdb/random_draw.h"
 #include "fontdb/strike_list.h"
+#include "fontdb/type1_hint_store.h"
 
 namespace vm {
 namespace {
@@ -132,8 +133,7 @@ void FreeFontContents(FontHandle font) {
     DisposeAndClear(f.fontStrings);
     for (MemHandle& block : f.glyphNameBlocks) DisposeAndClear(block);
     DisposeAndClear(f.os2);
-    // The Type 1 hint tables are released by their own code, which joins here when it is built;
-    // until then no font holds them.
+    FreeType1HintTables(f.t1HintTables);
 }
 
 void UnlinkFont(FontHandle font) {

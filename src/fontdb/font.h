@@ -137,7 +137,12 @@ struct Font {
     // Output metrics, written and read by font generation.
     uint32_t blueScaleBits;  // the bit pattern of a 32-bit float
     FontRect fontBBox;
-    int16_t xHeight;  // also the cache of the x-height; 0 = not computed
+    /// The cache of GetXHeight: the top of 'x', y down (so negative); 0 = not computed.
+    int16_t xHeight;
+    /// The x-height that font generation writes, y up. Kept apart from the cache above, which
+    /// counts the other way: sharing one field put the x-height zone below the baseline after
+    /// every generation.
+    int16_t outputXHeight;
     int16_t capHeight;
     int16_t ascender;
     int16_t descender;

@@ -101,6 +101,8 @@ enum class Message : int16_t {
     // Messages added by this editor are numbered from 86 on, in the order they were added.
     /// A font file ends before its end mark: it was opened with what it holds.
     FileIncomplete = 86,
+    /// A metrics file holds more kerning pairs than the font's table can take.
+    KerningTableFull = 87,
 
     /// Out of memory; shown as OutOfMemoryOr64K.
     OutOfMemory = -108,
@@ -113,7 +115,7 @@ enum class Message : int16_t {
 };
 
 /// The highest item of the message list.
-inline constexpr int16_t kLastMessageItem = 86;
+inline constexpr int16_t kLastMessageItem = 87;
 
 /// True for the codes of the artwork interpreter (5000 to 5012).
 constexpr bool IsInterpreterError(Message code) {

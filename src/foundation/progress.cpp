@@ -48,7 +48,8 @@ void DrawBar() {
     const int32_t total = std::max(g_progress.total, 1);
     const int32_t current = std::min(g_progress.current, total);
     const HostRect& bar = g_progress.bar;
-    const int32_t width = bar.width();
+    // A host without a bar (the console) reports an empty frame.
+    const int32_t width = std::max(bar.width(), 0);
     // The whole steps, plus the part of the next step; that part counts only in whole pixels
     // per step, so on a bar with more steps than pixels it adds nothing.
     const int64_t whole = MulDivRounded(width, current, total);

@@ -39,19 +39,18 @@
 #include "foundation/geometry.h"
 #include "foundation/matrix.h"
 #include "foundation/preferences.h"
+#include "outline/curve_crossing.h"
 
 namespace vm {
 namespace {
-
-using FixedCubicPoints = std::array<FixedPoint, 4>;
 
 // Angles between the two directions at a junction, in degrees: 180 goes straight on.
 constexpr Fixed kMiterLimitAngle = Fixed::FromInt(30);
 constexpr Fixed kCloseEndsAngle = Fixed::FromInt(135);
 constexpr Fixed kStraightAngle = Fixed::FromInt(180);
 constexpr Fixed kFullTurnDegrees = Fixed::FromInt(360);
-/// Ends farther apart than this many join gaps are always joined; from half of it on, only at
-/// turns sharper than kCloseEndsAngle.
+/// Ends farther apart than this many join gaps are always joined; from half of it on, only where
+/// the path turns by more than 180 - kCloseEndsAngle degrees.
 constexpr int32_t kAlwaysJoinGaps = 4;
 constexpr int32_t kSharpJoinGaps = 2;
 
@@ -61,96 +60,6 @@ FixedVector Minus(FixedPoint a, FixedPoint b) { return {a.x - b.x, a.y - b.y}; }
 bool IsZero(FixedVector v) { return v.dx == Fixed() && v.dy == Fixed(); }
 FixedVector Minus(FontPoint a, FontPoint b) { return Minus(ToFixed(a), ToFixed(b)); }
 Fixed Length(FixedVector v) { return FixedHypot(v.dx, v.dy); }
-
-// --- Where two offset pieces cross -----------------------------------------------------------
-
-/// A piece of a cubic and the parameters of its ends on the whole curve.
-struct CurvePiece {
-    FixedCubicPoints p;
-    Fixed low = Fixed();
-    Fixed high = kFixedOne;
-};
-
-/// 1/128 of a unit: curves this small count as points, and points this close as one.
-constexpr int32_t kCrossingResolution = 0x200;
-
-bool Small(const CurvePiece& c) {
-    return std::abs((c.p[3].x - c.p[0].x).raw()) < kCrossingResolution &&
-           std::abs((c.p[3].y - c.p[0].y).raw()) < kCrossingResolution;
-}
-
-bool BoxesOverlap(const CurvePiece& a, const CurvePiece& b) {
-    const auto box = [](const CurvePiece& c) {
-        std::array<Fixed, 4> r{c.p[0].x, c.p[0].y, c.p[0].x, c.p[0].y};  // left top right bottom
-        for (const FixedPoint& q : c.p) {
-            r[0] = std::min(r[0], q.x);
-            r[1] = std::min(r[1], q.y);
-            r[2] = std::max(r[2], q.x);
-            r[3] = std::max(r[3], q.y);
-        }
-        return r;
-    };
-    const auto ra = box(a), rb = box(b);
-    return ra[0] <= rb[2] && rb[0] <= ra[2] && ra[1] <= rb[3] && rb[1] <= ra[3];
-}
-
-FixedPoint ChordMiddle(const CurvePiece& c) {
-    return {Fixed::FromRaw((c.p[0].x.raw() >> 1) + (c.p[3].x.raw() >> 1)),
-            Fixed::FromRaw((c.p[0].y.raw() >> 1) + (c.p[3].y.raw() >> 1))};
-}
-
-void Halve(const CurvePiece& c, CurvePiece& left, CurvePiece& right) {
-    FixedCubic first, second;
-    SplitCubicAt(kFixedHalf, c.p, first, second);
-    const Fixed middle = Fixed::FromRaw((c.low.raw() >> 1) + (c.high.raw() >> 1));
-    left = {first, c.low, middle};
-    right = {second, middle, c.high};
-}
-
-void CollapseTo(CurvePiece& c, bool atEnd) {
-    const FixedPoint q = atEnd ? c.p[3] : c.p[0];
-    c.p = {q, q, q, q};
-    c.low = c.high = atEnd ? kFixedOne : Fixed();
-}
-
-/// The crossing of the two curves with the lowest parameter on `a` (shared end points count),
-/// found by halving both until the pieces are points; on success each piece is narrowed to the
-/// one that holds the crossing.
-bool FindFirstCrossing(CurvePiece& a, CurvePiece& b) {
-    const auto share = [&](bool aEnd, bool bEnd) {
-        if ((aEnd ? a.p[3] : a.p[0]) != (bEnd ? b.p[3] : b.p[0])) return false;
-        CollapseTo(a, aEnd);
-        CollapseTo(b, bEnd);
-        return true;
-    };
-    if (share(false, true) || share(false, false) || share(true, false) || share(true, true))
-        return true;
-    struct Search {
-        static bool Run(CurvePiece& a, CurvePiece& b) {
-            if (!BoxesOverlap(a, b)) return false;
-            if ((Small(a) && Small(b)) || a.low == a.high || b.low == b.high) {
-                const FixedPoint ma = ChordMiddle(a), mb = ChordMiddle(b);
-                return std::abs((ma.x - mb.x).raw()) < kCrossingResolution &&
-                       std::abs((ma.y - mb.y).raw()) < kCrossingResolution;
-            }
-            CurvePiece a1, a2, b1, b2;
-            Halve(a, a1, a2);
-            Halve(b, b1, b2);
-            for (CurvePiece* x : {&a1, &a2}) {
-                for (CurvePiece* y : {&b1, &b2}) {
-                    CurvePiece cx = *x, cy = *y;
-                    if (Run(cx, cy)) {
-                        a = cx;
-                        b = cy;
-                        return true;
-                    }
-                }
-            }
-            return false;
-        }
-    };
-    return Search::Run(a, b);
-}
 
 // --- The output chain --------------------------------------------------------------------------
 
@@ -165,7 +74,7 @@ struct Chain {
     int32_t Next(int32_t i) const { return i + 1 < size() ? i + 1 : (closed ? 0 : -1); }
 };
 
-FixedCubicPoints SegmentCubic(const PathPoint& a, const PathPoint& b) {
+FixedCubic SegmentCubic(const PathPoint& a, const PathPoint& b) {
     return {ToFixed(a.pos), ToFixed(a.out), ToFixed(b.in), ToFixed(b.pos)};
 }
 
@@ -183,12 +92,11 @@ void OffsetSegmentPoints(const std::vector<PathPoint>& source, size_t a, size_t 
                          Side side, Chain& out) {
     const PathPoint& pa = source[a];
     const PathPoint& pb = source[b];
-    const FixedCubicPoints cubic =
+    const FixedCubic cubic =
         side == Side::Two
-            ? FixedCubicPoints{ToFixed(pa.pos), ToFixed(pa.out), ToFixed(pb.in), ToFixed(pb.pos)}
-            : FixedCubicPoints{ToFixed(pa.pos), ToFixed(pa.in), ToFixed(pb.out), ToFixed(pb.pos)};
-    const FixedCubicPoints q =
-        OffsetCubicSegment(HalfWidth(width, pa), HalfWidth(width, pb), cubic);
+            ? FixedCubic{ToFixed(pa.pos), ToFixed(pa.out), ToFixed(pb.in), ToFixed(pb.pos)}
+            : FixedCubic{ToFixed(pa.pos), ToFixed(pa.in), ToFixed(pb.out), ToFixed(pb.pos)};
+    const FixedCubic q = OffsetCubicSegment(HalfWidth(width, pa), HalfWidth(width, pb), cubic);
     PathPoint start{};
     start.type = PointType::Corner;
     start.flags = pa.flags;
@@ -235,14 +143,14 @@ Fixed TurnAngle(FixedVector d1, FixedVector d2) {
 /// Cuts two pieces where they cross: the first keeps its part before the crossing, the second
 /// its part after it. False when they do not cross inside the first piece.
 bool CutAtCrossing(Chain& chain, int32_t e, int32_t c, int32_t b, int32_t i) {
-    CurvePiece first{SegmentCubic(chain[e], chain[c])};
-    CurvePiece second{SegmentCubic(chain[b], chain[i])};
-    if (!FindFirstCrossing(first, second)) return false;
-    if (!(first.low > Fixed() && first.high < kFixedOne)) return false;
+    CurveSpan first = WholeSpan(SegmentCubic(chain[e], chain[c]));
+    CurveSpan second = WholeSpan(SegmentCubic(chain[b], chain[i]));
+    if (!BezierCurvesIntersect(first, second)) return false;
+    if (!(first.tLow > Fixed() && first.tHigh < kFixedOne)) return false;
     FixedCubic before, after, unused;
-    const auto middle = [](const CurvePiece& piece) {
+    const auto middle = [](const CurveSpan& span) {
         return Fixed::FromRaw(
-            static_cast<int32_t>((int64_t{piece.low.raw()} + piece.high.raw()) / 2));
+            static_cast<int32_t>((int64_t{span.tLow.raw()} + span.tHigh.raw()) / 2));
     };
     SplitCubicAt(middle(first), SegmentCubic(chain[e], chain[c]), before, unused);
     SplitCubicAt(middle(second), SegmentCubic(chain[b], chain[i]), unused, after);

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/cursor_shape.h"
+
 namespace vm {
 
 // --- Message boxes --------------------------------------------------------------------------
@@ -134,17 +136,10 @@ public:
 
 // --- Cursor ---------------------------------------------------------------------------------
 
-enum class CursorKind : uint8_t {
-    Wait,
-    Arrow,
-    /// The cursor of context-help mode.
-    Help,
-};
-
 class CursorHost {
 public:
     virtual ~CursorHost() = default;
-    virtual void setCursor(CursorKind kind) = 0;
+    virtual void setCursor(CursorShape shape) = 0;
 };
 
 // --- Keyboard poll --------------------------------------------------------------------------
@@ -180,7 +175,7 @@ public:
     HostRect progressBarFrame() override { return {}; }
     void paintProgressBar(const HostRect&, const HostRect&) override {}
     bool pumpProgressEvents() override { return false; }
-    void setCursor(CursorKind) override {}
+    void setCursor(CursorShape) override {}
     bool pollCancelKeys() override { return false; }
 };
 

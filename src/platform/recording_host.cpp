@@ -42,7 +42,7 @@ bool RecordingHost::pumpProgressEvents() {
     return pumps == cancelOnPump;
 }
 
-void RecordingHost::setCursor(CursorKind kind) { cursors.push_back(kind); }
+void RecordingHost::setCursor(CursorShape shape) { cursors.push_back(shape); }
 
 bool RecordingHost::pollCancelKeys() {
     ++keyPolls;

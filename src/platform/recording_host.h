@@ -32,7 +32,7 @@ public:
     };
     std::vector<BarPaint> barPaints;
     std::vector<std::string> titles;
-    std::vector<CursorKind> cursors;
+    std::vector<CursorShape> cursors;
     int progressOpens = 0;
     int progressCloses = 0;
     int keyPolls = 0;
@@ -62,7 +62,7 @@ public:
     HostRect progressBarFrame() override { return barFrame; }
     void paintProgressBar(const HostRect& done, const HostRect& remaining) override;
     bool pumpProgressEvents() override;
-    void setCursor(CursorKind kind) override;
+    void setCursor(CursorShape shape) override;
     bool pollCancelKeys() override;
 
 private:

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cursor_shape.h"
 #include "platform/draw/geometry.h"
 #include "platform/events.h"
 
@@ -32,20 +33,6 @@ class Surface;
 /// window itself (resizing, activation, drops) come from kWindowItself.
 using ChildId = int32_t;
 inline constexpr ChildId kWindowItself = 0;
-
-/// The mouse cursors of the editor.
-enum class CursorShape : uint8_t {
-    Wait,
-    Arrow,
-    Pencil,
-    Cross,
-    Pen,
-    ZoomIn,
-    ZoomOut,
-    ZoomLimit,
-    Help,
-    Hand,
-};
 
 /// A small picture (an icon, a cursor) as the engine hands it over: 0xAARRGGBB pixels, row by
 /// row; a pixel of alpha 0 is clear.

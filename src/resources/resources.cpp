@@ -26,7 +26,8 @@ const std::map<StringListId, Image>& StringListImages() {
     static const std::map<StringListId, Image> images = [] {
         std::map<StringListId, Image> laidOut;
         for (const auto sources :
-             {resources::StringListSources(), resources::CharacterNameListSources()})
+             {resources::StringListSources(), resources::CharacterNameListSources(),
+              resources::PostScriptTemplateSources()})
             for (const resources::StringListSource& list : sources)
                 laidOut.emplace(list.id, LayOutStringList(list.items));
         return laidOut;
@@ -51,6 +52,8 @@ const std::map<DataTableId, Image>& DataTableImages() {
             laidOut.emplace(table.id, LayOutDataTable(table.words));
         for (const resources::DataTableSource& table : resources::CurveFitTableSources())
             laidOut.emplace(table.id, LayOutDataTable(table.words));
+        for (const resources::ByteTableSource& table : resources::HintingTableSources())
+            laidOut.emplace(table.id, Image(table.bytes.begin(), table.bytes.end()));
         return laidOut;
     }();
     return images;

@@ -39,6 +39,28 @@ enum class StringListId : int16_t {
     Captions = 112,
     /// The captions of the progress dialog.
     ProgressTitles = 121,
+    // The templates of generated PostScript-form files (postscript_templates.cpp).
+    AfmHeader = 1018,
+    AfmEndCharMetrics = 1019,
+    AfmEnd = 1020,
+    /// The encoding schemes an AFM or INF file names.
+    EncodingSchemes = 1021,
+    AfmKernHead = 1022,
+    AfmKernEnd = 1023,
+    CfgFile = 9000,
+    InfFile = 9010,
+    Type1Header = 10000,
+    Type1FontDict = 10005,
+    Type1ClearEnd = 10020,
+    Type1PrivateDict = 10100,
+    Type1OtherSubrs = 10200,
+    Type1SubrsHead = 10300,
+    Type1CharStringsHead = 10400,
+    /// The texts of a font's encoding vector.
+    EncodingTexts = 10500,
+    Type1PrivateEnd = 11000,
+    Type1NotDef = 11010,
+    Type1Trailer = 11020,
 };
 
 /// Entries of the string table: single texts, by id.
@@ -62,6 +84,8 @@ enum class DataTableId : int16_t {
     CurveFitFreehand = 200,
     CurveFitFreehandLoose = 201,
     CurveFitTrace = 202,
+    /// The alignment-zone class of each code 0 to 255: one byte each.
+    HintZoneClasses = 400,
     /// The Unicode value of each code 0 to 273, then 0xFFFF.
     CodeToUnicode = 500,
     /// The standard-encoding code of each code 0 to 273 (0 for none).

@@ -18,6 +18,8 @@ struct StringListSource {
 std::span<const StringListSource> StringListSources();
 /// The key labels and glyph-name lists.
 std::span<const StringListSource> CharacterNameListSources();
+/// The templates of generated PostScript-form files.
+std::span<const StringListSource> PostScriptTemplateSources();
 
 struct DataTableSource {
     DataTableId id;
@@ -28,6 +30,15 @@ struct DataTableSource {
 std::span<const DataTableSource> CharacterCodeTableSources();
 /// The parameter records of curve fitting.
 std::span<const DataTableSource> CurveFitTableSources();
+
+/// A table given as bytes rather than words.
+struct ByteTableSource {
+    DataTableId id;
+    std::span<const uint8_t> bytes;
+};
+
+/// The tables of the hinting code.
+std::span<const ByteTableSource> HintingTableSources();
 
 struct AppStringSource {
     AppStringId id;

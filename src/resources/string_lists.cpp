@@ -32,7 +32,7 @@ constexpr std::array<std::string_view, 19> kReportFormats = {
     "\n",                                                                                   // 19
 };
 
-constexpr std::array<std::string_view, 86> kMessages = {
+constexpr std::array<std::string_view, 87> kMessages = {
     "Revert to the last version saved?",                                                  // 1
     "Save changed ^1 to file '^2'?",                                                      // 2
     "An invalid value was entered. Try again.",                                           // 3
@@ -122,6 +122,7 @@ constexpr std::array<std::string_view, 86> kMessages = {
     "The system is low on memory. If you proceed, the Cancel button may be unable to cancel some "
     "edits.",                                                         // 85
     "File ^1 is incomplete. It has been opened with what it holds.",  // 86
+    "The kerning table is full: ^1 pairs of file ^2 were left out.",  // 87
 };
 
 constexpr std::array<std::string_view, 18> kCaptions = {

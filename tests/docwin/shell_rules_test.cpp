@@ -4,10 +4,10 @@
 
 #include <set>
 
-#include "docwin/app_cursor.h"
 #include "docwin/dropped_files.h"
 #include "docwin/help_mode_filter.h"
 #include "docwin/menu_command.h"
+#include "foundation/app_cursor.h"
 #include "platform/recording_host.h"
 
 namespace vm {
@@ -45,8 +45,8 @@ TEST(MenuState, StartsWithOnlyTheCommandsThatNeedNoDocument) {
 }
 
 TEST(HelpModeFilter, SwallowsInputAndEndsOnEscape) {
-    std::vector<CursorShape> shown;
-    SetCursorOutput([&](CursorShape shape) { shown.push_back(shape); });
+    RecordingHost host;  // installs itself for the test's lifetime
+    const std::vector<CursorShape>& shown = host.cursors;
     SetAppCursor(CursorShape::Cross);
     EXPECT_FALSE(HelpModeFilter(KeyDown{Key::Delete}));
 
@@ -68,7 +68,6 @@ TEST(HelpModeFilter, SwallowsInputAndEndsOnEscape) {
     EXPECT_TRUE(HelpModeFilter(CharTyped{27}));
     EXPECT_FALSE(InHelpMode());
     EXPECT_EQ(shown.back(), CursorShape::Cross);
-    SetCursorOutput(nullptr);
 }
 
 TEST(DroppedFiles, AreClassifiedByTheWholeExtensionInAnyCase) {

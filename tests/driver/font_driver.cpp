@@ -15,6 +15,10 @@
 #include "foundation/failure_file_name.h"
 #include "foundation/handle.h"
 #include "foundation/show_message.h"
+#include "hinting/stem_finder.h"
+#include "import/kerning/kerning_import.h"
+#include "import/type1/type1_import.h"
+#include "output/type1/generate_type1.h"
 
 namespace vm {
 namespace {
@@ -30,6 +34,16 @@ std::string Lowercase(std::string text) {
 /// Opens a font file by its extension, as File > Open does.
 FontHandle OpenFontFile(const std::filesystem::path& path) {
     const std::string extension = Lowercase(path.extension().string());
+    if (extension == ".pfb" || extension == ".nxt") {
+        const FontHandle font = ImportType1Font(path);
+        try {
+            ImportKerningBesideFont(path, font);
+        } catch (...) {
+            CloseFont(font);
+            throw;
+        }
+        return font;
+    }
     if (extension != ".vlm") {
         SetFailureFileName(path);
         Failure(Message::UnknownFileFormat);
@@ -48,13 +62,33 @@ void SelectAllCharacters(FontHandle font) {
     }
 }
 
-using Step = std::function<void(FontHandle)>;
+/// A step runs on the font with the text after its "=" (empty for a step without one).
+using Step = std::function<void(FontHandle, std::string_view)>;
+
+/// Imports kerning as File > Import > Kerning does; a file that cannot be read fails the step.
+void ImportKerningStep(FontHandle font, std::string_view file) {
+    if (!ImportKerningFile(std::filesystem::path(file), font, PfmStyle::Ignore))
+        Failure(Message::Silent);
+}
 
 const std::map<std::string, Step, std::less<>>& Steps() {
     static const std::map<std::string, Step, std::less<>> steps = {
-        {"save", [](FontHandle font) { SaveFont(font); }},
+        {"save", [](FontHandle font, std::string_view) { SaveFont(font); }},
+        {"kern=", ImportKerningStep},
+        {"pfb", [](FontHandle font,
+                   std::string_view) { GeneratePostScriptFont(font, Type1FileForm::Pc); }},
+        {"nxt", [](FontHandle font,
+                   std::string_view) { GeneratePostScriptFont(font, Type1FileForm::Unix); }},
+        {"flex", [](FontHandle font, std::string_view) { font->flags.set(FontFlag::UseFlex); }},
     };
     return steps;
+}
+
+/// The step's name ("kern=" for "kern=FILE") and its argument.
+std::pair<std::string_view, std::string_view> SplitStep(std::string_view step) {
+    const size_t equals = step.find('=');
+    if (equals == std::string_view::npos) return {step, {}};
+    return {step.substr(0, equals + 1), step.substr(equals + 1)};
 }
 
 /// Runs `body`, reporting a failure under `caption` as the outermost frame of a command does.
@@ -72,12 +106,13 @@ int RunFontDriver(std::span<const std::string_view> arguments) {
         return kFailed;
     }
     for (const std::string_view step : arguments.subspan(2)) {
-        if (!Steps().contains(step)) {
+        if (!Steps().contains(SplitStep(step).first)) {
             std::cerr << "fontdriver: unknown step '" << step << "'\n";
             return kFailed;
         }
     }
     InitMemoryManager();
+    InstallAutomaticHintFinder();
     FontHandle font;
     if (!RunReported(Caption::Open, [&] { font = OpenFontFile(std::string(arguments[0])); }))
         return kFailed;
@@ -91,7 +126,8 @@ int RunFontDriver(std::span<const std::string_view> arguments) {
         const Caption caption = step == "save" ? Caption::Save : Caption::Error;
         ok = RunReported(caption, [&] {
             try {
-                Steps().find(step)->second(font);
+                const auto [name, argument] = SplitStep(step);
+                Steps().find(name)->second(font, argument);
             } catch (const FailureError& error) {
                 if (step == "save" && error.code() != Message::Silent)
                     Failure(Message::CannotSaveFont);

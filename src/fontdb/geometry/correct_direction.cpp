@@ -175,7 +175,7 @@ void AddElementToRegion(FontHandle font, MemHandle element, Region& region, bool
     switch (GetElementKind(element)) {
         case ElementKind::Part: {
             const Handle<PartElement> part(element);
-            if (part->notReference != 0 || !font || depth >= kMaxPartDepth) return;
+            if (part->notReference != 0 || !font || depth >= kMaxPartWalkDepth) return;
             const HeldChar referenced(font, part->code);
             if (!referenced) return;
             // The part's area lies where the part draws its character.

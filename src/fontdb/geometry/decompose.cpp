@@ -73,7 +73,7 @@ DecomposeResult DecomposePart(CharHandle target, MemHandle part, CharHandle sour
     if (!source->font) return DecomposeResult::MissingCharacter;
     const HeldChar referenced(source->font, code);
     if (!referenced) return DecomposeResult::MissingCharacter;
-    if (std::ranges::find(chain, code) != chain.end() || chain.size() > kMaxPartDepth) {
+    if (std::ranges::find(chain, code) != chain.end() || chain.size() > kMaxPartWalkDepth) {
         Failure(Message::PartTooDeeplyNested);
     }
     chain.push_back(code);

@@ -70,7 +70,7 @@ bool RefreshPartBoundsAt(FontHandle font, MemHandle part, int depth) {
 /// Brings the cached bounds of the character's parts up to date with the characters they refer
 /// to, and marks the character changed when one of them moved.
 void RefreshCharPartBoundsAt(FontHandle font, CharHandle ch, int depth) {
-    if (!font || depth >= kMaxPartDepth) return;
+    if (!font || depth >= kMaxPartWalkDepth) return;
     bool changed = false;
     for (uint16_t i = 0; i < ch->elementCount; ++i) {
         const MemHandle element = CharElement(ch, i);

@@ -195,19 +195,8 @@ bool QtHost::pumpProgressEvents() {
     return cancelled_ || KeyFilter::TakeEscape();
 }
 
-void QtHost::setCursor(CursorKind kind) {
-    if (!frame_) return;
-    switch (kind) {
-        case CursorKind::Wait:
-            frame_->setCursor(CursorShape::Wait);
-            break;
-        case CursorKind::Arrow:
-            frame_->setCursor(CursorShape::Arrow);
-            break;
-        case CursorKind::Help:
-            frame_->setCursor(CursorShape::Help);
-            break;
-    }
+void QtHost::setCursor(CursorShape shape) {
+    if (frame_) frame_->setCursor(shape);
 }
 
 bool QtHost::pollCancelKeys() {

@@ -25,7 +25,7 @@ public:
     HostRect progressBarFrame() override;
     void paintProgressBar(const HostRect& done, const HostRect& remaining) override;
     bool pumpProgressEvents() override;
-    void setCursor(CursorKind kind) override;
+    void setCursor(CursorShape shape) override;
     bool pollCancelKeys() override;
 
     /// The progress dialog while it is open, for tests.

@@ -1,17 +1,13 @@
 // The cursor of the whole editor, and context-help mode, which overrides it.
 //
-// Windows choose a cursor by its shape; while help mode is on every cursor is the help cursor,
-// and the shape asked for last comes back when the mode ends.
+// Windows and long operations choose a cursor by its shape; while help mode is on every cursor
+// is the help cursor, and the shape asked for last comes back when the mode ends. The cursor is
+// shown through the installed host.
 #pragma once
 
-#include <functional>
-
-#include "platform/window.h"
+#include "platform/cursor_shape.h"
 
 namespace vm {
-
-/// Where cursors go: the frame installs its own (null: nowhere).
-void SetCursorOutput(std::function<void(CursorShape)> output);
 
 /// Shows `shape`, or the help cursor while help mode is on, and returns `shape`. The shape is
 /// remembered unless it is the help cursor itself.

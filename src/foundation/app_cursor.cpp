@@ -1,19 +1,16 @@
-#include "docwin/app_cursor.h"
+#include "foundation/app_cursor.h"
+
+#include "platform/host.h"
 
 namespace vm {
 namespace {
 
-std::function<void(CursorShape)> g_output;
 CursorShape g_current = CursorShape::Arrow;
 bool g_helpMode = false;
 
-void Show(CursorShape shape) {
-    if (g_output) g_output(shape);
-}
+void Show(CursorShape shape) { CurrentHost().setCursor(shape); }
 
 }  // namespace
-
-void SetCursorOutput(std::function<void(CursorShape)> output) { g_output = std::move(output); }
 
 CursorShape SetAppCursor(CursorShape shape) {
     if (shape != CursorShape::Help) g_current = shape;

@@ -1,0 +1,131 @@
+#include "hinting/standard_stems.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "fontdb/geometry/db_records.h"
+#include "hinting/hint_options.h"
+#include "hinting/shell_sort.h"
+#include "hinting/stem_list.h"
+#include "hinting/stem_widths.h"
+
+namespace vm {
+namespace {
+
+/// A stem pair's stand-in for "none" while sorting, so that an absent stem sorts last.
+constexpr int32_t kAbsentStemSortKey = 32767;
+
+struct WidthCount {
+    int16_t width;
+    int32_t count;
+};
+
+class WidthStatistics {
+public:
+    void Count(int16_t width) {
+        const auto known = std::ranges::find(counts_, width, &WidthCount::width);
+        if (known != counts_.end()) {
+            ++known->count;
+        } else if (counts_.size() < kMaxCountedWidths) {
+            counts_.push_back({width, 1});
+        }
+    }
+
+    /// The two most frequent widths, after merging near ones into more frequent ones.
+    StemPair Pick() {
+        ShellSort(
+            std::span<WidthCount>(counts_),
+            [](const WidthCount& w, const WidthCount& before) { return before.count < w.count; });
+        StemPair pair{};
+        int kept = 0;
+        for (const WidthCount& w : counts_) {
+            if (kept == 2) break;
+            const bool near = std::any_of(pair.stems, pair.stems + kept, [&](int16_t s) {
+                const int32_t d = int32_t{w.width} - s;
+                return (d < 0 ? -d : d) <= kStandardStemMerge;
+            });
+            if (!near) pair.stems[kept++] = w.width;
+        }
+        return pair;
+    }
+
+private:
+    std::vector<WidthCount> counts_;
+};
+
+StemPair Ascending(const int16_t stems[2]) {
+    const auto key = [](int16_t s) { return s == 0 ? kAbsentStemSortKey : int32_t{s}; };
+    const int32_t a = key(stems[0]);
+    const int32_t b = key(stems[1]);
+    const auto back = [](int32_t k) {
+        return static_cast<int16_t>(k == kAbsentStemSortKey ? 0 : k);
+    };
+    return {{back(std::min(a, b)), back(std::max(a, b))}, 0};
+}
+
+void CountCharWidths(FontHandle font, CharHandle ch, HintList direction, bool normalised,
+                     WidthStatistics& statistics) {
+    StemList list = LoadStemList(font, ch, direction);
+    for (StemHint& hint : list.used()) {
+        if (hint.flags.has(StemHintFlag::Ghost)) continue;
+        if (!normalised) hint.width = static_cast<int16_t>(EdgeDistance(hint));
+        statistics.Count(hint.width);
+    }
+    StoreStemList(font, ch, direction, list);
+}
+
+bool HasHandSetStems(FontHandle font) {
+    return font->flags.has(FontFlag::ZonesSetByHand) && font->StdHW[0] != 0 && font->StdVW[0] != 0;
+}
+
+}  // namespace
+
+Type1HintHeader CollectStemStatistics(FontHandle font) {
+    const bool normalised = GetHintOptions().has(HintOption::NormalizeWidths);
+    if (normalised) NormalizeStemWidths(font);
+    WidthStatistics vertical;
+    WidthStatistics horizontal;
+    for (uint16_t code = 0; code < font->slotCount; ++code) {
+        const HeldChar ch(font, code);
+        if (!ch || ch->elementCount == 0) continue;
+        CountCharWidths(font, ch.get(), HintList::Vertical, normalised, vertical);
+        CountCharWidths(font, ch.get(), HintList::Horizontal, normalised, horizontal);
+    }
+    Type1HintHeader header{};
+    header.horizontalByFrequency = horizontal.Pick();
+    header.verticalByFrequency = vertical.Pick();
+    header.horizontalAscending = Ascending(header.horizontalByFrequency.stems);
+    header.verticalAscending = Ascending(header.verticalByFrequency.stems);
+    return header;
+}
+
+Type1HintHeader UpdateStandardStems(FontHandle font) {
+    Type1HintHeader header{};
+    if (HasHandSetStems(font)) {
+        // The designer's values stand; only the first of each is a standard width.
+        const int16_t stdHW[2] = {font->StdHW[0], font->StdHW[1]};
+        const int16_t stdVW[2] = {font->StdVW[0], font->StdVW[1]};
+        header.horizontalByFrequency = {{stdHW[0], 0}, 0};
+        header.verticalByFrequency = {{stdVW[0], 0}, 0};
+        header.horizontalAscending = Ascending(stdHW);
+        header.verticalAscending = Ascending(stdVW);
+        return header;
+    }
+    header = CollectStemStatistics(font);
+    for (int i = 0; i < 2; ++i) {
+        font->StdHW[i] = header.horizontalByFrequency.stems[i];
+        font->StdVW[i] = header.verticalByFrequency.stems[i];
+    }
+    return header;
+}
+
+void ComputeStandardStems(FontHandle font) {
+    MemHandle old = font->t1HintTables;
+    FreeType1HintTables(old);
+    font->t1HintTables = MemHandle();
+    const MemHandle tables = NewType1HintTables(font->slotCount);
+    font->t1HintTables = tables;
+    SetType1HintHeader(tables, UpdateStandardStems(font));
+}
+
+}  // namespace vm

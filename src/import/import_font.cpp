@@ -1,0 +1,284 @@
+#include "import/import_font.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fontdb/element.h"
+#include "fontdb/geometry/char_transform.h"
+#include "fontdb/geometry/path_edit.h"
+#include "fontdb/glyph_names.h"
+#include "fontdb/hint_table.h"
+#include "resources/resources.h"
+
+namespace vm {
+namespace {
+
+constexpr int16_t kImportAscent = 800;
+constexpr int16_t kImportDescent = 200;
+constexpr uint16_t kSpaceCode = 32;
+constexpr uint16_t kNoBreakSpaceCode = 160;
+/// The Unicode value of a glyph placed by a custom encoding: the private-use area plus its code.
+constexpr uint16_t kPrivateUseBase = 0xF000;
+constexpr uint16_t kNoUnicodeValue = 0;
+constexpr std::string_view kNotDefName = ".notdef";
+/// A closing point this close to the start in both axes is the start drawn again.
+constexpr int kSamePointTolerance = 1;
+/// The default glyph-name list is read at most this far.
+constexpr uint32_t kMaxDefaultNameCodes = 4095;
+
+FontPoint Stored(ImportPoint p) { return {p.x, static_cast<int16_t>(-p.y)}; }
+
+PathPoint CornerAt(FontPoint p) {
+    PathPoint point{};
+    point.type = PointType::Corner;
+    point.pos = p;
+    point.in = p;
+    point.out = p;
+    return point;
+}
+
+void AppendPoint(MemHandle path, const PathPoint& point) {
+    InsertPoint(path, PathPointCount(path), &point);
+}
+
+/// The last element when it is a path, else null.
+MemHandle LastPath(CharHandle ch) {
+    const uint16_t count = ch->elementCount;
+    if (count == 0) return {};
+    const MemHandle last = CharElement(ch, static_cast<uint16_t>(count - 1));
+    return IsPathElement(last) ? last : MemHandle{};
+}
+
+/// The path that a segment from `start` continues.
+MemHandle PathForSegment(CharHandle ch, bool newPath, ImportPoint start) {
+    if (!newPath)
+        if (const MemHandle path = LastPath(ch)) return path;
+    const MemHandle path = AddNewElement(ch, ElementKind::OpenPath);
+    AppendPoint(path, CornerAt(Stored(start)));
+    return path;
+}
+
+/// The stored hints of a character, without running the automatic finder on it.
+std::vector<StemHint> StoredHints(FontHandle font, CharHandle ch, HintList list) {
+    if (GetHintBlockOffset(font->hints, ch->code) == 0) return {};
+    return GetCharHints(font, ch, list);
+}
+
+// --- Finishing ------------------------------------------------------------------------------
+
+void TransformPaths(CharHandle ch, const AffineMatrix& m) {
+    for (uint16_t i = 0; i < ch->elementCount; ++i) {
+        const MemHandle element = CharElement(ch, i);
+        if (!IsPathElement(element)) continue;
+        for (PathPoint& point : PathPoints(element)) {
+            for (FontPoint* p : {&point.pos, &point.in, &point.out}) {
+                const IntPoint mapped = TransformPointRounded(m, {p->x, p->y});
+                *p = {mapped.x, mapped.y};
+            }
+            point.flags.clear(PointFlag::AutomaticControls);
+        }
+    }
+}
+
+int16_t MapX(const AffineMatrix& m, int16_t x) { return TransformPointRounded(m, {x, 0}).x; }
+/// A y upwards through the matrix, which works with y downwards.
+int16_t MapUpY(const AffineMatrix& m, int16_t y) {
+    return static_cast<int16_t>(-TransformPointRounded(m, {0, static_cast<int16_t>(-y)}).y);
+}
+
+void TransformStems(FontHandle font, CharHandle ch, const AffineMatrix& m) {
+    for (const HintList list : {HintList::Vertical, HintList::Horizontal}) {
+        std::vector<StemHint> hints = StoredHints(font, ch, list);
+        if (hints.empty()) continue;
+        for (StemHint& hint : hints) {
+            const auto map = [&](int16_t v) {
+                return list == HintList::Vertical ? MapX(m, v) : MapUpY(m, v);
+            };
+            const int16_t a = map(hint.edge1);
+            const int16_t b = map(hint.edge2);
+            hint.edge1 = std::min(a, b);
+            hint.edge2 = std::max(a, b);
+            hint.width = static_cast<int16_t>(hint.edge2 - hint.edge1);
+        }
+        SetCharHints(font, ch, list, hints);
+    }
+}
+
+void TransformPartOffsets(CharHandle ch, const AffineMatrix& m) {
+    for (uint16_t i = 0; i < ch->elementCount; ++i) {
+        const MemHandle element = CharElement(ch, i);
+        if (GetElementKind(element) != ElementKind::Part) continue;
+        const Handle<PartElement> part(element);
+        const AffineMatrix placed = GetElementMatrix(*part);
+        const IntVector offset = TransformVectorShort(
+            m, {static_cast<int16_t>(FixedRound(placed.FixedAt(MatrixElement::Tx))),
+                static_cast<int16_t>(FixedRound(placed.FixedAt(MatrixElement::Ty)))});
+        AffineMatrix moved;
+        SetTranslateMatrix(moved, offset.dx, offset.dy);
+        SetElementMatrix(*part, moved);
+    }
+}
+
+void ApplyFontMatrix(FontHandle font, CharHandle ch, const AffineMatrix& m) {
+    TransformPaths(ch, m);
+    TransformPartOffsets(ch, m);
+    TransformStems(font, ch, m);
+    ch->width = TransformVectorShort(m, {ch->width, 0}).dx;
+}
+
+/// A character with an advance but nothing drawn keeps a single point, as a space does, so that
+/// it is saved and generated like any other.
+void KeepEmptyAdvance(CharHandle ch) {
+    if (ch->elementCount != 0 || ch->width == 0) return;
+    AppendPoint(AddNewElement(ch, ElementKind::OpenPath), CornerAt({0, 0}));
+}
+
+template <class Visit>
+void ForEachChar(FontHandle font, Visit visit) {
+    for (uint16_t code = 0; code < font->slotCount; ++code) {
+        const HeldChar ch(font, code);
+        if (ch) visit(ch.get());
+    }
+}
+
+}  // namespace
+
+ImportFont::ImportFont() {
+    font_ = NewUntitledFont(kImportAscent, kImportDescent, kDefaultSlotCount);
+    try {
+        const CharHandle space = NewSpaceChar(font_, kNoBreakSpaceCode);
+        ReleaseChar(font_, space);
+        font_->flags.set(FontFlag::AutoHint).set(FontFlag::DownloadAsType1);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+FontHandle ImportFont::release() { return std::exchange(font_, {}); }
+
+void ImportFont::close() {
+    if (const FontHandle font = std::exchange(font_, {})) CloseFont(font);
+}
+
+int32_t NextFreeCode(FontHandle font, int32_t first) {
+    int32_t code = std::max(first, 0);
+    for (; code < font->slotCount; ++code)
+        if (!CharExists(font, static_cast<uint16_t>(code))) return code;
+    if (font->slotCount >= kMaxImportSlots || code >= kMaxImportSlots) return kNoFreeCode;
+    GrowSlotTable(font, static_cast<uint16_t>(code));
+    return code;
+}
+
+CharHandle PlaceImportGlyph(FontHandle font, const NameTable& encoding, std::string_view name,
+                            bool byEncoding, bool standardEncoding, uint16_t& cursor) {
+    if (name == kNotDefName) return {};
+    int32_t code = kNoFreeCode;
+    if (byEncoding) {
+        code = encoding.lookup(name);
+    } else {
+        code = NextFreeCode(font, cursor);
+        cursor = code == kNoFreeCode ? kFirstUnencodedCode : static_cast<uint16_t>(code + 1);
+    }
+    if (code < 0 || code >= kMaxImportSlots) return {};
+    const auto slot = static_cast<uint16_t>(code);
+    // A custom encoding may put any glyph at a code: the glyph keeps its own name.
+    SetGlyphName(font, slot, name);
+
+    CharHandle ch;
+    if (slot == kSpaceCode || slot == kNoBreakSpaceCode) ch = GetCharByCode(font, slot);
+    if (!ch) ch = NewChar(font, slot);
+    if (!byEncoding) {
+        ch->unicode = kNoUnicodeValue;
+    } else if (!standardEncoding && slot != kSpaceCode) {
+        ch->unicode = static_cast<uint16_t>(kPrivateUseBase + slot);
+    }
+    MarkCharChanged(ch);
+    return ch;
+}
+
+void AddImportLine(CharHandle ch, bool newPath, ImportPoint start, ImportPoint end) {
+    const MemHandle path = PathForSegment(ch, newPath, start);
+    AppendPoint(path, CornerAt(Stored(end)));
+}
+
+void AddImportCurve(CharHandle ch, bool newPath, ImportPoint start, ImportPoint first,
+                    ImportPoint second, ImportPoint end) {
+    const MemHandle path = PathForSegment(ch, newPath, start);
+    PathPoints(path).back().out = Stored(first);
+    PathPoint point = CornerAt(Stored(end));
+    point.in = Stored(second);
+    AppendPoint(path, point);
+}
+
+void CloseImportPath(CharHandle ch) {
+    const MemHandle path = LastPath(ch);
+    if (!path) return;
+    Handle<PathHeader>(path)->kind = ElementKind::ClosedPath;
+    const uint16_t count = PathPointCount(path);
+    if (count < 2) return;
+    const std::span<PathPoint> points = PathPoints(path);
+    const PathPoint& last = points.back();
+    PathPoint& first = points.front();
+    if (std::abs(first.pos.x - last.pos.x) <= kSamePointTolerance &&
+        std::abs(first.pos.y - last.pos.y) <= kSamePointTolerance) {
+        first.in = last.in;
+        DeletePoint(path, count - 1);
+    }
+}
+
+void AddImportPart(CharHandle ch, int16_t x, int16_t y, uint16_t code) {
+    const MemHandle element = AddNewElement(ch, ElementKind::Part);
+    const Handle<PartElement> part(element);
+    part->flags = {};
+    part->code = code;
+    AffineMatrix placed;
+    SetTranslateMatrix(placed, x, static_cast<int16_t>(-y));
+    SetElementMatrix(*part, placed);
+}
+
+void AddImportStem(ImportStems& stems, int16_t position, int16_t width, StemDirection direction) {
+    std::vector<StemHint>& hints =
+        direction == StemDirection::Vertical ? stems.vertical : stems.horizontal;
+    if (hints.size() >= kMaxHintsPerList) return;
+    const bool known = std::ranges::any_of(
+        hints, [&](const StemHint& h) { return h.edge1 == position && h.width == width; });
+    if (known) return;
+    hints.push_back({{}, position, static_cast<int16_t>(position + width), width});
+}
+
+void StoreImportStems(FontHandle font, CharHandle ch, const ImportStems& stems) {
+    if (!stems.vertical.empty()) SetCharHints(font, ch, HintList::Vertical, stems.vertical);
+    if (!stems.horizontal.empty()) SetCharHints(font, ch, HintList::Horizontal, stems.horizontal);
+}
+
+void SetImportCharWidth(CharHandle ch, int16_t width) { ch->width = width; }
+
+int32_t GetImportCharWidth(CharHandle ch) { return ch->width; }
+
+void RegisterDefaultEncodingNames(NameTable& table) {
+    for (uint32_t code = 0; code < kMaxDefaultNameCodes; ++code) {
+        const std::optional<std::string> item =
+            GetIndexedString(StringListId::DefaultGlyphNames, static_cast<int>(code) + 1);
+        const std::string name = item && !item->empty() ? *item : CodeGlyphName(code);
+        table.add(name, static_cast<int16_t>(code));
+        if (!item) return;
+    }
+}
+
+void FinishImportFont(FontHandle font, const AffineMatrix& fontMatrix) {
+    const bool mapped = !fontMatrix.flags.has(MatrixFlag::Identity);
+    ForEachChar(font, [&](CharHandle ch) {
+        if (mapped) ApplyFontMatrix(font, ch, fontMatrix);
+        KeepEmptyAdvance(ch);
+    });
+    RefreshAllPartBounds(font, true);
+    ForEachChar(font, [](CharHandle ch) {
+        ReverseAllPaths(ch);
+        AutoSetPointTypes(ch);
+    });
+}
+
+}  // namespace vm

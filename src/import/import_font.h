@@ -1,0 +1,103 @@
+// The import back end: building a new font from what a reader of a foreign font finds.
+//
+// Readers do not make characters themselves. They hand over glyph names, absolute points in
+// the source's units with y growing upwards, stems and widths; this layer makes the new font,
+// chooses the code of every glyph, builds paths, parts and stored stem hints in the font
+// database's terms (y growing downwards), and at the end normalises every character.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// The geometry view of the records comes first: it settles a name clash of the headers below.
+#include "fontdb/geometry/db_records.h"
+#include "fontdb/hint_table.h"
+#include "foundation/matrix.h"
+#include "import/name_table.h"
+
+namespace vm {
+
+/// A point in the source font's units, y upwards.
+struct ImportPoint {
+    int16_t x = 0;
+    int16_t y = 0;
+    constexpr bool operator==(const ImportPoint&) const = default;
+};
+
+enum class StemDirection : uint8_t {
+    /// A vertical stem: its edges are x positions.
+    Vertical = 0,
+    /// A horizontal stem: y positions, upwards.
+    Horizontal = 1,
+};
+
+/// An imported font holds at most this many slots (codes 0 to 4094).
+inline constexpr uint16_t kMaxImportSlots = 4095;
+/// Where the second placing pass restarts when the slots run out.
+inline constexpr uint16_t kFirstUnencodedCode = 256;
+/// NextFreeCode's answer when no code is free.
+inline constexpr int32_t kNoFreeCode = -1;
+
+/// The new font of an import, which the import owns until it succeeds: closed on every way
+/// out unless released.
+class ImportFont {
+public:
+    ImportFont();
+    ImportFont(const ImportFont&) = delete;
+    ImportFont& operator=(const ImportFont&) = delete;
+    ~ImportFont() { close(); }
+
+    FontHandle get() const { return font_; }
+    FontHandle release();
+    /// Closes the font now; an empty holder is left alone.
+    void close();
+
+private:
+    FontHandle font_;
+};
+
+/// The first code at or after `first` that holds no character, growing the slot table when the
+/// free code lies beyond it; kNoFreeCode once the font has kMaxImportSlots slots.
+int32_t NextFreeCode(FontHandle font, int32_t first);
+
+/// The character that the glyph's outline goes into, or null when the glyph is dropped
+/// (".notdef", a name the encoding does not list, no free code). Placed by the encoding, the
+/// glyph goes to the code the encoding names and keeps its name; otherwise it takes the next
+/// free code from `cursor`, keeps its name and has no Unicode value. The caller releases the
+/// character when it is done with it.
+CharHandle PlaceImportGlyph(FontHandle font, const NameTable& encoding, std::string_view name,
+                            bool byEncoding, bool standardEncoding, uint16_t& cursor);
+
+/// A straight segment; with `newPath` (or when the last element is no path) a new open path
+/// begins at `start`.
+void AddImportLine(CharHandle ch, bool newPath, ImportPoint start, ImportPoint end);
+void AddImportCurve(CharHandle ch, bool newPath, ImportPoint start, ImportPoint first,
+                    ImportPoint second, ImportPoint end);
+/// Closes the last path, dropping its last point when it lies within a unit of the first.
+void CloseImportPath(CharHandle ch);
+/// A part that draws the character of `code` moved by (x, y).
+void AddImportPart(CharHandle ch, int16_t x, int16_t y, uint16_t code);
+/// The stems of the glyph being built, stored into its character once the glyph is done.
+struct ImportStems {
+    std::vector<StemHint> vertical;
+    std::vector<StemHint> horizontal;
+};
+
+/// A stem hint as the font gave it; a repeat, or one beyond the list's limit, is left out.
+void AddImportStem(ImportStems& stems, int16_t position, int16_t width, StemDirection direction);
+/// Stores the stems as the character's hints (nothing for lists left empty).
+void StoreImportStems(FontHandle font, CharHandle ch, const ImportStems& stems);
+void SetImportCharWidth(CharHandle ch, int16_t width);
+int32_t GetImportCharWidth(CharHandle ch);
+
+/// The default glyph names of the codes, for a font in the standard encoding: codes 0 up to the
+/// end of the default name list, and the code after it, each under its name or "c" and the code.
+void RegisterDefaultEncodingNames(NameTable& table);
+
+/// Maps every outline through the font matrix (given for y downwards), widths, stems and part
+/// offsets with it; gives a character with a width and nothing drawn the single point of a
+/// space; refreshes part bounds; reverses the paths and sets the point types.
+void FinishImportFont(FontHandle font, const AffineMatrix& fontMatrix);
+
+}  // namespace vm

@@ -1,0 +1,239 @@
+#include "import/name_table.h"
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "fontdb/glyph_names.h"
+#include "foundation/bytes.h"
+#include "foundation/failure.h"
+
+namespace vm {
+namespace {
+
+using NodeHandle = Handle<NameTreeNode>;
+
+/// The resource's slot after the last entry of a table.
+constexpr uint16_t kKeywordTableEnd = 0xFFFF;
+/// The registry's code for a table stack that overflows or runs dry.
+constexpr int kTableStackError = 12;
+
+int CompareKeys(std::string_view a, std::string_view b) { return a.compare(b); }
+
+MemHandle NewNode(std::string_view name, int16_t value) {
+    const auto size = static_cast<uint32_t>(kNameTreeNodeSize + name.size() + 1);
+    const MemHandle node = NewHandleClear(size);
+    uint8_t* data = DerefHandle(node);
+    const NameTreeNode head{1, value, {}, {}, kEvenHeight};
+    std::memcpy(data, &head, kNameTreeNodeSize);
+    std::memcpy(data + kNameTreeNodeSize, name.data(), name.size());
+    return node;
+}
+
+// AVL insertion. No step allocates, so the nodes stay where they are while it runs.
+struct Inserted {
+    MemHandle root;
+    bool grown;
+};
+
+/// The left side of `root` is two higher than its right.
+MemHandle RebalanceLeft(MemHandle root) {
+    const NodeHandle r(root);
+    const NodeHandle l(r->left);
+    if (l->balance == kLeftHigher) {
+        r->left = l->right;
+        l->right = root;
+        r->balance = kEvenHeight;
+        l->balance = kEvenHeight;
+        return l.raw();
+    }
+    const NodeHandle lr(l->right);
+    l->right = lr->left;
+    r->left = lr->right;
+    lr->left = l.raw();
+    lr->right = root;
+    r->balance = lr->balance == kLeftHigher ? kRightHigher : kEvenHeight;
+    l->balance = lr->balance == kRightHigher ? kLeftHigher : kEvenHeight;
+    lr->balance = kEvenHeight;
+    return lr.raw();
+}
+
+/// The mirror image of RebalanceLeft.
+MemHandle RebalanceRight(MemHandle root) {
+    const NodeHandle r(root);
+    const NodeHandle rt(r->right);
+    if (rt->balance == kRightHigher) {
+        r->right = rt->left;
+        rt->left = root;
+        r->balance = kEvenHeight;
+        rt->balance = kEvenHeight;
+        return rt.raw();
+    }
+    const NodeHandle rl(rt->left);
+    rt->left = rl->right;
+    r->right = rl->left;
+    rl->right = rt.raw();
+    rl->left = root;
+    r->balance = rl->balance == kRightHigher ? kLeftHigher : kEvenHeight;
+    rt->balance = rl->balance == kLeftHigher ? kRightHigher : kEvenHeight;
+    rl->balance = kEvenHeight;
+    return rl.raw();
+}
+
+Inserted Insert(MemHandle root, MemHandle node, std::string_view key, MemHandle& existing) {
+    if (!root) return {node, true};
+    const int order = CompareKeys(key, NodeKey(root));
+    if (order == 0) {
+        existing = root;
+        return {root, false};
+    }
+    const NodeHandle r(root);
+    if (order < 0) {
+        const Inserted below = Insert(r->left, node, key, existing);
+        r->left = below.root;
+        if (!below.grown) return {root, false};
+        if (r->balance == kRightHigher) {
+            r->balance = kEvenHeight;
+            return {root, false};
+        }
+        if (r->balance == kEvenHeight) {
+            r->balance = kLeftHigher;
+            return {root, true};
+        }
+        return {RebalanceLeft(root), false};
+    }
+    const Inserted below = Insert(r->right, node, key, existing);
+    r->right = below.root;
+    if (!below.grown) return {root, false};
+    if (r->balance == kLeftHigher) {
+        r->balance = kEvenHeight;
+        return {root, false};
+    }
+    if (r->balance == kEvenHeight) {
+        r->balance = kRightHigher;
+        return {root, true};
+    }
+    return {RebalanceRight(root), false};
+}
+
+void FreeTree(MemHandle node) {
+    if (!node) return;
+    const MemHandle left = NodeHandle(node)->left;
+    const MemHandle right = NodeHandle(node)->right;
+    FreeTree(left);
+    FreeTree(right);
+    DisposeHandle(node);
+}
+
+struct Registry {
+    std::array<NameTable, kNameTableCount> tables;
+    int current = static_cast<int>(NameTableId::Empty);
+    std::vector<int> saved;
+};
+
+Registry& TheRegistry() {
+    static Registry registry;
+    return registry;
+}
+
+bool IsTableId(int id) { return id >= 0 && static_cast<size_t>(id) < kNameTableCount; }
+
+}  // namespace
+
+std::string_view NodeKey(MemHandle node) {
+    return reinterpret_cast<const char*>(DerefHandle(node) + kNameTreeNodeSize);
+}
+
+NameTable::NameTable(NameTable&& other) noexcept : root_(std::exchange(other.root_, {})) {}
+
+NameTable& NameTable::operator=(NameTable&& other) noexcept {
+    if (this != &other) {
+        clear();
+        root_ = std::exchange(other.root_, {});
+    }
+    return *this;
+}
+
+NameTable::Added NameTable::add(std::string_view name, int16_t value) {
+    const MemHandle node = NewNode(name, value);
+    MemHandle existing;
+    root_ = Insert(root_, node, NodeKey(node), existing).root;
+    if (!existing) return {node, true};
+    DisposeHandle(node);
+    ++NodeHandle(existing)->count;
+    return {existing, false};
+}
+
+int32_t NameTable::lookup(std::string_view name) const {
+    MemHandle node = root_;
+    while (node) {
+        const int order = CompareKeys(name, NodeKey(node));
+        if (order == 0) return NodeHandle(node)->value;
+        node = order < 0 ? NodeHandle(node)->left : NodeHandle(node)->right;
+    }
+    return kNameAbsent;
+}
+
+void NameTable::clear() { FreeTree(std::exchange(root_, {})); }
+
+NameTable MakeGlyphNameTable(FontHandle font) {
+    NameTable table;
+    for (uint32_t code = 0; code < kGlyphNameCodes; ++code) {
+        const NameResult name = GetGlyphName(font, code);
+        if (name.origin == NameOrigin::Stored) table.add(name.text, static_cast<int16_t>(code));
+    }
+    return table;
+}
+
+void SelectNameTable(int id) {
+    if (IsTableId(id)) TheRegistry().current = id;
+}
+
+int CurrentNameTable() { return TheRegistry().current; }
+
+void PushNameTable() {
+    Registry& registry = TheRegistry();
+    if (registry.saved.size() >= kMaxSavedNameTables) Failure(InterpreterError(kTableStackError));
+    registry.saved.push_back(registry.current);
+}
+
+void PopNameTable() {
+    Registry& registry = TheRegistry();
+    if (registry.saved.empty()) Failure(InterpreterError(kTableStackError));
+    registry.current = registry.saved.back();
+    registry.saved.pop_back();
+}
+
+void ResetNameTableStack() { TheRegistry().saved.clear(); }
+
+int32_t LookupTableName(std::string_view name) {
+    const Registry& registry = TheRegistry();
+    return registry.tables[static_cast<size_t>(registry.current)].lookup(name);
+}
+
+NameTable::Added AddTableName(std::string_view name, int id, int16_t value) {
+    if (!IsTableId(id)) return {};
+    return TheRegistry().tables[static_cast<size_t>(id)].add(name, value);
+}
+
+void FreeNameTable(int id) {
+    if (IsTableId(id)) TheRegistry().tables[static_cast<size_t>(id)].clear();
+}
+
+void FillKeywordTables(std::span<const uint8_t> resource) {
+    ByteReader in(resource, Message::InvalidEpsFilterCommand);
+    if (in.remaining() < 2) Failure(Message::NoEpsFilterResources);
+    const uint16_t count = in.u16();
+    if (count == 0) Failure(Message::NoEpsFilterResources);
+    const int last = static_cast<int>(NameTableId::LastKeywordTable);
+    for (int table = 0; table < count && table <= last; ++table) {
+        for (uint16_t slot = in.u16(); slot != kKeywordTableEnd; slot = in.u16()) {
+            std::string name;
+            for (uint8_t c = in.u8(); c != 0; c = in.u8()) name.push_back(static_cast<char>(c));
+            in.require(!name.empty());
+            AddTableName(name, table, static_cast<int16_t>(slot));
+        }
+    }
+}
+
+}  // namespace vm

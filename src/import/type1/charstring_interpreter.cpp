@@ -1,0 +1,310 @@
+#include "import/type1/charstring_interpreter.h"
+
+#include <array>
+
+#include "fontdb/glyph_names.h"
+#include "foundation/failure.h"
+#include "output/type1/charstring_tokens.h"
+
+namespace vm {
+namespace {
+
+using Op = CharStringOp;
+
+/// Operands of coordinates, widths, codes and counts are their low 16 bits, signed.
+int16_t Short(int32_t value) { return static_cast<int16_t>(value); }
+/// Coordinates wrap at 16 bits, as the stored points do.
+int16_t Add(int16_t a, int32_t b) { return static_cast<int16_t>(a + Short(b)); }
+
+enum class OtherSubr : int32_t {
+    FlexEnd = 0,
+    FlexStart = 1,
+    FirstBlend = 14,
+    LastBlend = 17,
+};
+constexpr int32_t kFlexEndArguments = 3;
+constexpr int kFlexMoves = 7;
+
+[[noreturn]] void BadCharstring() { Failure(Message::Type1DataError); }
+
+}  // namespace
+
+void CharstringStack::push(int32_t value) {
+    values_[static_cast<size_t>(top_)] = value;
+    top_ = (top_ + 1) % kCharstringStackSize;
+}
+
+int32_t CharstringStack::pop() {
+    top_ = (top_ + kCharstringStackSize - 1) % kCharstringStackSize;
+    return values_[static_cast<size_t>(top_)];
+}
+
+void CharstringStack::exchange() {
+    const auto below = [this](int n) {
+        return static_cast<size_t>((top_ + kCharstringStackSize - n) % kCharstringStackSize);
+    };
+    std::swap(values_[below(1)], values_[below(2)]);
+}
+
+void CharstringInterpreter::beginGlyph(CharHandle ch) {
+    ch_ = ch;
+    pathOpen_ = false;
+    glyphWork_ = 0;
+    stems_ = {};
+}
+
+void CharstringInterpreter::endGlyph() { StoreImportStems(font_, ch_, stems_); }
+
+void CharstringInterpreter::run(std::span<const uint8_t> charstring) { runNested(charstring, 0); }
+
+void CharstringInterpreter::runNested(std::span<const uint8_t> charstring, int depth) {
+    size_t at = 0;
+    while (at < charstring.size()) {
+        if (++glyphWork_ > kMaxTokensPerGlyph || ++fontWork_ > kMaxTokensPerFont) BadCharstring();
+        const CharStringToken token = DecodeCharStringToken(charstring.subspan(at));
+        at += token.length;
+        if (token.isOperator) {
+            execute(token.value, depth);
+        } else {
+            stack_.push(token.value);
+        }
+    }
+}
+
+void CharstringInterpreter::execute(int32_t op, int depth) {
+    CharstringStack& s = stack_;
+    switch (static_cast<Op>(op)) {
+        case Op::HStem: {
+            const int32_t dy = s.pop();
+            addStem(Add(sideBearing_.y, s.pop()), dy, StemDirection::Horizontal);
+            break;
+        }
+        case Op::VStem: {
+            const int32_t dx = s.pop();
+            addStem(Add(sideBearing_.x, s.pop()), dx, StemDirection::Vertical);
+            break;
+        }
+        case Op::VMoveTo:
+            if (flex_) {
+                s.push(0);
+                s.exchange();
+            } else {
+                current_.y = Add(current_.y, s.pop());
+                closePath();
+            }
+            break;
+        case Op::RLineTo: {
+            const int32_t dy = s.pop();
+            lineBy(s.pop(), dy);
+            break;
+        }
+        case Op::HLineTo:
+            lineBy(s.pop(), 0);
+            break;
+        case Op::VLineTo:
+            lineBy(0, s.pop());
+            break;
+        case Op::RRCurveTo: {
+            std::array<int32_t, 6> d{};
+            for (auto it = d.rbegin(); it != d.rend(); ++it) *it = s.pop();
+            curveBy(d[0], d[1], d[2], d[3], d[4], d[5]);
+            break;
+        }
+        case Op::ClosePath:
+        case Op::DotSection:
+            closePath();
+            break;
+        case Op::CallSubr:
+            callSubr(depth);
+            break;
+        case Op::Return:
+        case Op::Pop:
+        case Op::Unknown:
+            break;
+        case Op::Hsbw: {
+            const int32_t width = s.pop();
+            const int32_t x = s.pop();
+            setSideBearing(x, 0, width);
+            break;
+        }
+        case Op::EndChar:
+            s.clear();
+            pathOpen_ = false;
+            break;
+        case Op::RMoveTo:
+            if (!flex_) {
+                const int32_t dy = s.pop();
+                const int32_t dx = s.pop();
+                current_ = {Add(current_.x, dx), Add(current_.y, dy)};
+                pathOpen_ = false;
+                s.clear();
+            }
+            break;
+        case Op::HMoveTo:
+            if (flex_) {
+                s.push(0);
+            } else {
+                current_.x = Add(current_.x, s.pop());
+                closePath();
+            }
+            break;
+        case Op::VHCurveTo: {
+            const int32_t dx3 = s.pop();
+            const int32_t dy2 = s.pop();
+            const int32_t dx2 = s.pop();
+            const int32_t dy1 = s.pop();
+            curveBy(0, dy1, dx2, dy2, dx3, 0);
+            break;
+        }
+        case Op::HVCurveTo: {
+            const int32_t dy3 = s.pop();
+            const int32_t dy2 = s.pop();
+            const int32_t dx2 = s.pop();
+            const int32_t dx1 = s.pop();
+            curveBy(dx1, 0, dx2, dy2, 0, dy3);
+            break;
+        }
+        case Op::VStem3:
+            for (int i = 0; i < 3; ++i) {
+                const int32_t dx = s.pop();
+                addStem(Add(sideBearing_.x, s.pop()), dx, StemDirection::Vertical);
+            }
+            s.clear();
+            break;
+        case Op::HStem3:
+            for (int i = 0; i < 3; ++i) {
+                const int32_t dy = s.pop();
+                addStem(Add(sideBearing_.y, s.pop()), dy, StemDirection::Horizontal);
+            }
+            break;
+        case Op::Seac:
+            seac();
+            break;
+        case Op::Sbw: {
+            s.pop();  // the vertical advance, which the editor does not keep
+            const int32_t width = s.pop();
+            const int32_t y = s.pop();
+            const int32_t x = s.pop();
+            setSideBearing(x, y, width);
+            break;
+        }
+        case Op::Div: {
+            const int64_t divisor = s.pop();
+            const int64_t dividend = s.pop();
+            if (divisor == 0) BadCharstring();
+            s.push(static_cast<int32_t>(dividend / divisor));
+            break;
+        }
+        case Op::CallOtherSubr:
+            callOtherSubr();
+            break;
+        case Op::SetCurrentPoint: {
+            const int32_t y = s.pop();
+            current_ = {Short(s.pop()), Short(y)};
+            break;
+        }
+    }
+}
+
+void CharstringInterpreter::callSubr(int depth) {
+    const int32_t number = stack_.pop();
+    if (number < 0 || static_cast<size_t>(number) >= parsed_.subrs.size()) BadCharstring();
+    if (depth >= kMaxSubrDepth) BadCharstring();
+    const Type1Subr& subr = parsed_.subrs[static_cast<size_t>(number)];
+    if (subr) runNested(*subr, depth + 1);
+}
+
+void CharstringInterpreter::callOtherSubr() {
+    const int32_t number = stack_.pop();
+    const int32_t arguments = stack_.pop();
+    switch (static_cast<OtherSubr>(number)) {
+        case OtherSubr::FlexEnd:
+            if (arguments == kFlexEndArguments && flex_) {
+                drawFlex();
+                flex_ = false;
+            }
+            return;
+        case OtherSubr::FlexStart:
+            if (arguments == 0) flex_ = true;
+            return;
+        default:
+            break;
+    }
+    // A blend needs the weights of master designs, and this reader reads none.
+    if (number >= static_cast<int32_t>(OtherSubr::FirstBlend) &&
+        number <= static_cast<int32_t>(OtherSubr::LastBlend) && parsed_.masterCount == 0)
+        BadCharstring();
+}
+
+// The seven moves of a flex leave their pairs on the stack: the move to the reference point,
+// then the three points of each curve.
+void CharstringInterpreter::drawFlex() {
+    const int32_t y = stack_.pop();
+    const int32_t x = stack_.pop();
+    stack_.pop();  // the flex height: every flex becomes its curves
+    std::array<std::array<int32_t, 2>, kFlexMoves> d{};
+    for (auto it = d.rbegin(); it != d.rend(); ++it) {
+        (*it)[1] = stack_.pop();
+        (*it)[0] = stack_.pop();
+    }
+    curveBy(d[0][0] + d[1][0], d[0][1] + d[1][1], d[2][0], d[2][1], d[3][0], d[3][1]);
+    curveBy(d[4][0], d[4][1], d[5][0], d[5][1], d[6][0], d[6][1]);
+    stack_.push(x);
+    stack_.push(y);
+}
+
+void CharstringInterpreter::seac() {
+    const int32_t accent = stack_.pop();
+    const int32_t base = stack_.pop();
+    const int32_t ady = stack_.pop();
+    const int32_t adx = stack_.pop();
+    const int32_t asb = stack_.pop();
+    stack_.clear();
+    // A component the font does not have is left out rather than made a part of no character.
+    if (const int32_t code = partCode(base); code >= 0)
+        AddImportPart(ch_, 0, 0, static_cast<uint16_t>(code));
+    if (const int32_t code = partCode(accent); code >= 0)
+        AddImportPart(ch_, Short(adx - asb), Short(ady), static_cast<uint16_t>(code));
+    pathOpen_ = false;
+}
+
+void CharstringInterpreter::closePath() {
+    stack_.clear();
+    if (pathOpen_) CloseImportPath(ch_);
+    pathOpen_ = false;
+}
+
+void CharstringInterpreter::lineBy(int32_t dx, int32_t dy) {
+    const ImportPoint end{Add(current_.x, dx), Add(current_.y, dy)};
+    AddImportLine(ch_, !pathOpen_, current_, end);
+    current_ = end;
+    pathOpen_ = true;
+}
+
+void CharstringInterpreter::curveBy(int32_t dx1, int32_t dy1, int32_t dx2, int32_t dy2, int32_t dx3,
+                                    int32_t dy3) {
+    const ImportPoint c1{Add(current_.x, dx1), Add(current_.y, dy1)};
+    const ImportPoint c2{Add(c1.x, dx2), Add(c1.y, dy2)};
+    const ImportPoint end{Add(c2.x, dx3), Add(c2.y, dy3)};
+    AddImportCurve(ch_, !pathOpen_, current_, c1, c2, end);
+    current_ = end;
+    pathOpen_ = true;
+}
+
+void CharstringInterpreter::setSideBearing(int32_t x, int32_t y, int32_t width) {
+    stack_.clear();
+    SetImportCharWidth(ch_, Short(width));
+    current_ = sideBearing_ = {Short(x), Short(y)};
+}
+
+void CharstringInterpreter::addStem(int32_t edge, int32_t width, StemDirection direction) {
+    AddImportStem(stems_, Short(edge), Short(width), direction);
+}
+
+int32_t CharstringInterpreter::partCode(int32_t standardCode) const {
+    if (standardCode < 0) return kNameAbsent;
+    const NameResult name = GetStandardGlyphName(static_cast<uint32_t>(standardCode));
+    return parsed_.encoding.lookup(name.text);
+}
+
+}  // namespace vm

@@ -1,0 +1,78 @@
+// The charstring interpreter: a glyph program turned into paths, parts, a width and stems.
+//
+// Each charstring is walked token by token to its last byte (return and endchar do not stop
+// the walk; a Subr returns by reaching its end). Numbers go on a stack, and each operator takes
+// its operands from it and hands absolute points, with y upwards, to the import back end. The
+// standard OtherSubrs are built in: flex becomes its two curves, hint replacement simply runs
+// the replacement Subr, whose stems join the glyph's.
+//
+// The stack is a ring of 100 values, as the format's interpreters keep it: a push never
+// overflows and a pop of an empty stack yields what the ring holds. Everything else a damaged
+// font can do wrong (a bad Subr number, calls nested too deep, endless work, a zero divisor, a
+// blend without masters, a token cut off) fails with Type1DataError.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "import/import_font.h"
+#include "import/type1/type1_limits.h"
+#include "import/type1/type1_program.h"
+
+namespace vm {
+
+class CharstringStack {
+public:
+    void push(int32_t value);
+    int32_t pop();
+    void clear() { top_ = 0; }
+    /// Swaps the two values just below the top.
+    void exchange();
+
+private:
+    std::array<int32_t, kCharstringStackSize> values_{};
+    int top_ = 0;
+};
+
+class CharstringInterpreter {
+public:
+    CharstringInterpreter(FontHandle font, const ParsedType1Font& parsed)
+        : font_(font), parsed_(parsed) {}
+
+    /// Makes `ch` the character the next charstring draws into.
+    void beginGlyph(CharHandle ch);
+    /// Runs one glyph's charstring.
+    void run(std::span<const uint8_t> charstring);
+    /// Stores the stems the glyph gave into its character.
+    void endGlyph();
+
+private:
+    void runNested(std::span<const uint8_t> charstring, int depth);
+    void execute(int32_t op, int depth);
+    void callSubr(int depth);
+    void callOtherSubr();
+    void drawFlex();
+    void seac();
+
+    void closePath();
+    void lineBy(int32_t dx, int32_t dy);
+    void curveBy(int32_t dx1, int32_t dy1, int32_t dx2, int32_t dy2, int32_t dx3, int32_t dy3);
+    void setSideBearing(int32_t x, int32_t y, int32_t width);
+    void addStem(int32_t edge, int32_t width, StemDirection direction);
+    int32_t partCode(int32_t standardCode) const;
+
+    FontHandle font_;
+    const ParsedType1Font& parsed_;
+    CharHandle ch_;
+    CharstringStack stack_;
+    ImportPoint current_;
+    ImportPoint sideBearing_;
+    ImportStems stems_;
+    bool pathOpen_ = false;
+    bool flex_ = false;
+    int64_t glyphWork_ = 0;
+    int64_t fontWork_ = 0;
+};
+
+}  // namespace vm

@@ -1,0 +1,163 @@
+#include "import/type1/type1_import.h"
+
+#include <algorithm>
+
+#include "fontdb/font_names.h"
+#include "fontdb/geometry/db_records.h"
+#include "fontdb/geometry/path_bounds.h"
+#include "fontdb/parts.h"
+#include "foundation/failure.h"
+#include "foundation/progress.h"
+#include "foundation/wait_cursor.h"
+#include "hinting/font_metrics.h"
+#include "hinting/standard_stems.h"
+#include "import/import_font.h"
+#include "import/type1/charstring_interpreter.h"
+
+namespace vm {
+namespace {
+
+/// The glyphs that the second pass places begin after the codes of the default names in a font
+/// in the standard encoding, and after the byte codes otherwise.
+constexpr uint16_t kFirstFreeStandardCode = 274;
+/// The characters whose depth below the baseline gives the descent.
+constexpr uint16_t kFirstMetricsCode = 32;
+constexpr uint16_t kLastMetricsCode = 127;
+constexpr int16_t kImportEm = 1000;
+constexpr int16_t kDefaultDescent = 200;
+constexpr int16_t kMaxMeasuredDescent = 399;
+
+void PlaceGlyphs(FontHandle font, ParsedType1Font& parsed, CharstringInterpreter& interpreter,
+                 bool byEncoding, uint16_t& cursor) {
+    for (Type1Glyph& glyph : parsed.glyphs) {
+        CheckCancel();
+        if (glyph.placed) continue;
+        const CharHandle ch = PlaceImportGlyph(font, parsed.encoding, glyph.name, byEncoding,
+                                               parsed.standardEncoding, cursor);
+        if (!ch) continue;
+        glyph.placed = true;
+        AdvanceProgress(1);
+        interpreter.beginGlyph(ch);
+        try {
+            interpreter.run(glyph.charstring);
+            interpreter.endGlyph();
+        } catch (...) {
+            ReleaseChar(font, ch);
+            throw;
+        }
+        ReleaseChar(font, ch);
+        glyph.charstring = {};
+    }
+}
+
+/// Composites built from seac may refer to each other in a circle, which nothing could draw.
+void RefuseCircularParts(FontHandle font) {
+    for (uint16_t code = 0; code < font->slotCount; ++code) {
+        const HeldChar ch(font, code);
+        if (!ch) continue;
+        for (uint16_t i = 0; i < ch->elementCount; ++i) {
+            const MemHandle element = CharElement(ch.get(), i);
+            if (GetElementKind(element) != ElementKind::Part) continue;
+            const HeldChar referred(font, Handle<PartElement>(element)->code);
+            if (referred && CharUsesChar(referred.get(), ch.get()))
+                Failure(Message::Type1DataError);
+        }
+    }
+}
+
+/// Font-wide values given in charstring units follow the font matrix to the editor's em.
+int16_t ScaleX(const AffineMatrix& m, int16_t v) { return TransformVectorShort(m, {v, 0}).dx; }
+int16_t ScaleY(const AffineMatrix& m, int16_t v) {
+    return static_cast<int16_t>(-TransformVectorShort(m, {0, static_cast<int16_t>(-v)}).dy);
+}
+
+int16_t MeasuredDescent(FontHandle font) {
+    int16_t deepest = 0;
+    for (uint16_t code = kFirstMetricsCode; code <= kLastMetricsCode; ++code) {
+        const HeldChar ch(font, code);
+        if (!ch) continue;
+        FontRect bounds;
+        GetCharBounds(ch.get(), bounds, BoundsFlag::EmptyFirst | BoundsFlag::Tight);
+        deepest = std::max(deepest, bounds.bottom);
+    }
+    return deepest >= 1 && deepest <= kMaxMeasuredDescent ? deepest : kDefaultDescent;
+}
+
+}  // namespace
+
+FontHandle BuildFontFromType1(ParsedType1Font& parsed) {
+    ImportFont font;
+    ProgressScope progress(false, static_cast<int32_t>(parsed.glyphs.size()));
+    SetProgressTitle(ProgressTitle::InterpretingType1Font);
+    CharstringInterpreter interpreter(font.get(), parsed);
+    uint16_t cursor = parsed.standardEncoding ? kFirstFreeStandardCode : kFirstUnencodedCode;
+    PlaceGlyphs(font.get(), parsed, interpreter, true, cursor);
+    PlaceGlyphs(font.get(), parsed, interpreter, false, cursor);
+    RefuseCircularParts(font.get());
+    FinishImportFont(font.get(), parsed.fontMatrix);
+    ApplyType1Metrics(font.get(), parsed);
+    return font.release();
+}
+
+void ApplyType1Metrics(FontHandle font, const ParsedType1Font& parsed) {
+    const int16_t descent = MeasuredDescent(font);
+    font->descent = descent;
+    font->ascent = static_cast<int16_t>(kImportEm - descent);
+    if (parsed.underlinePosition != kNoUnderlineValue)
+        font->underlinePosition = parsed.underlinePosition;
+    if (parsed.underlineThickness != kNoUnderlineValue)
+        font->underlineWidth = parsed.underlineThickness;
+    font->charSet = parsed.standardEncoding ? kAnsiCharSet : kSymbolCharSet;
+
+    const AffineMatrix& m = parsed.fontMatrix;
+    const bool mapped = !m.flags.has(MatrixFlag::Identity);
+    for (size_t i = 0; i < kZoneValueCount; ++i) {
+        const int16_t value = parsed.zoneValues[i];
+        font->BlueValues[i] = mapped && value != kNoZoneValue ? ScaleY(m, value) : value;
+    }
+    for (size_t i = 0; i < parsed.stdHW.size(); ++i) {
+        font->StdHW[i] = mapped ? ScaleY(m, parsed.stdHW[i]) : parsed.stdHW[i];
+        font->StdVW[i] = mapped ? ScaleX(m, parsed.stdVW[i]) : parsed.stdVW[i];
+    }
+    const bool zonesGiven = font->BlueValues[0] != kBlueValuesNotSet;
+    if (font->StdVW[0] != 0 && zonesGiven) font->flags.set(FontFlag::ZonesSetByHand);
+    if (!zonesGiven) PrepareFontMetrics(font);
+    if (font->StdVW[0] == 0) ComputeStandardStems(font);
+}
+
+void ApplyType1Names(FontHandle font, const ParsedType1Font& parsed) {
+    const std::pair<FontStringId, const std::string*> names[] = {
+        {FontStringId::FullName, &parsed.fullName},
+        {FontStringId::FamilyName, &parsed.familyName},
+        {FontStringId::Notice, &parsed.notice}};
+    for (const auto& [id, text] : names)
+        if (!text->empty())
+            SetFontString(font, FontStringKind::FontString, static_cast<int32_t>(id), *text);
+    if (parsed.adlAscent != kNoAdlValue && parsed.adlDescent != kNoAdlValue &&
+        parsed.adlLineGap != kNoAdlValue) {
+        font->ascent = parsed.adlAscent;
+        font->descent = parsed.adlDescent;
+        font->leading = parsed.adlLineGap;
+    }
+}
+
+FontHandle ImportType1Font(const std::filesystem::path& path) {
+    const WaitCursor wait;
+    try {
+        ParsedType1Font parsed = ParseType1Font(path);
+        const FontHandle font = BuildFontFromType1(parsed);
+        try {
+            ApplyType1Names(font, parsed);
+        } catch (...) {
+            CloseFont(font);
+            throw;
+        }
+        return font;
+    } catch (...) {
+        const FailureError failure = CurrentFailure();
+        if (failure.code() == Message::Silent) throw;
+        Failure(Message::CannotOpenType1Font);
+    }
+}
+
+}  // namespace vm

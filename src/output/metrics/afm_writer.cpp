@@ -1,0 +1,150 @@
+#include "output/metrics/afm_writer.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "fontdb/geometry/db_records.h"
+#include "fontdb/geometry/path_bounds.h"
+#include "fontdb/glyph_names.h"
+#include "foundation/progress.h"
+#include "output/metrics/written_glyphs.h"
+#include "output/postscript/postscript_names.h"
+#include "output/postscript/template_values.h"
+
+namespace vm {
+namespace {
+
+/// The code of a character that the encoding leaves out.
+constexpr int32_t kUnencoded = -1;
+constexpr uint16_t kLastEncodedCode = 255;
+constexpr int16_t kType1Em = 1000;
+
+struct CharMetricLine {
+    int32_t code;
+    uint16_t slot;
+    std::string name;
+};
+
+/// Every character line in order: for an ANSI font the standard-encoded characters by their
+/// standard code, then the others unencoded; for other fonts every character by its code. The
+/// names are those of the font program, so that the kerning pairs find their glyphs.
+std::vector<CharMetricLine> CharMetricLines(FontHandle font) {
+    std::vector<CharMetricLine> lines;
+    if (font->charSet != kAnsiCharSet) {
+        for (uint16_t code = 0; code < font->slotCount; ++code) {
+            if (!IsWrittenGlyph(font, code)) continue;
+            lines.push_back({code <= kLastEncodedCode ? int32_t{code} : kUnencoded, code,
+                             OutputGlyphName(font, code)});
+        }
+        return lines;
+    }
+    std::vector<bool> listed(font->slotCount, false);
+    for (int32_t standard = 0; standard <= kLastEncodedCode && standard < font->slotCount;
+         ++standard) {
+        const int32_t code = StandardCodeToCode(standard);
+        if (code < 0 || code >= font->slotCount) continue;
+        const auto slot = static_cast<uint16_t>(code);
+        const NameResult name = GetStandardGlyphName(static_cast<uint32_t>(standard));
+        if (!IsWrittenGlyph(font, slot) || name.origin != NameOrigin::Stored) continue;
+        lines.push_back({standard, slot, OutputGlyphName(font, slot)});
+        listed[slot] = true;
+    }
+    for (uint16_t code = 0; code < font->slotCount; ++code) {
+        if (CodeToStandardCode(code) > 0 || listed[code] || !IsWrittenGlyph(font, code)) continue;
+        lines.push_back({kUnencoded, code, OutputGlyphName(font, code)});
+    }
+    return lines;
+}
+
+int32_t Truncated(int32_t value, int16_t em) {
+    return MulDiv16(static_cast<int16_t>(value), kType1Em, em);
+}
+
+/// A composite for the AFM: only foreground parts, each moved without scaling.
+bool IsAfmComposite(CharHandle ch) {
+    if (ch->elementCount == 0) return false;
+    for (const MemHandle element : CharElements(ch)) {
+        if (GetElementKind(element) != ElementKind::Part) return false;
+        const Handle<PartElement> part(element);
+        if ((part->code & kBackgroundBit) != 0) return false;
+        if (!IsIdentityMatrix(GetElementMatrix(*part.get()))) return false;
+    }
+    return true;
+}
+
+std::string CompositeLine(FontHandle font, CharHandle ch) {
+    const int16_t em = font->em;
+    std::string line =
+        "CC " + OutputGlyphName(font, ch->code) + ' ' + std::to_string(ch->elementCount) + " ;";
+    for (const MemHandle element : CharElements(ch)) {
+        const Handle<PartElement> part(element);
+        const AffineMatrix m = GetElementMatrix(*part.get());
+        const auto tx = static_cast<int32_t>(GetMatrixElement(m, MatrixElement::Tx));
+        const auto ty = static_cast<int32_t>(GetMatrixElement(m, MatrixElement::Ty));
+        line += " PCC " + OutputGlyphName(font, part->code) + ' ' +
+                std::to_string(ToType1Units(tx, em)) + ' ' + std::to_string(-ToType1Units(ty, em)) +
+                " ;";
+    }
+    return line;
+}
+
+}  // namespace
+
+uint16_t CountAfmCharMetrics(FontHandle font) {
+    return static_cast<uint16_t>(CharMetricLines(font).size());
+}
+
+void WriteAfmHeader(FontHandle font, OutputStream& out) {
+    ExpandTemplate(StringListId::AfmHeader, font, out, TemplateText::Plain);
+}
+
+void WriteAfmCharMetrics(FontHandle font, OutputStream& out) {
+    const int16_t em = font->em;
+    for (const CharMetricLine& line : CharMetricLines(font)) {
+        CheckCancel();
+        const HeldChar ch(font, line.slot);
+        FontRect box = kEmptyFontRect;
+        GetCharBounds(ch.get(), box, BoundsFlag::EmptyFirst);
+        out.EmitText("C " + std::to_string(line.code) + " ; WX " +
+                     std::to_string(ToType1Units(ch->width, em)) + " ; N " + line.name + " ; B " +
+                     std::to_string(Truncated(box.left, em)) + ' ' +
+                     std::to_string(Truncated(-box.bottom, em)) + ' ' +
+                     std::to_string(Truncated(box.right, em)) + ' ' +
+                     std::to_string(Truncated(-box.top, em)) + " ; \r");
+    }
+}
+
+void WriteAfmTrailer(FontHandle font, OutputStream& out) {
+    ExpandTemplate(StringListId::AfmEndCharMetrics, font, out, TemplateText::Plain);
+    const std::vector<OutputKernPair> pairs = WrittenKernPairs(font);
+    if (!pairs.empty()) {
+        ExpandTemplate(StringListId::AfmKernHead, font, out, TemplateText::Plain);
+        for (const OutputKernPair& pair : pairs) {
+            out.EmitText("KPX " + OutputGlyphName(font, pair.left) + ' ' +
+                         OutputGlyphName(font, pair.right) + ' ' +
+                         std::to_string(ToType1Units(pair.value, font->em)) + '\r');
+        }
+        ExpandTemplate(StringListId::AfmKernEnd, font, out, TemplateText::Plain);
+    }
+    std::vector<std::string> composites;
+    for (uint16_t code = 0; code < font->slotCount; ++code) {
+        CheckCancel();
+        const HeldChar ch(font, code);
+        if (ch && IsAfmComposite(ch.get())) composites.push_back(CompositeLine(font, ch.get()));
+    }
+    if (!composites.empty()) {
+        // These lines end in LF in both file forms.
+        out.Flush();
+        const auto raw = [&](const std::string& text) {
+            out.WriteBytes(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                           false);
+        };
+        raw("StartComposites " + std::to_string(composites.size()) + "\n");
+        for (const std::string& line : composites) raw(line + "\n");
+        raw("EndComposites\n");
+    }
+    ExpandTemplate(StringListId::AfmEnd, font, out, TemplateText::Plain);
+}
+
+}  // namespace vm

@@ -1,0 +1,28 @@
+// Which characters and kerning pairs the generated files carry.
+//
+// A character is written when it has elements; every file beside the font program names only
+// those, so that no metric file refers to a glyph the font lacks.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "fontdb/font.h"
+
+namespace vm {
+
+/// True when the font has a character of `code` with at least one element.
+bool IsWrittenGlyph(FontHandle font, uint16_t code);
+/// The number of written characters.
+uint16_t CountWrittenGlyphs(FontHandle font);
+
+struct OutputKernPair {
+    uint16_t left;
+    uint16_t right;
+    int16_t value;  // font units
+};
+
+/// The kerning pairs between written characters, in the order of the font's table.
+std::vector<OutputKernPair> WrittenKernPairs(FontHandle font);
+
+}  // namespace vm

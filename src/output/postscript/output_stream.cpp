@@ -1,0 +1,245 @@
+#include "output/postscript/output_stream.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+
+#include "fontdb/kerning.h"
+#include "foundation/failure.h"
+#include "foundation/failure_file_name.h"
+#include "foundation/text_utils.h"
+#include "platform/file.h"
+
+namespace vm {
+namespace {
+
+constexpr char kCR = '\r';
+constexpr char kLF = '\n';
+constexpr size_t kHexBytesPerLine = 64;
+constexpr uint8_t kPfbMarker = 0x80;
+constexpr uint8_t kPfbText = 1;
+constexpr uint8_t kPfbBinary = 2;
+/// A printer line from a PostScript file is sent once it reaches this length.
+constexpr size_t kFileLineLimit = 255;
+/// The highest character written as itself in a shown string.
+constexpr uint8_t kLastPlainShowChar = 128;
+constexpr size_t kFileChunk = 4096;
+
+}  // namespace
+
+std::string FormatDecimals(double value, int decimals) {
+    std::array<char, 64> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                            std::chars_format::fixed, decimals);
+    return error == std::errc() ? std::string(buffer.data(), end) : std::string("0");
+}
+
+std::vector<uint8_t> OutputStream::TakeBlock() {
+    std::vector<uint8_t> taken;
+    taken.swap(block_);
+    return taken;
+}
+
+void OutputStream::EmitText(std::string_view text) {
+    line_.append(text);
+    if (!line_.empty()) SendLine();
+}
+
+void OutputStream::SendLine() {
+    if (toBlock_) {
+        block_.insert(block_.end(), line_.begin(), line_.end());
+    } else if (mode_ == OutputMode::Printer) {
+        SendToPrinter(line_);
+    } else {
+        if (line_.back() == kCR) {
+            if (mode_ == OutputMode::PcFile) {
+                line_.push_back(kLF);
+            } else {
+                line_.back() = kLF;
+            }
+        }
+        WriteToFile(line_);
+    }
+    line_.clear();
+}
+
+void OutputStream::WriteToFile(std::span<const uint8_t> bytes) {
+    if (!file_) return;
+    if (!file_->write(bytes)) {
+        SetFailureFileName(file_->target());
+        Failure(Message::CannotCreateFile);
+    }
+}
+
+void OutputStream::WriteToFile(std::string_view text) {
+    WriteToFile(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+void OutputStream::SendToPrinter(std::string_view bytes) {
+    if (printer_) printer_->SendPassThrough(bytes);
+}
+
+void OutputStream::EmitTextChar(uint8_t c) {
+    if (c < ' ') {
+        const char text[2] = {static_cast<char>(c), 0};
+        EmitText(std::string_view(text, c == 0 ? 0 : 1));
+        return;
+    }
+    line_.push_back(static_cast<char>(c));
+    if ((line_.size() > kBreakAtSpace && c == ' ') || line_.size() > kBreakAnywhere) EndLine();
+}
+
+void OutputStream::EmitHexByte(uint8_t b) {
+    line_.push_back(HexDigitChar(b >> 4));
+    line_.push_back(HexDigitChar(b));
+    if (line_.size() > kHexLineLength) Flush();
+}
+
+void OutputStream::EmitDecimalToken(int32_t n) {
+    line_.append(std::to_string(n));
+    line_.push_back(' ');
+    if (line_.size() > kTokenLineLength) EndLine();
+}
+
+void OutputStream::EmitStringItemToken(StringListId list, int item) {
+    const std::optional<std::string> text = GetIndexedString(list, item);
+    if (!text) Failure(Message::ResourceNotLoaded);
+    const std::string token = *text + ' ';
+    if (line_.size() + token.size() > kTokenLineLength) EndLine();
+    line_.append(token);
+}
+
+std::vector<uint8_t>& OutputStream::CharStringBlock() {
+    Flush();
+    return block_;
+}
+
+void OutputStream::EmitCharStringByte(uint8_t b) { CharStringBlock().push_back(b); }
+
+void OutputStream::EmitCharStringWord(uint16_t w) {
+    std::vector<uint8_t>& out = CharStringBlock();
+    out.push_back(static_cast<uint8_t>(w >> 8));
+    out.push_back(static_cast<uint8_t>(w));
+}
+
+void OutputStream::EmitCharStringLong(uint32_t v) {
+    std::vector<uint8_t>& out = CharStringBlock();
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+void OutputStream::EmitCharStringNumber(int32_t v) { AppendCharStringNumber(CharStringBlock(), v); }
+
+void OutputStream::EmitCharStringOperator(Type1Operator op) {
+    AppendCharStringOperator(CharStringBlock(), op);
+}
+
+void OutputStream::EmitNumberOperator(int32_t v, Type1Operator op) {
+    EmitCharStringNumber(v);
+    EmitCharStringOperator(op);
+}
+
+void OutputStream::EmitPointOperator(int32_t x, int32_t y, Type1Operator op, bool setCurrent) {
+    EmitCharStringNumber(x);
+    EmitCharStringNumber(y);
+    if (setCurrent) current = {x, y};
+    EmitCharStringOperator(op);
+}
+
+void OutputStream::WriteBytes(std::span<const uint8_t> bytes, bool asHex) {
+    if (mode_ != OutputMode::Printer) {
+        WriteToFile(bytes);
+        return;
+    }
+    for (uint8_t b : bytes) {
+        if (asHex) {
+            EmitHexByte(b);
+        } else {
+            EmitTextChar(b);
+        }
+    }
+    if (!line_.empty()) EndLine();
+}
+
+void OutputStream::WriteHexLines(std::span<const uint8_t> bytes) {
+    std::string text;
+    text.reserve(bytes.size() * 2 + bytes.size() / kHexBytesPerLine + 1);
+    for (size_t at = 0; at < bytes.size(); ++at) {
+        text.push_back(HexDigitChar(bytes[at] >> 4));
+        text.push_back(HexDigitChar(bytes[at]));
+        if ((at + 1) % kHexBytesPerLine == 0 || at + 1 == bytes.size()) text.push_back(kCR);
+    }
+    WriteToFile(text);
+}
+
+void OutputStream::WritePfbSegment(std::span<const uint8_t> data, bool binary) {
+    const auto length = static_cast<uint32_t>(data.size());
+    const std::array<uint8_t, 6> header = {
+        kPfbMarker,
+        binary ? kPfbBinary : kPfbText,
+        static_cast<uint8_t>(length),
+        static_cast<uint8_t>(length >> 8),
+        static_cast<uint8_t>(length >> 16),
+        static_cast<uint8_t>(length >> 24),
+    };
+    WriteBytes(header, true);
+    WriteBytes(data, binary);
+}
+
+void OutputStream::SendPostScriptFile(const std::filesystem::path& path) {
+    std::optional<File> file = File::Open(path, FileMode::Read);
+    if (!file) Failure(Message::Silent);
+    std::array<uint8_t, kFileChunk> chunk{};
+    for (size_t got = file->read(chunk); got > 0; got = file->read(chunk)) {
+        for (size_t i = 0; i < got; ++i) {
+            if (chunk[i] == kLF) {
+                line_.push_back(kCR);
+                Flush();
+                continue;
+            }
+            line_.push_back(static_cast<char>(chunk[i]));
+            if (line_.size() >= kFileLineLimit) Flush();
+        }
+    }
+}
+
+void OutputStream::EmitKernedShow(FontHandle font, int16_t pointSize, std::string_view text) {
+    const int16_t em = font->em;
+    int16_t carried = 0;
+    bool segmentOpen = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<uint8_t>(text[i]);
+        if (!segmentOpen) {
+            if (line_.size() > kTokenLineLength) EndLine();
+            if (carried != 0) {
+                const float move = static_cast<float>(carried) * static_cast<float>(pointSize) /
+                                   static_cast<float>(em);
+                line_.append(FormatDecimals(move, 9));
+                line_.append(" 0 rmoveto ");
+            }
+            line_.push_back('(');
+            segmentOpen = true;
+        }
+        if (c == '\\' || c == '(' || c == ')') {
+            line_.push_back('\\');
+            line_.push_back(static_cast<char>(c));
+        } else if (c > kLastPlainShowChar) {
+            char octal[5];
+            std::snprintf(octal, sizeof octal, "\\%03o", c);
+            line_.append(octal);
+        } else {
+            line_.push_back(static_cast<char>(c));
+        }
+        const bool last = i + 1 == text.size();
+        carried = last ? int16_t{0}
+                       : LookupKernPair(font->kernTable, c, static_cast<uint8_t>(text[i + 1]));
+        if (last || carried != 0) {
+            line_.append(") _WrapShow");
+            EndLine();
+            segmentOpen = false;
+        }
+    }
+}
+
+}  // namespace vm

@@ -1,0 +1,58 @@
+// The values of the template codes for a font.
+//
+// Every code stands for one value of the font, in font units or converted to the 1000-unit em
+// of PostScript fonts (times 1000 / em, rounded half away from zero, with y pointing up). The
+// text style decides how the font's strings are written: escaped for PostScript strings, or
+// plain for AFM files.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "fontdb/font.h"
+#include "output/postscript/output_stream.h"
+#include "output/postscript/template_expander.h"
+
+namespace vm {
+
+enum class TemplateText : uint8_t {
+    /// Strings go inside PostScript parentheses (font programs, INF and CFG files).
+    PostScript,
+    /// AFM lines: strings as they are, without escapes.
+    Plain,
+};
+
+class FontTemplateValues : public TemplateValueSource {
+public:
+    FontTemplateValues(FontHandle font, const OutputStream& out, TemplateText style)
+        : font_(font), out_(out), style_(style) {}
+
+    std::string Value(char code) override;
+    bool HasStandardEncoding() override;
+    std::optional<std::string> EncodedGlyphName(int code) override;
+
+    /// The text that ^8 writes: the tag of the print jobs' procedure set.
+    std::string procsetTag = "Vlm3x";
+
+private:
+    std::string Scaled(int32_t value) const;
+    std::string StringValue(std::string_view text) const;
+    std::string StandardStem(bool horizontal) const;
+    std::string StemSnap(bool horizontal) const;
+    std::string StemComment(bool horizontal) const;
+    std::string BlueValues() const;
+    std::string BlueScale() const;
+
+    FontHandle font_;
+    const OutputStream& out_;
+    TemplateText style_;
+};
+
+/// Expands a template list for the font.
+void ExpandTemplate(StringListId list, FontHandle font, OutputStream& out,
+                    TemplateText style = TemplateText::PostScript);
+
+/// A font-unit value at the 1000-unit em: rounded half away from zero.
+int16_t ToType1Units(int32_t value, int16_t em);
+
+}  // namespace vm

@@ -1,0 +1,105 @@
+// The tokens of Type 1 charstrings: numbers and operators, coded and decoded.
+//
+// A charstring is a byte stream of numbers, pushed on the interpreter's stack, and operators.
+// A byte of 32 or more starts a number of one, two or five bytes; a byte below 32 is an
+// operator, and byte 12 escapes to a second operator byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace vm {
+
+/// Operators as the writer names them: the format's byte, or 1200 plus the second byte of an
+/// escaped operator.
+enum class Type1Operator : uint16_t {
+    HStem = 1,
+    VStem = 3,
+    VMoveTo = 4,
+    RLineTo = 5,
+    HLineTo = 6,
+    VLineTo = 7,
+    RRCurveTo = 8,
+    ClosePath = 9,
+    CallSubr = 10,
+    Return = 11,
+    Hsbw = 13,
+    EndChar = 14,
+    RMoveTo = 21,
+    HMoveTo = 22,
+    VHCurveTo = 30,
+    HVCurveTo = 31,
+    /// Writes nothing: a number without an operator after it.
+    None = 100,
+    DotSection = 1200,
+    VStem3 = 1201,
+    HStem3 = 1202,
+    Seac = 1206,
+    Sbw = 1207,
+    Div = 1212,
+    CallOtherSubr = 1216,
+    Pop = 1217,
+    SetCurrentPoint = 1233,
+};
+
+/// Operators as the reader numbers them.
+enum class CharStringOp : uint8_t {
+    HStem = 0,
+    VStem = 1,
+    VMoveTo = 2,
+    RLineTo = 3,
+    HLineTo = 4,
+    VLineTo = 5,
+    RRCurveTo = 6,
+    ClosePath = 7,
+    CallSubr = 8,
+    Return = 9,
+    Hsbw = 11,
+    EndChar = 12,
+    RMoveTo = 13,
+    HMoveTo = 14,
+    VHCurveTo = 15,
+    HVCurveTo = 16,
+    DotSection = 17,
+    VStem3 = 18,
+    HStem3 = 19,
+    Seac = 20,
+    Sbw = 21,
+    Div = 22,
+    CallOtherSubr = 23,
+    Pop = 24,
+    SetCurrentPoint = 25,
+    /// Any byte the format does not define.
+    Unknown = 26,
+};
+
+/// Appends the shortest coding of a number.
+void AppendCharStringNumber(std::vector<uint8_t>& out, int32_t value);
+/// Appends the byte or bytes of an operator; nothing for Type1Operator::None.
+void AppendCharStringOperator(std::vector<uint8_t>& out, Type1Operator op);
+
+struct CharStringToken {
+    bool isOperator = false;
+    /// The number, or the CharStringOp of an operator.
+    int32_t value = 0;
+    /// Bytes the token takes.
+    size_t length = 0;
+};
+
+/// The token at the start of `bytes`. Failure(Type1DataError) when the token is cut off by the
+/// end of the bytes (or there are none).
+CharStringToken DecodeCharStringToken(std::span<const uint8_t> bytes);
+/// A number token; Failure(BadType1Number) when the first byte is an operator byte.
+CharStringToken DecodeCharStringNumber(std::span<const uint8_t> bytes);
+/// An operator token.
+CharStringToken DecodeCharStringOperator(std::span<const uint8_t> bytes);
+
+/// The blend of a multiple-master operator: `values` holds n base values, then for each result
+/// masterCount - 1 deltas; each result is its base plus the deltas weighted by weights[1] on.
+/// weights[0] is not used. Returns n.
+int BlendMasterValues(std::span<const float> values, std::span<const float> weights,
+                      std::span<float> results, int masterCount, int n);
+
+}  // namespace vm

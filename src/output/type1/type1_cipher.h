@@ -1,0 +1,64 @@
+// The two encryptions of Type 1 font programs, both ways.
+//
+// A Type 1 font hides its private dictionary behind the eexec encryption and each charstring
+// and Subr behind the charstring encryption. Both are the same byte cipher with different start
+// keys: every cipher byte is the plain byte XOR the high byte of a running 16-bit key, and the
+// key then moves on from the cipher byte. Each encrypted run begins with lead bytes that only
+// scramble the key; the writer makes them zero.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace vm {
+
+inline constexpr uint16_t kEexecKey = 55665;
+inline constexpr uint16_t kCharStringKey = 4330;
+/// The lead bytes of every encrypted run this editor writes (the fonts' lenIV).
+inline constexpr int kType1LeadBytes = 4;
+
+/// The running state of the cipher.
+class Type1Cipher {
+public:
+    explicit Type1Cipher(uint16_t key) : key_(key) {}
+    uint8_t Encrypt(uint8_t plain) {
+        const auto cipher = static_cast<uint8_t>(plain ^ (key_ >> 8));
+        Advance(cipher);
+        return cipher;
+    }
+    uint8_t Decrypt(uint8_t cipher) {
+        const auto plain = static_cast<uint8_t>(cipher ^ (key_ >> 8));
+        Advance(cipher);
+        return plain;
+    }
+
+private:
+    static constexpr uint16_t kMultiplier = 52845;
+    static constexpr uint16_t kIncrement = 22719;
+    void Advance(uint8_t cipher) {
+        key_ = static_cast<uint16_t>((cipher + key_) * kMultiplier + kIncrement);
+    }
+    uint16_t key_;
+};
+
+/// Puts kType1LeadBytes zero bytes in front of the private part and encrypts it all in place.
+void EncryptEexec(std::vector<uint8_t>& data);
+
+/// Puts `leadBytes` zero bytes in front of a charstring or Subr and encrypts it all in place.
+void EncryptCharString(std::vector<uint8_t>& data, int leadBytes);
+
+/// Decrypts a charstring or Subr in place and drops its lead bytes. A negative count (a font
+/// whose charstrings are stored in the clear) leaves the data as it is. Data shorter than its
+/// lead bytes becomes empty.
+void DecryptCharString(std::vector<uint8_t>& data, int leadBytes);
+
+/// In a whole Type 1 file, decrypts the part after the word "eexec" in place: hexadecimal or
+/// binary, it becomes the plain private part without its lead bytes, and ends after the line
+/// "currentfile closefile" when there is one (the bytes after it stay as they were). Returns the
+/// offset where the plain private part begins. Failure(Type1DataError) when there is no
+/// "eexec".
+size_t DecryptEexecSection(std::vector<uint8_t>& file);
+
+}  // namespace vm

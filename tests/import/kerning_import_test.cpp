@@ -1,0 +1,153 @@
+// Kerning from AFM and PFM files: names matched to the font's glyphs, values scaled to its em,
+// the style values of a PFM file taken only when a font is opened with it.
+#include "import/kerning/kerning_import.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fontdb/character.h"
+#include "fontdb/kerning.h"
+#include "foundation/bytes.h"
+#include "platform/recording_host.h"
+
+namespace vm {
+namespace {
+
+namespace fs = std::filesystem;
+
+class KerningImportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitMemoryManager();
+        dir_ = fs::temp_directory_path() /
+               ("vm-kern-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+        font_ = NewUntitledFont(800, 200, 256);
+        for (const uint16_t code : {'A', 'V', 'T', 'o'}) ReleaseChar(font_, NewChar(font_, code));
+    }
+    void TearDown() override {
+        CloseFont(font_);
+        fs::remove_all(dir_);
+    }
+    fs::path write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+        return dir_ / name;
+    }
+    int16_t kern(char left, char right) {
+        return LookupKernPair(font_->kernTable, static_cast<uint8_t>(left),
+                              static_cast<uint8_t>(right));
+    }
+
+    RecordingHost host_;
+    fs::path dir_;
+    FontHandle font_;
+};
+
+const std::string kAfm =
+    "StartFontMetrics 2.0\r\nItalicAngle -12.5\r\nStartCharMetrics 1\r\nEndCharMetrics\r\n"
+    "StartKernData\r\nStartKernPairs 5\r\nKPX A V -80\r\nKPX T o -41\r\nKPX A unknown -50\r\n"
+    "KPX A\r\nKPX V A 0\r\nEndKernPairs\r\nKPX V o -90\r\n";
+
+TEST_F(KerningImportTest, AfmPairsAreMatchedByNameAndScaledToTheEm) {
+    ASSERT_TRUE(ImportKerningFile(write("x.afm", kAfm), font_, PfmStyle::Ignore));
+    EXPECT_EQ(font_->italicAngle, -125);
+    EXPECT_EQ(kern('A', 'V'), -80);
+    EXPECT_EQ(kern('T', 'o'), -41);
+    EXPECT_EQ(kern('V', 'o'), 0);                   // after EndKernPairs
+    EXPECT_EQ(KernPairCount(font_->kernTable), 2);  // the unknown glyph and the cut line left out
+    EXPECT_TRUE(IsFontModified(font_));
+
+    font_->em = 2048;
+    SetKernPair(font_->kernTable, 'A', 'V', 0);
+    // The kind comes from the extension, in any case; the folder's name does not count.
+    fs::create_directories(dir_ / "metrics.AFM");
+    std::ofstream(dir_ / "metrics.AFM" / "y.AfM", std::ios::binary) << kAfm;
+    ASSERT_TRUE(ImportKerningFile(dir_ / "metrics.AFM" / "y.AfM", font_, PfmStyle::Ignore));
+    EXPECT_EQ(kern('A', 'V'), -164);
+    EXPECT_EQ(kern('T', 'o'), -84);  // -83.97 rounds away from zero
+
+    EXPECT_FALSE(ImportKerningFile(write("z.txt", kAfm), font_, PfmStyle::Ignore));
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_NE(host_.messages[0].text.find("unknown file format"), std::string::npos);
+    EXPECT_FALSE(ImportKerningFile(dir_ / "missing.afm", font_, PfmStyle::Ignore));
+    EXPECT_EQ(host_.messages.size(), 1u);  // quietly
+}
+
+TEST_F(KerningImportTest, AnAfmWithoutPairsStillCounts) {
+    EXPECT_TRUE(ImportKerningFile(write("x.afm", "ItalicAngle 0\nEndCharMetrics\n"), font_,
+                                  PfmStyle::Ignore));
+    EXPECT_EQ(font_->italicAngle, 0);
+    EXPECT_EQ(KernPairCount(font_->kernTable), 0);
+}
+
+/// A PFM file with the three fixed blocks and a pair table.
+std::string Pfm(bool italic, uint16_t pairs) {
+    ByteWriter out;
+    out.zeros(117 + 30 + 52);
+    std::vector<uint8_t> bytes = out.take();
+    bytes[80] = italic ? 1 : 0;
+    bytes[83] = 0xBC;  // weight 700
+    bytes[84] = 0x02;
+    bytes[85] = 2;  // symbol character set
+    const uint32_t table = 117 + 30 + 52;
+    bytes[117 + 14] = static_cast<uint8_t>(table);
+    bytes[117 + 30 + 22] = 0x9C;  // slant -100 tenths
+    bytes[117 + 30 + 23] = 0xFF;
+    bytes[117 + 30 + 48] = static_cast<uint8_t>(pairs);
+    ByteWriter pairTable;
+    pairTable.u16(2);
+    for (const auto& [l, r, v] : {std::tuple{'A', 'V', -80}, std::tuple{'T', 'o', -40}}) {
+        pairTable.u8(static_cast<uint8_t>(l));
+        pairTable.u8(static_cast<uint8_t>(r));
+        pairTable.i16(static_cast<int16_t>(v));
+    }
+    bytes.insert(bytes.end(), pairTable.bytes().begin(), pairTable.bytes().end());
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST_F(KerningImportTest, PfmPairsAndStyleValues) {
+    font_->em = 2048;
+    const fs::path pfm = write("x.pfm", Pfm(true, 2));
+    ASSERT_TRUE(ImportKerningFile(pfm, font_, PfmStyle::Ignore));
+    EXPECT_EQ(kern('A', 'V'), -164);
+    EXPECT_EQ(kern('T', 'o'), -82);
+    EXPECT_FALSE(font_->style.has(FontStyle::Italic));  // chosen for its kerning only
+
+    ASSERT_TRUE(ImportKerningFile(pfm, font_, PfmStyle::Apply));
+    EXPECT_TRUE(font_->style.has(FontStyle::Italic));
+    EXPECT_EQ(font_->weight, 700);
+    EXPECT_EQ(font_->charSet, 2);
+    EXPECT_EQ(font_->italicAngle, -100);
+
+    SetKernPair(font_->kernTable, 'A', 'V', 0);
+    ASSERT_TRUE(ImportKerningFile(write("none.pfm", Pfm(false, 0)), font_, PfmStyle::Ignore));
+    EXPECT_EQ(kern('A', 'V'), 0);
+    // A file cut inside its blocks ends the reading quietly.
+    EXPECT_TRUE(
+        ImportKerningFile(write("cut.pfm", Pfm(false, 2).substr(0, 150)), font_, PfmStyle::Apply));
+    EXPECT_TRUE(host_.messages.empty());
+}
+
+TEST_F(KerningImportTest, TheMetricsBesideAFontAreFoundInOrder) {
+    const fs::path fontPath = dir_ / "Face.pfb";
+    EXPECT_FALSE(ImportKerningBesideFont(fontPath, font_));
+    fs::create_directories(dir_ / "PFM");
+    std::ofstream(dir_ / "PFM" / "FACE.PFM", std::ios::binary) << Pfm(false, 2);
+    EXPECT_TRUE(ImportKerningBesideFont(fontPath, font_));
+    EXPECT_EQ(kern('A', 'V'), -80);
+    write("face.AFM", "EndCharMetrics\nStartKernPairs 1\nKPX A V -10\nEndKernPairs\n");
+    EXPECT_TRUE(ImportKerningBesideFont(fontPath, font_));
+    EXPECT_EQ(kern('A', 'V'), -10);  // the AFM comes before the PFM folder
+    write("Face.pfm", Pfm(false, 2));
+    EXPECT_TRUE(ImportKerningBesideFont(fontPath, font_));
+    EXPECT_EQ(kern('A', 'V'), -80);  // and the PFM beside the font before both
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,112 @@
+// Name tables: AVL trees of names in handles, checked against a map, and the registry's
+// current table and stack.
+#include "import/name_table.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+
+#include "fontdb/font.h"
+#include "fontdb/glyph_names.h"
+#include "foundation/bytes.h"
+#include "foundation/failure.h"
+
+namespace vm {
+namespace {
+
+class NameTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitMemoryManager();
+        SetMoveEveryAllocation(true);
+    }
+    void TearDown() override { SetMoveEveryAllocation(false); }
+};
+
+/// The height of the subtree, or -1 when some node's balance code is wrong.
+int CheckedHeight(MemHandle node) {
+    if (!node) return 0;
+    const NameTreeNode head = *Handle<NameTreeNode>(node);
+    const int left = CheckedHeight(head.left);
+    const int right = CheckedHeight(head.right);
+    if (left < 0 || right < 0) return -1;
+    const uint16_t expected = left > right    ? kLeftHigher
+                              : left == right ? kEvenHeight
+                                              : kRightHigher;
+    if (std::abs(left - right) > 1 || head.balance != expected) return -1;
+    return std::max(left, right) + 1;
+}
+
+TEST_F(NameTableTest, StaysBalancedAndAgreesWithAMap) {
+    NameTable table;
+    std::map<std::string, int16_t> expected;
+    std::mt19937 random(7);
+    for (int i = 0; i < 600; ++i) {
+        const std::string name = "g" + std::to_string(random() % 400);
+        const auto added = table.add(name, static_cast<int16_t>(i));
+        EXPECT_EQ(added.inserted, expected.emplace(name, static_cast<int16_t>(i)).second);
+    }
+    const int height = CheckedHeight(table.root());
+    ASSERT_GT(height, 0);
+    EXPECT_LE(height, 13);  // 1.44 log2 of the node count
+    for (const auto& [name, value] : expected) EXPECT_EQ(table.lookup(name), value);
+    EXPECT_EQ(table.lookup("G1"), kNameAbsent);  // case counts
+    EXPECT_EQ(table.lookup("\xE9"), kNameAbsent);
+
+    const auto again = table.add("g1", 99);  // the first value stays; the node counts the repeat
+    EXPECT_FALSE(again.inserted);
+    EXPECT_EQ(Handle<NameTreeNode>(again.node)->count, 2);
+}
+
+TEST_F(NameTableTest, GlyphNamesOfAFontKeepTheLowerCode) {
+    const FontHandle font = NewUntitledFont(800, 200, 256);
+    SetGlyphName(font, 300, "ornament");
+    SetGlyphName(font, 301, "A");  // 'A' has that name already
+    const NameTable names = MakeGlyphNameTable(font);
+    EXPECT_EQ(names.lookup("ornament"), 300);
+    EXPECT_EQ(names.lookup("A"), 'A');
+    EXPECT_EQ(names.lookup("c1000"), kNameAbsent);  // made-up names are not entered
+    CloseFont(font);
+}
+
+TEST_F(NameTableTest, TheRegistryKeepsTheCurrentTableAndAStack) {
+    ByteWriter resource;
+    resource.u16(2);
+    for (const auto& [slot, name] : {std::pair{6, "m"}, std::pair{4, "l"}}) {
+        resource.u16(static_cast<uint16_t>(slot));
+        resource.append(std::string_view(name));
+        resource.u8(0);
+    }
+    resource.u16(0xFFFF);
+    resource.u16(6);
+    resource.append(std::string_view("moveto"));
+    resource.u8(0);
+    resource.u16(0xFFFF);
+    FillKeywordTables(resource.bytes());
+
+    SelectNameTable(0);
+    EXPECT_EQ(LookupTableName("m"), 6);
+    SelectNameTable(1);
+    EXPECT_EQ(LookupTableName("m"), kNameAbsent);
+    EXPECT_EQ(LookupTableName("moveto"), 6);
+
+    ResetNameTableStack();
+    for (size_t i = 0; i < kMaxSavedNameTables; ++i) PushNameTable();
+    EXPECT_THROW(PushNameTable(), FailureError);
+    SelectNameTable(0);
+    for (size_t i = 0; i < kMaxSavedNameTables; ++i) PopNameTable();
+    EXPECT_EQ(CurrentNameTable(), 1);
+    EXPECT_THROW(PopNameTable(), FailureError);
+    EXPECT_EQ(CurrentNameTable(), 1);
+
+    const std::vector<uint8_t> emptyName = {1, 0, 5, 0, 0};
+    EXPECT_THROW(FillKeywordTables(emptyName), FailureError);
+    EXPECT_THROW(FillKeywordTables(std::vector<uint8_t>{0, 0}), FailureError);
+    for (int id = 0; id < static_cast<int>(kNameTableCount); ++id) FreeNameTable(id);
+}
+
+}  // namespace
+}  // namespace vm

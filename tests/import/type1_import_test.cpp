@@ -1,0 +1,367 @@
+// Opening small Type 1 fonts made to order: what the interpreter builds, where glyphs go, the
+// forms of font program that real fonts use, and damaged fonts, which must fail cleanly.
+#include "import/type1/type1_import.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fontdb/geometry/db_records.h"
+#include "fontdb/glyph_names.h"
+#include "fontdb/hint_table.h"
+#include "foundation/failure.h"
+#include "outline_nodes.h"
+#include "platform/recording_host.h"
+#include "type1_fixture.h"
+
+namespace vm {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Charstring;
+using testing::FixtureFont;
+using testing::Op;
+
+constexpr uint16_t kCodeA = 'A';
+
+/// A closed square at (x, y), 100 wide.
+std::vector<uint8_t> Square(int32_t sbx, int32_t width,
+                            std::initializer_list<testing::CharstringItem> more = {}) {
+    std::vector<uint8_t> body = Charstring({sbx, width, Op::Hsbw});
+    const std::vector<uint8_t> extra = Charstring(more);
+    body.insert(body.end(), extra.begin(), extra.end());
+    const std::vector<uint8_t> square =
+        Charstring({0, 100, Op::RMoveTo, 100, Op::HLineTo, 100, Op::VLineTo, -100, Op::HLineTo,
+                    Op::ClosePath, Op::EndChar});
+    body.insert(body.end(), square.begin(), square.end());
+    return body;
+}
+
+class Type1ImportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitMemoryManager();
+        SetMoveEveryAllocation(true);
+        dir_ = fs::temp_directory_path() /
+               ("vm-type1-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        SetMoveEveryAllocation(false);
+        while (FontHandle font = FirstOpenFont()) CloseFont(font);
+        fs::remove_all(dir_);
+    }
+
+    fs::path write(const std::vector<uint8_t>& bytes, const std::string& name = "font.pfb") {
+        const fs::path path = dir_ / name;
+        testing::WriteBytes(path, bytes);
+        return path;
+    }
+    FontHandle open(const FixtureFont& font) {
+        return ImportType1Font(write(testing::BuildFixtureProgram(font)));
+    }
+    /// The failure code of opening the bytes; Silent when it opened.
+    Message failureOf(const std::vector<uint8_t>& bytes) {
+        const fs::path path = write(bytes);
+        try {
+            CloseFont(ImportType1Font(path));
+        } catch (const FailureError& error) {
+            return error.code();
+        }
+        return Message::Silent;
+    }
+
+    RecordingHost host_;
+    fs::path dir_;
+};
+
+std::vector<StemHint> Hints(FontHandle font, uint16_t code, HintList list) {
+    const HeldChar ch(font, code);
+    return GetCharHints(font, ch.get(), list);
+}
+
+TEST_F(Type1ImportTest, CharstringsBecomePathsWidthsAndStems) {
+    FixtureFont fixture;
+    // A open path left by rmoveto, then a square closed by closepath; stems twice over.
+    fixture.glyphs = {
+        {"A", Charstring({20,          600,         Op::Hsbw,    10,
+                          30,          Op::VStem,   10,          30,
+                          Op::VStem,   0,           50,          Op::HStem,
+                          0,           0,           Op::RMoveTo, 50,
+                          0,           Op::RLineTo, 0,           200,
+                          Op::RMoveTo, 100,         Op::HLineTo, 100,
+                          Op::VLineTo, -100,        Op::HLineTo, Op::ClosePath,
+                          Op::EndChar})},
+        // return in the middle: the walk goes on to the last byte.
+        {"B", Charstring({0, 400, Op::Hsbw, Op::Return, 0, 0, Op::RMoveTo, 10, 10, Op::RLineTo,
+                          Op::ClosePath, Op::EndChar})},
+    };
+    const FontHandle font = open(fixture);
+    {
+        const HeldChar a(font, kCodeA);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->width, 600);
+        ASSERT_EQ(a->elementCount, 2);
+        EXPECT_EQ(GetElementKind(CharElement(a.get(), 0)), ElementKind::OpenPath);
+        EXPECT_EQ(GetElementKind(CharElement(a.get(), 1)), ElementKind::ClosedPath);
+        EXPECT_EQ(PathPointCount(CharElement(a.get(), 1)), 4);
+        // Stored with y downwards: the square lies above the baseline.
+        EXPECT_EQ(PathPoints(CharElement(a.get(), 1))[0].pos, (FontPoint{70, -200}));
+    }
+    const std::vector<StemHint> vertical = Hints(font, kCodeA, HintList::Vertical);
+    ASSERT_EQ(vertical.size(), 1u);
+    EXPECT_EQ(vertical[0], (StemHint{{}, 30, 60, 30}));  // plus the side bearing
+    EXPECT_EQ(Hints(font, kCodeA, HintList::Horizontal).size(), 1u);
+    const HeldChar b(font, 'B');
+    EXPECT_EQ(b->elementCount, 1);
+}
+
+TEST_F(Type1ImportTest, FlexBecomesTwoCurvesAndHintReplacementAddsEachStemOnce) {
+    FixtureFont fixture;
+    // Subr 0 ends a flex, 1 starts it, 2 is a flex point; 3 and 4 are replacement hint sets.
+    fixture.subrs = {
+        Charstring({3, 0, Op::CallOtherSubr, Op::Pop, Op::Pop, Op::SetCurrentPoint, Op::Return}),
+        Charstring({0, 1, Op::CallOtherSubr, Op::Return}),
+        Charstring({0, 2, Op::CallOtherSubr, Op::Return}),
+        Charstring({0, 40, Op::HStem, 100, 20, Op::HStem, Op::Return}),
+        Charstring({0, 40, Op::HStem, 300, 20, Op::HStem, Op::Return}),
+    };
+    std::vector<uint8_t> glyph = Charstring({0, 500, Op::Hsbw, 3, 1, 3, Op::CallOtherSubr, Op::Pop,
+                                             Op::CallSubr, 0, 0, Op::RMoveTo, 1, Op::CallSubr});
+    // The reference point, then the six points of the two curves, ending at (200, 0).
+    for (const auto& [dx, dy] : std::vector<std::pair<int, int>>{
+             {100, 10}, {-50, 0}, {30, 0}, {20, 10}, {30, 0}, {20, 0}, {50, -20}}) {
+        const std::vector<uint8_t> move = Charstring({dx, dy, Op::RMoveTo, 2, Op::CallSubr});
+        glyph.insert(glyph.end(), move.begin(), move.end());
+    }
+    const std::vector<uint8_t> tail =
+        Charstring({50, 200, 0, 0, Op::CallSubr, 0, 100, Op::RLineTo, 4, 1, 3, Op::CallOtherSubr,
+                    Op::Pop, Op::CallSubr, Op::ClosePath, Op::EndChar});
+    glyph.insert(glyph.end(), tail.begin(), tail.end());
+    fixture.glyphs = {{"A", glyph}};
+    const FontHandle font = open(fixture);
+    const std::vector<testing::Contour> contours = testing::CharContours(font, kCodeA);
+    ASSERT_EQ(contours.size(), 1u);
+    // Start, the two curve ends and the point the line reached from the flex end.
+    ASSERT_EQ(contours[0].size(), 4u);
+    bool foundFlexEnd = false;
+    bool foundLineEnd = false;
+    for (const testing::Node& node : contours[0]) {
+        foundFlexEnd |= node.at == testing::Pt{200, 0};
+        foundLineEnd |= node.at == testing::Pt{200, 100};
+    }
+    EXPECT_TRUE(foundFlexEnd && foundLineEnd);
+    const std::vector<StemHint> horizontal = Hints(font, kCodeA, HintList::Horizontal);
+    EXPECT_EQ(horizontal.size(), 3u);  // 0-40 shared by both sets, 100-120 and 300-320
+}
+
+TEST_F(Type1ImportTest, GlyphsGoToTheirCodesAndKeepTheirNames) {
+    FixtureFont standard;
+    standard.glyphs = {{"A", Square(0, 500)}, {"ornament", Square(0, 500)}};
+    FontHandle font = open(standard);
+    EXPECT_TRUE(CharExists(font, kCodeA));
+    EXPECT_EQ(GetGlyphName(font, 274).text, "ornament");
+    EXPECT_EQ(GetCharUnicode(font, 274), 0);  // unencoded: no value, not its code
+    CloseFont(font);
+
+    FixtureFont custom;
+    custom.encoding =
+        "256 array\n0 1 255 {1 index exch /.notdef put} for\n"
+        "dup 97 /alpha put\ndup 65 /A put\nreadonly";
+    custom.glyphs = {{"alpha", Square(0, 500)},
+                     {"A", Square(0, 500)},
+                     {"extra", Square(0, 500)},
+                     // An advance and nothing drawn: kept as the single point of a space.
+                     {"blank", Charstring({0, 300, Op::Hsbw, Op::EndChar})}};
+    font = open(custom);
+    EXPECT_EQ(GetGlyphName(font, 'a').text, "alpha");
+    EXPECT_EQ(GetCharUnicode(font, 'a'), 0xF000 + 'a');
+    EXPECT_EQ(GetGlyphName(font, 256).text, "extra");
+    EXPECT_EQ(GetCharUnicode(font, 256), 0);
+    const HeldChar blank(font, 257);
+    ASSERT_TRUE(blank);
+    EXPECT_EQ(blank->width, 300);
+    ASSERT_EQ(blank->elementCount, 1);
+    EXPECT_EQ(PathPointCount(CharElement(blank.get(), 0)), 1);
+}
+
+TEST_F(Type1ImportTest, SeacBecomesTwoPartsAndTheFontMatrixScalesEverything) {
+    FixtureFont fixture;
+    fixture.fontMatrix = "[0.0005 0 0 0.0005 0 0]";
+    fixture.glyphs = {
+        {"A", Square(0, 1200, {0, 40, Op::VStem})},
+        {"acute", Square(100, 600)},
+        // Aacute: base A (65) and acute (194) moved by (300 - 100, 400).
+        {"Aacute", Charstring({0, 1200, Op::Hsbw, 100, 300, 400, 65, 194, Op::Seac, Op::EndChar})}};
+    const FontHandle font = open(fixture);
+    const HeldChar a(font, kCodeA);
+    EXPECT_EQ(a->width, 600);
+    EXPECT_EQ(Hints(font, kCodeA, HintList::Vertical)[0].width, 20);
+    const uint16_t aacute = 193;  // its default code
+    const HeldChar composite(font, aacute);
+    ASSERT_TRUE(composite);
+    ASSERT_EQ(composite->elementCount, 2);
+    const PartElement accent = *Handle<PartElement>(CharElement(composite.get(), 1));
+    EXPECT_EQ(GetGlyphName(font, accent.code).text, "acute");
+    const AffineMatrix m = GetElementMatrix(accent);
+    EXPECT_EQ(FixedRound(m.FixedAt(MatrixElement::Tx)), 100);  // (300 - 100) / 2, no left edge
+    EXPECT_EQ(FixedRound(m.FixedAt(MatrixElement::Ty)), -200);
+    const std::vector<testing::Contour> square = testing::CharContours(font, kCodeA);
+    ASSERT_EQ(square.size(), 1u);
+    for (const testing::Node& node : square[0]) EXPECT_LE(node.at.x, 50);
+}
+
+TEST_F(Type1ImportTest, FontProgramsInTheFormsRealFontsUseOpen) {
+    const auto base = [] {
+        FixtureFont font;
+        font.glyphs = {{"A", Square(0, 500)}, {"B", Square(0, 510, {1, Op::CallSubr})}};
+        font.subrs = {Charstring({Op::Return}), Charstring({0, 10, Op::HStem, Op::Return})};
+        return font;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(FixtureFont&)> change;
+    };
+    const Case cases[] = {
+        {"CR LF after eexec", [](FixtureFont& f) { f.afterEexec = "\r\n"; }},
+        {"charstrings in the clear", [](FixtureFont& f) { f.lenIV = -1; }},
+        {"fewer Subrs than declared", [](FixtureFont& f) { f.declaredSubrs = 5; }},
+        {"hires in the notice", [](FixtureFont& f) { f.notice = "For hires printers"; }},
+        {"entries on one line", [](FixtureFont& f) { f.entriesOnOneLine = true; }},
+        {"StdVW without StdHW",
+         [](FixtureFont& f) {
+             f.privateValues = "/BlueValues [-10 0 450 460] def /StdVW [80] def\n";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureFont fixture = base();
+        c.change(fixture);
+        const std::vector<uint8_t> program = testing::BuildFixtureProgram(fixture);
+        for (const std::vector<uint8_t>& bytes : {program, testing::AsPfbSegments(program)}) {
+            FontHandle font;
+            const fs::path path = write(bytes);
+            try {
+                font = ImportType1Font(path);
+            } catch (const FailureError& error) {
+                ADD_FAILURE() << "failure " << MessageNumber(error.code());
+                continue;
+            }
+            {
+                const HeldChar b(font, 'B');
+                ASSERT_TRUE(b);
+                EXPECT_EQ(b->width, 510);
+            }
+            if (std::string(c.name) == "StdVW without StdHW") {
+                EXPECT_EQ(font->StdVW[0], 80);
+            }
+            CloseFont(font);
+        }
+    }
+    EXPECT_TRUE(host_.messages.empty());
+}
+
+TEST_F(Type1ImportTest, DamagedFontsFailPromptlyAndLeaveNoFont) {
+    const auto withGlyph = [](std::vector<uint8_t> charstring) {
+        FixtureFont font;
+        font.glyphs = {{"A", Square(0, 500)}, {"B", std::move(charstring)}};
+        font.subrs = {Charstring({0, Op::CallSubr, Op::Return})};  // calls itself
+        return testing::BuildFixtureProgram(font);
+    };
+    // Subrs 1 to 10 each call the next one thirty times: far too much work, never too deep.
+    FixtureFont busy;
+    busy.subrs.push_back(Charstring({Op::Return}));
+    for (int i = 1; i <= 10; ++i) {
+        std::vector<uint8_t> body;
+        for (int k = 0; k < 30; ++k) {
+            const std::vector<uint8_t> call = Charstring({i + 1 <= 10 ? i + 1 : 0, Op::CallSubr});
+            body.insert(body.end(), call.begin(), call.end());
+        }
+        busy.subrs.push_back(body);
+    }
+    busy.glyphs = {{"A", Charstring({0, 500, Op::Hsbw, 1, Op::CallSubr, Op::EndChar})}};
+    std::vector<uint8_t> cut = Charstring({0, 500, Op::Hsbw});
+    cut.push_back(255);  // a five-byte number with one byte
+    cut.push_back(1);
+    FixtureFont cycle;
+    cycle.glyphs = {{"A", Charstring({0, 500, Op::Hsbw, 0, 0, 0, 65, 66, Op::Seac})},
+                    {"B", Charstring({0, 500, Op::Hsbw, 0, 0, 0, 66, 65, Op::Seac})}};
+    std::vector<uint8_t> wrongType = withGlyph(Square(0, 500));
+    const std::string type1 = "/FontType 1";
+    std::search(wrongType.begin(), wrongType.end(), type1.begin(), type1.end())[10] = '3';
+    FixtureFont negative;
+    negative.glyphs = {{"A", Square(0, 500), -5}};
+    FixtureFont tooLong;
+    tooLong.glyphs = {{"A", Square(0, 500), 100000}};
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"Subr calling itself", withGlyph(Charstring({0, 500, Op::Hsbw, 0, Op::CallSubr}))},
+        {"Subr beyond the array", withGlyph(Charstring({0, 500, Op::Hsbw, 7, Op::CallSubr}))},
+        {"negative Subr", withGlyph(Charstring({0, 500, Op::Hsbw, -1, Op::CallSubr}))},
+        {"division by zero", withGlyph(Charstring({0, 500, Op::Hsbw, 5, 0, Op::Div}))},
+        {"blend without masters",
+         withGlyph(Charstring({0, 500, Op::Hsbw, 1, 2, 2, 14, Op::CallOtherSubr}))},
+        {"token cut off", withGlyph(cut)},
+        {"endless work", testing::BuildFixtureProgram(busy)},
+        {"seac cycle", testing::BuildFixtureProgram(cycle)},
+        {"negative length", testing::BuildFixtureProgram(negative)},
+        {"length beyond a charstring", testing::BuildFixtureProgram(tooLong)},
+        {"not Type 1", wrongType},
+        {"no eexec", {'%', '!', ' ', '/', 'F', 'o', 'n', 't', 'T', 'y', 'p', 'e', ' ', '1'}},
+        {"empty", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(failureOf(c.bytes), Message::CannotOpenType1Font);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_FALSE(FirstOpenFont());
+    }
+}
+
+TEST_F(Type1ImportTest, HostileNumbersInTheProgramFail) {
+    FixtureFont font;
+    font.glyphs = {{"A", Square(0, 500)}};
+    const std::string program = [&] {
+        const std::vector<uint8_t> bytes = testing::BuildFixtureProgram(font);
+        return std::string(bytes.begin(), bytes.end());
+    }();
+    // Changes to the clear text, where the reader trusts nothing either.
+    struct Case {
+        const char* name;
+        std::string from;
+        std::string to;
+    };
+    const Case cases[] = {
+        {"matrix not a number", "0.001 0 0 0.001 0 0]", "0.001 0 0 0.001 0 x]"},
+        {"huge matrix", "0.001 0 0 0.001", "1e300 0 0 1e300"},
+        {"code beyond a byte", "/Encoding StandardEncoding def",
+         "/Encoding 256 array dup 300 /A put readonly def"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string changed = program;
+        const size_t at = changed.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        changed.replace(at, c.from.size(), c.to);
+        const Message code = failureOf({changed.begin(), changed.end()});
+        // A huge matrix saturates and still opens; the others cannot.
+        if (std::string(c.name) != "huge matrix") {
+            EXPECT_EQ(code, Message::CannotOpenType1Font);
+        }
+        EXPECT_FALSE(FirstOpenFont());
+    }
+}
+
+}  // namespace
+}  // namespace vm

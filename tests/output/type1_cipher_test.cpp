@@ -1,0 +1,96 @@
+#include "output/type1/type1_cipher.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/failure.h"
+
+namespace vm {
+namespace {
+
+std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+std::string Hex(const std::vector<uint8_t>& bytes, size_t perLine) {
+    static const char* digits = "0123456789abcdef";
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        text.push_back(digits[bytes[i] >> 4]);
+        text.push_back(digits[bytes[i] & 15]);
+        if ((i + 1) % perLine == 0) text += "\r\n";
+    }
+    return text;
+}
+
+constexpr std::string_view kPrivate =
+    "dup/Private 8 dict dup begin\r/RD{string currentfile exch readstring pop}def\r"
+    "end\rmark currentfile closefile\n";
+
+TEST(CharStringCipher, RoundTripsAndDropsTheLeadBytes) {
+    std::vector<uint8_t> zeros(4, 0);
+    EncryptCharString(zeros, kType1LeadBytes);
+    EXPECT_EQ(zeros.size(), 8u);
+    DecryptCharString(zeros, kType1LeadBytes);
+    EXPECT_EQ(zeros, std::vector<uint8_t>(4, 0));
+
+    // The stored .notdef entry: "0 500 hsbw endchar" behind four zero lead bytes.
+    std::vector<uint8_t> notdef = {139, 248, 136, 13, 14};
+    EncryptCharString(notdef, kType1LeadBytes);
+    EXPECT_EQ(notdef, (std::vector<uint8_t>{0x10, 0xBF, 0x31, 0x70, 0x79, 0xC8, 0x2F, 0x06, 0x80}));
+
+    // A font with lenIV -1 keeps its charstrings in the clear.
+    std::vector<uint8_t> plain = {139, 14};
+    DecryptCharString(plain, -1);
+    EXPECT_EQ(plain, (std::vector<uint8_t>{139, 14}));
+}
+
+/// A clear part, then the private part encrypted in the given form after the separator.
+std::vector<uint8_t> MakeFile(std::string_view separator, bool hex, std::string_view privatePart,
+                              std::string_view after = "0000\rcleartomark\r") {
+    std::vector<uint8_t> encrypted = Bytes(privatePart);
+    EncryptEexec(encrypted);
+    std::string file = "%!FontType1\rcurrentfile eexec";
+    file += separator;
+    file += hex ? Hex(encrypted, 32) : Text(encrypted);
+    file += after;
+    return Bytes(file);
+}
+
+TEST(EexecSection, DecryptsBinaryAndHexadecimalAfterAnySeparator) {
+    struct Case {
+        std::string_view separator;
+        bool hex;
+    };
+    for (const Case& c : {Case{"\r", false}, Case{"\n", false}, Case{" ", true}, Case{"\r", true},
+                          Case{"\r\n", true}, Case{"\r\n", false}}) {
+        std::vector<uint8_t> file = MakeFile(c.separator, c.hex, kPrivate);
+        const size_t start = DecryptEexecSection(file);
+        const std::string text = Text(file);
+        EXPECT_EQ(text.substr(start, kPrivate.size()), kPrivate)
+            << "separator " << c.separator.size() << " hex " << c.hex;
+        // What follows the private part is left as it stands.
+        EXPECT_EQ(text.substr(start + kPrivate.size()), "0000\rcleartomark\r");
+    }
+}
+
+TEST(EexecSection, PrivatePartEndingInCarriageReturnRunsToTheEnd) {
+    const std::string privatePart = "dup/Private 8 dict dup begin\rmark currentfile closefile\r";
+    std::vector<uint8_t> file = MakeFile("\r", false, privatePart, "");
+    const size_t start = DecryptEexecSection(file);
+    EXPECT_EQ(Text(file).substr(start), privatePart);
+}
+
+TEST(EexecSection, MissingEexecIsAType1DataError) {
+    std::vector<uint8_t> file = Bytes("%!FontType1\rcurrentfile eexecute\r1234");
+    try {
+        DecryptEexecSection(file);
+        ADD_FAILURE();
+    } catch (const FailureError& error) {
+        EXPECT_EQ(error.code(), Message::Type1DataError);
+    }
+}
+
+}  // namespace
+}  // namespace vm

@@ -1,0 +1,244 @@
+// The files of a Type 1 generation: their layout, their names, the metric files' choices, and
+// what is left on disk after a failure.
+#include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../scratch_folder.h"
+#include "fontdb/glyph_names.h"
+#include "foundation/failure.h"
+#include "foundation/failure_file_name.h"
+#include "output/metrics/pfm_writer.h"
+#include "output/postscript/postscript_names.h"
+#include "output/type1/generate_type1.h"
+#include "platform/recording_host.h"
+#include "type1_fixture.h"
+
+namespace vm {
+namespace {
+
+using namespace output_testing;
+using testing_support::ReadFile;
+using testing_support::ScratchFolder;
+using testing_support::WriteFile;
+
+uint32_t Le32(const std::string& bytes, size_t at) {
+    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+           uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+}
+int16_t Le16(const std::vector<uint8_t>& bytes, size_t at) {
+    return static_cast<int16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+std::set<std::string> FileNames(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+bool FreeTypeOpens(const std::filesystem::path& path) {
+    FT_Library library;
+    if (FT_Init_FreeType(&library) != 0) return false;
+    FT_Face face;
+    const bool opened = FT_New_Face(library, path.string().c_str(), 0, &face) == 0;
+    if (opened) FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return opened;
+}
+
+bool Disassembles(const std::filesystem::path& path) {
+    return std::system(("t1disasm '" + path.string() + "' >/dev/null 2>&1").c_str()) == 0;
+}
+
+class Type1Files : public ::testing::Test {
+protected:
+    void SetUp() override { InitMemoryManager(); }
+    void TearDown() override {
+        while (FontHandle font = FirstOpenFont()) CloseFont(font);
+    }
+    void SetName(FontHandle font, FontStringId id, std::string_view text) {
+        SetFontString(font, FontStringKind::FontString, static_cast<int32_t>(id), text);
+    }
+    RecordingHost host;
+    ScratchFolder folder;
+};
+
+TEST_F(Type1Files, PcFormIsThreeSegmentsAndItsCompanionsNamedByThePrefix) {
+    FontHandle font = MakeSampleFont(1000, folder / "Sample.VLM");
+    font->uniqueId = 0;
+    SetName(font, FontStringId::FileNamePrefix, "Smp");
+    GeneratePostScriptFont(font, Type1FileForm::Pc);
+    EXPECT_EQ(FileNames(folder.path()),
+              (std::set<std::string>{"Smp_____.PFB", "Smp_____.AFM", "Smp_____.PFM", "Smp_____.CFG",
+                                     "Smp_____.INF"}));
+    const std::string pfb = ReadFile(folder / "Smp_____.PFB");
+    size_t at = 0;
+    for (const char kind : {'\x01', '\x02', '\x01'}) {
+        ASSERT_EQ(pfb[at], '\x80');
+        ASSERT_EQ(pfb[at + 1], kind);
+        at += 6 + Le32(pfb, at + 2);
+    }
+    EXPECT_EQ(pfb.substr(at), "\x80\x03");
+    const std::string clear = pfb.substr(6, Le32(pfb, 2));
+    const size_t vm = clear.find("%%VMusage: 1024 ");
+    ASSERT_NE(vm, std::string::npos);
+    EXPECT_EQ(clear[vm + 11 + 15], '\r');
+    EXPECT_EQ(std::stol(clear.substr(vm + 16)), static_cast<long>(pfb.size() - 20 + 1024));
+    EXPECT_NE(clear.find("\r%/UniqueID 0 def\r"), std::string::npos);
+    EXPECT_NE(
+        ReadFile(folder / "Smp_____.CFG").find("\r\nFONT Sample-Regular Smp__ 1 1 0 1 0 1\r\n"),
+        std::string::npos);
+    EXPECT_NE(ReadFile(folder / "Smp_____.INF").find("PCFileNamePrefix (Smp__)\r\n"),
+              std::string::npos);
+}
+
+TEST_F(Type1Files, UnixFormHoldsThePrivatePartAsHexLines) {
+    FontHandle font = MakeSampleFont(2048, folder / "Sample.VLM");
+    GeneratePostScriptFont(font, Type1FileForm::Unix);
+    EXPECT_EQ(FileNames(folder.path()), (std::set<std::string>{"Sample.NXT", "Sample.AFM"}));
+    const std::string nxt = ReadFile(folder / "Sample.NXT");
+    const size_t start = nxt.find("eexec\r") + 6;
+    const size_t end = nxt.find("\r0000000000");
+    size_t lines = 0;
+    for (size_t at = start; at < end; at = nxt.find('\r', at) + 1, ++lines) {
+        const size_t length = nxt.find('\r', at) - at;
+        if (nxt.find('\r', at) < end) {
+            EXPECT_EQ(length, 128u);
+        }
+    }
+    EXPECT_GT(lines, 10u);
+    EXPECT_EQ(nxt.find('\n'), std::string::npos);
+    EXPECT_EQ(ReadFile(folder / "Sample.AFM").find('\r'), std::string::npos);
+    EXPECT_TRUE(Disassembles(folder / "Sample.NXT"));
+}
+
+TEST_F(Type1Files, HostileNamesGiveAValidFontInTheFontsOwnFolder) {
+    const std::filesystem::path inner = folder / "fonts";
+    std::filesystem::create_directory(inner);
+    for (const std::string_view hostile :
+         {"Paren(this)", "Back\\slash", "../x", "/", "Ctl\x01\x1f\x7f\r", ") cleartomark (", "%"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(inner))
+            std::filesystem::remove(entry.path());
+        FontHandle font = MakeSampleFont(1000, inner / "Sample.VLM");
+        for (FontStringId id :
+             {FontStringId::PostScriptName, FontStringId::FullName, FontStringId::FamilyName,
+              FontStringId::Notice, FontStringId::FileNamePrefix, FontStringId::WeightName,
+              FontStringId::WindowsMenuName})
+            SetName(font, id, hostile);
+        SetGlyphName(font, kOCode, hostile);
+        GeneratePostScriptFont(font, Type1FileForm::Pc);
+        const std::filesystem::path pfb = Type1FontFilePath(font, Type1FileForm::Pc);
+        EXPECT_EQ(pfb.parent_path(), inner) << hostile;
+        EXPECT_EQ(FileNames(inner).size(), 5u) << hostile;
+        EXPECT_EQ(FileNames(folder.path()), std::set<std::string>{"fonts"}) << hostile;
+        EXPECT_TRUE(FreeTypeOpens(pfb)) << hostile;
+        EXPECT_TRUE(Disassembles(pfb)) << hostile;
+        const std::string name = OutputFontName(font);
+        EXPECT_EQ(name.find_first_of("()<>[]{}/% "), std::string::npos) << name;
+        const std::string afm = ReadFile(std::filesystem::path(pfb).replace_extension(".AFM"));
+        EXPECT_NE(afm.find("\r\nFontName " + name + "\r\n"), std::string::npos) << hostile;
+        EXPECT_NE(afm.find(" N " + OutputGlyphName(font, kOCode) + " ;"), std::string::npos);
+        // gs must find the font under the same name as the AFM gives it.
+        const std::filesystem::path job = inner / "show.ps";
+        WriteFile(job, "(" + EscapePostScriptString(pfb.string()) + ") (r) file .loadfont /" +
+                           name +
+                           " findfont 50 scalefont setfont 10 10 moveto (HOT) show showpage\n");
+        const std::string gs =
+            "gs -q -dBATCH -dNOPAUSE -sDEVICE=nullpage --permit-file-read=" + inner.string() +
+            "/ '" + job.string() + "' >/dev/null 2>&1";
+        EXPECT_EQ(std::system(gs.c_str()), 0) << hostile;
+        std::filesystem::remove(job);
+        CloseFont(font);
+    }
+}
+
+TEST_F(Type1Files, MetricFilesNameOnlyWrittenGlyphsByWholeCodes) {
+    FontHandle font = MakeSampleFont(1000, folder / "Sample.VLM");
+    font->charSet = kSymbolCharSet;
+    font->italicAngle = -120;
+    AddSquare(NewChar(font, 300), 1000, 0, 0, 100);  // beyond one byte
+    NewChar(font, 'V');                              // no elements: not written
+    for (const auto& [left, right] :
+         {std::pair<uint16_t, uint16_t>{300, kOCode}, {kOCode, 'V'}, {kOCode, kBaseCode}})
+        SetKernPair(font->kernTable, left, right, -30);
+    // The low byte of 300 is 44, which names no glyph: the pair must not kern ',' and 'O'.
+    GeneratePostScriptFont(font, Type1FileForm::Pc);
+    const std::filesystem::path pfb = Type1FontFilePath(font, Type1FileForm::Pc);
+    const std::string afm = ReadFile(std::filesystem::path(pfb).replace_extension(".AFM"));
+    EXPECT_NE(afm.find("C -1 ; WX 1000 ; N c300 ;"), std::string::npos);
+    EXPECT_NE(afm.find("StartKernPairs 4\r\n"), std::string::npos);
+    EXPECT_NE(afm.find("KPX c300 O -30\r\n"), std::string::npos);
+    EXPECT_EQ(afm.find("KPX O V"), std::string::npos);
+    EXPECT_NE(afm.find("\nCC Aacute 2 ; PCC A 0 0 ; PCC acute 200 50 ;\n"), std::string::npos);
+
+    const std::vector<uint8_t> pfm =
+        BuildPfmImage(font, font->capHeight, font->xHeight, font->ascender, font->descender);
+    constexpr size_t kEtm = 147;
+    EXPECT_EQ(Le16(pfm, kEtm + 2 * 11), -120) << "etmSlant in tenths of a degree";
+    EXPECT_EQ(Le16(pfm, kEtm + 2 * 24), 3) << "pairs written";
+    const uint32_t kern = pfm[131] | pfm[132] << 8 | pfm[133] << 16 | pfm[134] << 24;
+    ASSERT_EQ(Le16(pfm, kern), 3);
+    // Ascending by (second << 8 | first): O-A, H-Aacute, A-O.
+    const std::vector<std::pair<uint8_t, uint8_t>> order = {{pfm[kern + 2], pfm[kern + 3]},
+                                                            {pfm[kern + 6], pfm[kern + 7]},
+                                                            {pfm[kern + 10], pfm[kern + 11]}};
+    EXPECT_EQ(order, (std::vector<std::pair<uint8_t, uint8_t>>{
+                         {kOCode, kBaseCode}, {kBaseCode, kOCode}, {kSquareCode, kSeacCode}}));
+    EXPECT_EQ(pfm[95], 0) << "a symbol font's width table starts at code 0";
+    EXPECT_EQ(Le16(pfm, 93), 1000) << "widest character";
+}
+
+TEST_F(Type1Files, AFailureOrCancelLeavesTheOldFilesAsTheyWere) {
+    FontHandle font = MakeSampleFont(1000, folder / "Sample.VLM");
+    SetName(font, FontStringId::FileNamePrefix, "Old");
+    const std::vector<std::string> names = {"Old_____.PFB", "Old_____.AFM", "Old_____.PFM",
+                                            "Old_____.INF"};
+    for (const std::string& name : names) WriteFile(folder / name, "old " + name);
+    // The CFG file cannot be written: a folder stands in its place.
+    std::filesystem::create_directory(folder / "Old_____.CFG");
+    try {
+        GeneratePostScriptFont(font, Type1FileForm::Pc);
+        ADD_FAILURE() << "generation succeeded";
+    } catch (const FailureError& error) {
+        EXPECT_EQ(error.code(), Message::CannotCreateFile);
+        EXPECT_NE(FailureFileName().find("Old_____.CFG"), std::string::npos);
+    }
+    EXPECT_EQ(ReadFile(folder / "Old_____.PFB"), "old Old_____.PFB");
+    std::filesystem::remove(folder / "Old_____.CFG");
+
+    host.escapeOnPoll = host.keyPolls + 1;
+    try {
+        GeneratePostScriptFont(font, Type1FileForm::Pc);
+        ADD_FAILURE() << "generation was not cancelled";
+    } catch (const FailureError& error) {
+        EXPECT_EQ(error.code(), Message::Silent);
+    }
+    for (const std::string& name : names) EXPECT_EQ(ReadFile(folder / name), "old " + name);
+    EXPECT_EQ(FileNames(folder.path()).size(), names.size()) << "no temporary file is left";
+}
+
+TEST_F(Type1Files, AnEmptyFontGeneratesAFontOfNotdefAlone) {
+    FontHandle font = MakeSampleFont(1000, folder / "Empty.VLM");
+    for (uint16_t code = 0; code < font->slotCount; ++code) {
+        if (CharHandle ch = GetCharByCode(font, code)) {
+            ReleaseChar(font, ch);
+            UnlinkAndFreeChar(font, ch);
+        }
+    }
+    SetName(font, FontStringId::FileNamePrefix, "Empty");
+    GeneratePostScriptFont(font, Type1FileForm::Pc);
+    EXPECT_TRUE(FreeTypeOpens(folder / "Empty___.PFB"));
+    EXPECT_TRUE(Disassembles(folder / "Empty___.PFB"));
+    EXPECT_NE(ReadFile(folder / "Empty___.AFM").find("StartCharMetrics 0\r\nEndCharMetrics"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace vm
