@@ -2,7 +2,9 @@
 // parameter records and their scaling.
 #include "outline/curve_fit.h"
 
+#include <array>
 #include <cmath>
+#include <random>
 
 #include "outline/sample_filters.h"
 #include "outline_test_support.h"
@@ -33,6 +35,12 @@ std::vector<CurveSample> Wave(double length, double amplitude) {
     for (int x = 0; x <= int(length); ++x)
         out.push_back(Sample(x, amplitude * std::sin(x * 2 * M_PI / length)));
     return out;
+}
+
+Polygon Polyline(const std::vector<CurveSample>& samples) {
+    Polygon line;
+    for (const CurveSample& s : samples) line.push_back({double(s.x), double(s.y)});
+    return line;
 }
 
 /// The largest distance of any of the samples from the fitted path.
@@ -150,6 +158,38 @@ TEST_F(CurveFitTest, AnUnsplittableSpanBecomesStraight) {
     EXPECT_EQ(points[1].pos, (FontPoint{10, 0}));
     EXPECT_EQ(points[0].out, points[0].pos);
     EXPECT_EQ(points[1].in, points[1].pos);
+}
+
+// Random scribbles of every length, under every record and mode, end with a path whose points
+// lie near the samples (merging and snapping move anchors by up to their distances): every
+// filter walk finishes and stays inside the stroke.
+TEST_F(CurveFitTest, RandomStrokesEndInPlace) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> step(-3, 3), length(2, 400), width(0, 30);
+    const CharHandle ch = MakeChar('r');
+    for (int round = 0; round < 150; ++round) {
+        std::vector<CurveSample> samples{Sample(0, 0)};
+        const int n = length(random);
+        for (int k = 1; k < n; ++k)
+            samples.push_back({static_cast<int16_t>(samples.back().x + step(random)),
+                               static_cast<int16_t>(samples.back().y + step(random)), kPlainSample,
+                               0, static_cast<int16_t>(round % 3 == 2 ? width(random) : 0)});
+        const DataTableId table =
+            std::array{DataTableId::CurveFitFreehand, DataTableId::CurveFitFreehandLoose,
+                       DataTableId::CurveFitTrace}[size_t(round % 3)];
+        const FitMode mode = std::array{FitMode::Plain, FitMode::FourNeighbourBoundary,
+                                        FitMode::Pressure}[size_t(round % 3)];
+        const std::vector<CurveSample> original = samples;
+        const CurveFitParams params = LoadCurveFitParams(table);
+        const MemHandle path = Fit(ch, samples, params, static_cast<int16_t>(1 + round % 3), mode);
+        ASSERT_GE(PointsOf(path).size(), 1u) << round;
+        const double reach = 2.0 * std::max(params.mergeDistance, params.snapDistance) + 2;
+        for (const PathPoint& p : PointsOf(path))
+            EXPECT_LE(DistanceToPolyline(Polyline(original), {double(p.pos.x), double(p.pos.y)}),
+                      reach)
+                << round;
+        DeleteElementByHandle(ch, path);
+    }
 }
 
 TEST_F(CurveFitTest, RecordsAndTheirScaling) {

@@ -183,8 +183,10 @@ TEST_F(TraceTest, TracedLettersFollowTheirImages) {
     }
 }
 
-// Random pixels make many small boundaries and must not take long.
+// Random pixels make many small boundaries and must not take long. (Blocks stay where they are
+// here: moving every block at each allocation measures the test aid, not the trace.)
 TEST_F(TraceTest, NoiseEndsPromptly) {
+    SetMoveEveryAllocation(false);
     std::mt19937 random(10);
     Surface noise = Blank(300, 300);
     for (int32_t y = 0; y < 300; ++y)
@@ -194,11 +196,11 @@ TEST_F(TraceTest, NoiseEndsPromptly) {
         for (int32_t x = 0; x < 300; ++x) checkers.setPixel(x, y, (x + y) & 1);
     for (const Surface* image : {&noise, &checkers}) {
         const auto start = std::chrono::steady_clock::now();
-        Trace(*image);
+        const CharHandle traced = Trace(*image);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(seconds, 20.0);
-        std::printf("noise traced in %.2f s\n", seconds);
+        EXPECT_LT(seconds, 10.0);
+        std::printf("noise traced into %d paths in %.2f s\n", traced->elementCount, seconds);
     }
 }
 
