@@ -183,6 +183,14 @@ TEST_F(TraceTest, TracedLettersFollowTheirImages) {
     }
 }
 
+#ifdef VM_SANITIZE
+// The checked build is many times slower, most of all in correcting the directions of
+// thousands of paths.
+constexpr double kPromptSeconds = 90;
+#else
+constexpr double kPromptSeconds = 5;
+#endif
+
 // Random pixels make many small boundaries and must not take long. (Blocks stay where they are
 // here: moving every block at each allocation measures the test aid, not the trace.)
 TEST_F(TraceTest, NoiseEndsPromptly) {
@@ -199,7 +207,7 @@ TEST_F(TraceTest, NoiseEndsPromptly) {
         const CharHandle traced = Trace(*image);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(seconds, 10.0);
+        EXPECT_LT(seconds, kPromptSeconds);
         std::printf("noise traced into %d paths in %.2f s\n", traced->elementCount, seconds);
     }
 }
