@@ -25,6 +25,9 @@ const std::map<DialogTemplateId, DialogTemplate>& Templates() {
                  resources::FontAttributesDialogTemplate,
                  resources::MoreFontAttributesDialogTemplate,
                  resources::GenerateFontsDialogTemplate,
+                 resources::TraceToolDialogTemplate,
+                 resources::ChangeWeightDialogTemplate,
+                 resources::ExpandStrokeDialogTemplate,
              }) {
             DialogTemplate dialog = make();
             all.emplace(dialog.id, std::move(dialog));

@@ -94,6 +94,57 @@ constexpr std::array<std::string_view, 16> kHelpCursor{
     "X  XooX XooX    ", "    XooXXooX    ", "    XooX XX     ", "     XX         ",
 };
 
+// The caps: the stroke ends flat where its centre line (black) ends, round, or squared off half
+// a width beyond it.
+constexpr std::array<std::string_view, 20> kButtCapIcon{
+    "                    ", "                    ", "                    ", "                    ",
+    "                    ", "                    ", "gggggggggggg        ", "gggggggggggg        ",
+    "gggggggggggg        ", "gggggggggggg        ", "XXXXXXXXXXXXX       ", "gggggggggggg        ",
+    "gggggggggggg        ", "gggggggggggg        ", "                    ", "                    ",
+    "                    ", "                    ", "                    ", "                    ",
+};
+
+constexpr std::array<std::string_view, 20> kRoundCapIcon{
+    "                    ", "                    ", "                    ", "                    ",
+    "                    ", "                    ", "gggggggggggggg      ", "ggggggggggggggg     ",
+    "gggggggggggggggg    ", "gggggggggggggggg    ", "XXXXXXXXXXXXXggg    ", "gggggggggggggggg    ",
+    "ggggggggggggggg     ", "gggggggggggggg      ", "                    ", "                    ",
+    "                    ", "                    ", "                    ", "                    ",
+};
+
+constexpr std::array<std::string_view, 20> kSquareCapIcon{
+    "                    ", "                    ", "                    ", "                    ",
+    "                    ", "                    ", "gggggggggggggggg    ", "gggggggggggggggg    ",
+    "gggggggggggggggg    ", "gggggggggggggggg    ", "XXXXXXXXXXXXXggg    ", "gggggggggggggggg    ",
+    "gggggggggggggggg    ", "gggggggggggggggg    ", "                    ", "                    ",
+    "                    ", "                    ", "                    ", "                    ",
+};
+
+// The joins: the outer corner of a turn is pointed, round, or cut straight.
+constexpr std::array<std::string_view, 20> kMiterJoinIcon{
+    "                    ", "                    ", "                    ", "ggggggggggggg       ",
+    "ggggggggggggg       ", "ggggggggggggg       ", "ggggggggggggg       ", "XXXXXXXXXXggg       ",
+    "gggggggggXggg       ", "gggggggggXggg       ", "gggggggggXggg       ", "     ggggXggg       ",
+    "     ggggXggg       ", "     ggggXggg       ", "     ggggXggg       ", "     ggggXggg       ",
+    "     ggggXggg       ", "     ggggXggg       ", "     ggggXggg       ", "     ggggXggg       ",
+};
+
+constexpr std::array<std::string_view, 20> kRoundJoinIcon{
+    "                    ", "                    ", "                    ", "ggggggggggg         ",
+    "gggggggggggg        ", "ggggggggggggg       ", "ggggggggggggg       ", "XXXXXXXXXXggg       ",
+    "gggggggggXggg       ", "gggggggggXggg       ", "gggggggggXggg       ", "     ggggXggg       ",
+    "     ggggXggg       ", "     ggggXggg       ", "     ggggXggg       ", "     ggggXggg       ",
+    "     ggggXggg       ", "     ggggXggg       ", "     ggggXggg       ", "     ggggXggg       ",
+};
+
+constexpr std::array<std::string_view, 20> kBevelJoinIcon{
+    "                    ", "                    ", "                    ", "gggggggggg          ",
+    "ggggggggggg         ", "gggggggggggg        ", "ggggggggggggg       ", "XXXXXXXXXXggg       ",
+    "gggggggggXggg       ", "gggggggggXggg       ", "gggggggggXggg       ", "     ggggXggg       ",
+    "     ggggXggg       ", "     ggggXggg       ", "     ggggXggg       ", "     ggggXggg       ",
+    "     ggggXggg       ", "     ggggXggg       ", "     ggggXggg       ", "     ggggXggg       ",
+};
+
 struct PictureEntry {
     PictureId id;
     std::span<const std::string_view> rows;
@@ -113,6 +164,26 @@ const std::array kPictures = std::to_array<PictureEntry>({
     {PictureId::PenCursor, kPenCursor, {0, 0}},
     {PictureId::PencilCursor, kPencilCursor, {0, 0}},
     {PictureId::HelpCursor, kHelpCursor, {0, 0}},
+    {PictureId::ButtCapIcon, kButtCapIcon, {}},
+    {PictureId::RoundCapIcon, kRoundCapIcon, {}},
+    {PictureId::SquareCapIcon, kSquareCapIcon, {}},
+    {PictureId::MiterJoinIcon, kMiterJoinIcon, {}},
+    {PictureId::RoundJoinIcon, kRoundJoinIcon, {}},
+    {PictureId::BevelJoinIcon, kBevelJoinIcon, {}},
+});
+
+struct PictureName {
+    std::string_view name;
+    PictureId id;
+};
+
+const std::array kPictureNames = std::to_array<PictureName>({
+    {"BUTTEND", PictureId::ButtCapIcon},
+    {"ROUNDEND", PictureId::RoundCapIcon},
+    {"SQREND", PictureId::SquareCapIcon},
+    {"MITERJ", PictureId::MiterJoinIcon},
+    {"ROUNDJ", PictureId::RoundJoinIcon},
+    {"BEVELJ", PictureId::BevelJoinIcon},
 });
 
 }  // namespace
@@ -120,6 +191,12 @@ const std::array kPictures = std::to_array<PictureEntry>({
 std::optional<Picture> FindPicture(PictureId id) {
     for (const PictureEntry& entry : kPictures)
         if (entry.id == id) return Picture{entry.rows, entry.hotSpot};
+    return std::nullopt;
+}
+
+std::optional<PictureId> FindPictureByName(std::string_view name) {
+    for (const PictureName& entry : kPictureNames)
+        if (entry.name == name) return entry.id;
     return std::nullopt;
 }
 

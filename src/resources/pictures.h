@@ -28,6 +28,13 @@ enum class PictureId : int16_t {
     PenCursor = 132,
     PencilCursor = 136,
     HelpCursor = 137,
+    // The cap and join buttons of the stroke dialog, each a stroke in grey over its centre line.
+    ButtCapIcon = 200,
+    RoundCapIcon = 201,
+    SquareCapIcon = 202,
+    MiterJoinIcon = 203,
+    RoundJoinIcon = 204,
+    BevelJoinIcon = 205,
 };
 
 struct Picture {
@@ -39,6 +46,10 @@ struct Picture {
 
 /// The picture of that id; nothing for an id that has none.
 std::optional<Picture> FindPicture(PictureId id);
+
+/// The picture that a dialog template names (an icon radio button's label); nothing for a name
+/// that has none.
+std::optional<PictureId> FindPictureByName(std::string_view name);
 
 /// The colour of a picture character as 0xAARRGGBB (0 for clear).
 uint32_t PictureColour(char pixel);

@@ -50,6 +50,8 @@ const std::map<DataTableId, Image>& DataTableImages() {
         std::map<DataTableId, Image> laidOut;
         for (const resources::DataTableSource& table : resources::CharacterCodeTableSources())
             laidOut.emplace(table.id, LayOutDataTable(table.words));
+        for (const resources::DataTableSource& table : resources::CurveFitTableSources())
+            laidOut.emplace(table.id, LayOutDataTable(table.words));
         for (const resources::ByteTableSource& table : resources::HintingTableSources())
             laidOut.emplace(table.id, Image(table.bytes.begin(), table.bytes.end()));
         return laidOut;

@@ -91,6 +91,11 @@ enum class AppStringId : int16_t {
 
 /// The tables of raw data, by their resource ids. Their words are little-endian.
 enum class DataTableId : int16_t {
+    /// The curve-fit parameters of freehand drawing (normal and tight fit), of freehand drawing
+    /// with the loose fit, and of automatic tracing: 30 bytes each.
+    CurveFitFreehand = 200,
+    CurveFitFreehandLoose = 201,
+    CurveFitTrace = 202,
     /// The alignment-zone class of each code 0 to 255: one byte each.
     HintZoneClasses = 400,
     /// The Unicode value of each code 0 to 273, then 0xFFFF.

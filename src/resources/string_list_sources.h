@@ -30,6 +30,8 @@ struct DataTableSource {
 
 /// The tables of character codes.
 std::span<const DataTableSource> CharacterCodeTableSources();
+/// The parameter records of curve fitting.
+std::span<const DataTableSource> CurveFitTableSources();
 
 /// A table given as bytes rather than words.
 struct ByteTableSource {

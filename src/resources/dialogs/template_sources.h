@@ -19,5 +19,8 @@ DialogTemplate CharInfoDialogTemplate();
 DialogTemplate FontAttributesDialogTemplate();
 DialogTemplate MoreFontAttributesDialogTemplate();
 DialogTemplate GenerateFontsDialogTemplate();
+DialogTemplate TraceToolDialogTemplate();
+DialogTemplate ChangeWeightDialogTemplate();
+DialogTemplate ExpandStrokeDialogTemplate();
 
 }  // namespace vm::resources
