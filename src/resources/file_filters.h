@@ -19,7 +19,7 @@ enum class FileFilterList : int16_t {
     PostScriptText = 6,
 };
 
-/// The specification of that filter list; nothing for a number that names none.
+/// The filter text of that list (descriptions and patterns); nothing for a number that names none.
 std::optional<std::string_view> FileFilterSpec(FileFilterList list);
 
 }  // namespace vm
