@@ -9,6 +9,7 @@
 #include "fontdb/geometry/path_bounds.h"
 #include "foundation/failure.h"
 #include "foundation/fixed.h"
+#include "foundation/wait_cursor.h"
 #include "platform/host.h"
 #include "raster/char_grid_fit.h"
 #include "raster/scan_converter.h"
@@ -318,10 +319,7 @@ void RenderCharBitmap(FontHandle font, CharHandle ch, const CharRasterRequest& r
 
 CharImageHandle RenderCharImage(FontHandle font, CharHandle ch, int16_t pixelSize,
                                 int16_t& leftOffset) {
-    CurrentHost().setCursor(CursorShape::Wait);
-    struct ArrowAtEnd {
-        ~ArrowAtEnd() { CurrentHost().setCursor(CursorShape::Arrow); }
-    } arrow;
+    const WaitCursor wait;
 
     int16_t em = static_cast<int16_t>(font->ascent + font->descent);
     if (em == 0) em = font->em;

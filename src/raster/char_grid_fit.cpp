@@ -20,16 +20,6 @@ std::vector<StemEdges> CharStems(FontHandle font, CharHandle ch, HintList list) 
 
 }  // namespace
 
-int16_t FontXHeight(FontHandle font) {
-    if (font->xHeight != 0) return font->xHeight;
-    const HeldChar x(font, kXHeightCode);
-    if (!x) return 0;
-    FontRect bounds;
-    GetCharBounds(x.get(), bounds, BoundsFlag::EmptyFirst | BoundsFlag::Tight);
-    font->xHeight = bounds.top;
-    return bounds.top;
-}
-
 bool RasterSetupGridFit(FontHandle font, CharHandle ch, Fixed sx, Fixed sy, int16_t gx,
                         int16_t gy) {
     FontRect bounds;
@@ -39,7 +29,7 @@ bool RasterSetupGridFit(FontHandle font, CharHandle ch, Fixed sx, Fixed sy, int1
     const GridFitSource source{.bounds = bounds,
                                .verticalStems = vertical,
                                .horizontalStems = horizontal,
-                               .xHeight = FontXHeight(font),
+                               .xHeight = GetXHeight(font),
                                .ascent = font->ascent,
                                .descent = font->descent};
     return SetupScanConverter(source, sx, sy, gx, gy);

@@ -14,8 +14,4 @@ namespace vm {
 /// scale is above 1.0. Finding the character's hints may run the automatic hinting.
 bool RasterSetupGridFit(FontHandle font, CharHandle ch, Fixed sx, Fixed sy, int16_t gx, int16_t gy);
 
-/// The top of the font's 'x' (y down, so negative above the baseline), kept in the font's
-/// x-height field once measured; 0 when the font has no 'x'.
-int16_t FontXHeight(FontHandle font);
-
 }  // namespace vm

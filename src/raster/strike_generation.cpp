@@ -13,6 +13,7 @@
 #include "foundation/fixed.h"
 #include "foundation/progress.h"
 #include "foundation/show_message.h"
+#include "foundation/wait_cursor.h"
 #include "hinting/hint_options.h"
 #include "hinting/stem_widths.h"
 #include "platform/host.h"
@@ -96,14 +97,6 @@ public:
     ~GridFitSwitch() { SetGridFitEnabled(false); }
     GridFitSwitch(const GridFitSwitch&) = delete;
     GridFitSwitch& operator=(const GridFitSwitch&) = delete;
-};
-
-class WaitCursorScope {
-public:
-    WaitCursorScope() { CurrentHost().setCursor(CursorShape::Wait); }
-    ~WaitCursorScope() { CurrentHost().setCursor(CursorShape::Arrow); }
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
 };
 
 int16_t Abs16(int16_t v) { return static_cast<int16_t>(std::abs(int32_t{v})); }
@@ -272,7 +265,7 @@ void GenerateBitmapStrikes(FontHandle font, std::span<int16_t> sizes, bool onlyS
     if (sizes.empty()) return;
     const bool screen = sizes[0] == 0;
     if (screen) sizes[0] = kScreenStrikePixels;
-    const WaitCursorScope wait;
+    const WaitCursor wait;
     const ExtraExtent extra = StrikeExtraExtent(font);
 
     const int32_t slots = font->slotCount;
@@ -301,13 +294,13 @@ void GenerateBitmapStrikes(FontHandle font, std::span<int16_t> sizes, bool onlyS
                 const MemHandle current = work.node->strike;
                 const bool stale = MetricsOf(current) != metrics;
                 if (stale && !screen && !asked) {
-                    CurrentHost().setCursor(CursorShape::Arrow);
+                    SetAppCursor(CursorShape::Arrow);
                     if (ShowMessage(Message::BitmapsMustBeRegenerated, Caption::Warning,
                                     Box::OkCancel | Box::IconInformation) == BoxButton::Cancel) {
                         Failure(Message::Silent);
                     }
                     asked = rebuild = true;
-                    CurrentHost().setCursor(CursorShape::Wait);
+                    SetAppCursor(CursorShape::Wait);
                 }
                 // Once the user agreed, every size of this call is rendered whole.
                 work.strike.reset(stale && rebuild ? MakeStrike(metrics)

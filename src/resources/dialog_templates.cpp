@@ -13,6 +13,8 @@ const std::map<DialogTemplateId, DialogTemplate>& Templates() {
         for (DialogTemplate (*make)() : {
                  resources::HintingControlDialogTemplate,
                  resources::ProgressDialogTemplate,
+                 resources::InterpolateDialogTemplate,
+                 resources::InterpolateSetupDialogTemplate,
                  resources::ScaleDialogTemplate,
                  resources::FlipDialogTemplate,
                  resources::RotationDialogTemplate,

@@ -39,4 +39,19 @@ inline constexpr ControlId kHintRecalcButton = 34;
 inline constexpr ControlId kHintManualLabel = 35;
 inline constexpr ControlId kHintAutoLabel = 36;
 
+// Interpolate: the blend amount and how sources are made compatible.
+inline constexpr DialogTemplateId kInterpolateDialog = 520;
+inline constexpr ControlId kInterpolateOk = 1;
+inline constexpr ControlId kInterpolateCancel = 2;
+inline constexpr ControlId kInterpolateAmount = 10;
+inline constexpr ControlId kInterpolateInsertPoints = 11;
+inline constexpr ControlId kInterpolateCorrectDirection = 12;
+
+// Interpolate Setup: the two master fonts.
+inline constexpr DialogTemplateId kInterpolateSetupDialog = 530;
+inline constexpr ControlId kInterpolateSetupOk = 1;
+inline constexpr ControlId kInterpolateSetupCancel = 2;
+inline constexpr ControlId kInterpolateSource1 = 10;
+inline constexpr ControlId kInterpolateSource2 = 11;
+
 }  // namespace vm

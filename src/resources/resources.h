@@ -80,6 +80,8 @@ enum class AppStringId : int16_t {
     FontNotice = 101,
     /// The face of the small labels.
     LabelFace = 103,
+    /// The entry for no font in a list of fonts.
+    NoFont = 104,
     /// The About box: the version line, the release line and the captions of its two figures.
     VersionLine = 108,
     ReleaseLine = 109,

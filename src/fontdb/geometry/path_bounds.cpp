@@ -260,4 +260,14 @@ int16_t HitTestPathSegment(MemHandle element, int16_t x, int16_t y) {
     return -1;
 }
 
+int16_t GetXHeight(FontHandle font) {
+    if (font->xHeight != 0) return font->xHeight;
+    const HeldChar x(font, kXHeightCode);
+    if (!x) return 0;
+    FontRect bounds;
+    GetCharBounds(x.get(), bounds, BoundsFlag::EmptyFirst | BoundsFlag::Tight);
+    font->xHeight = bounds.top;
+    return bounds.top;
+}
+
 }  // namespace vm

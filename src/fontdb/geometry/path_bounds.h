@@ -48,6 +48,10 @@ void RefreshCharPartBounds(FontHandle font, CharHandle ch);
 /// cancellation once per slot.
 FontRect GetFontBounds(FontHandle font);
 
+/// The font's x-height: the top of 'x' (y down, so negative above the baseline), cached in
+/// Font::xHeight; 0 when the font has no 'x'.
+int16_t GetXHeight(FontHandle font);
+
 /// Start index of the first segment passing through the box of ±2 units around (x, y), edges
 /// included; -1 when none does and for images and parts.
 int16_t HitTestPathSegment(MemHandle element, int16_t x, int16_t y);

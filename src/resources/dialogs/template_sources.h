@@ -7,6 +7,8 @@ namespace vm::resources {
 
 DialogTemplate HintingControlDialogTemplate();
 DialogTemplate ProgressDialogTemplate();
+DialogTemplate InterpolateDialogTemplate();
+DialogTemplate InterpolateSetupDialogTemplate();
 DialogTemplate ScaleDialogTemplate();
 DialogTemplate FlipDialogTemplate();
 DialogTemplate RotationDialogTemplate();

@@ -45,6 +45,16 @@ TEST_F(PathBoundsTest, CharacterBoundsAreTightAndCached) {
     EXPECT_EQ(Bounds(ch).left, -50);
 }
 
+TEST_F(PathBoundsTest, TheXHeightIsTheTopOfXMeasuredOnceAndForgottenWhenXChanges) {
+    EXPECT_EQ(GetXHeight(font_), 0) << "no 'x' yet";
+    const CharHandle x = MakeChar(kXHeightCode);
+    AddPolygon(x, {{0, 0}, {400, 0}, {400, -480}, {0, -480}});
+    EXPECT_EQ(GetXHeight(font_), -480);
+    EXPECT_EQ(font_->xHeight, -480);
+    MarkCharChanged(x);
+    EXPECT_EQ(font_->xHeight, 0) << "a changed 'x' drops the cached value";
+}
+
 TEST_F(PathBoundsTest, StrokedCharactersGrowByHalfThePen) {
     struct Case {
         uint32_t join;
