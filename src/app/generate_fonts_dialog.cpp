@@ -120,6 +120,8 @@ void RebuildStrikes(FontHandle font, const SizeList& sizes, bool selectedOnly) {
     for (uint16_t code = 0; code < font->slotCount; ++code) {
         const HeldChar ch(font, code);
         if (!ch) continue;
+        // A character left out of this rendering stays marked, to be rendered the next time.
+        if (selectedOnly && !TestSlotFlag(font, code, SlotFlag::Selected)) continue;
         ch->flags.clear(CharFlag::ChangedSinceBitmaps);
         BroadcastCharChanged(font.raw(), ch.get().raw(), kWholeCharArea,
                              ChangeFlags::FromBits(kBitmapsChanged));

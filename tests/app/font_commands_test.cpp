@@ -323,6 +323,40 @@ TEST_F(FontCommandsTest, MoreAttributeValuesReadAndWriteTheirEntries) {
     EXPECT_EQ(copies.extra.fontRevision, 0x18000);  // 1.5
 }
 
+TEST_F(FontCommandsTest, GenerateFontsChecksItsSizesAndKeepsTheMarksOfCharactersNotRendered) {
+    using namespace generate_items;
+    const FontHandle font = FontWithSquare(800, 200, 'A', 300);
+    NewChar(font, 'B');
+    for (const uint16_t code : {'A', 'B'}) MarkCharChanged(HeldChar(font, code).get());
+    Select(font, {'A'});
+    std::vector<int16_t> rendered;
+    Generators().strikes = [&](FontHandle, std::span<const int16_t> sizes, bool selectedOnly) {
+        rendered.assign(sizes.begin(), sizes.end());
+        EXPECT_TRUE(selectedOnly);
+    };
+    GenerateChoices() = {};
+    backend.then([](ScriptedDialog& d) {
+        d.click(kType1);  // no Type 1 this time: its forms grey
+        EXPECT_FALSE(d.control(kWindowsForm).enabled);
+        d.click(kRegenerateBitmaps);
+        d.pressEnter();  // refused: no size given
+        EXPECT_FALSE(d.ended());
+        d.type(kSizes, "12, 10, 300");
+        d.pressEnter();  // refused: 300 is no pixel size
+        EXPECT_FALSE(d.ended());
+        d.type(kSizes, "12, 10");
+        d.pressEnter();
+    });
+    GenerateFontsDialog(font);
+    Generators() = {};
+    EXPECT_EQ(rendered, (std::vector<int16_t>{10, 12}));
+    EXPECT_EQ(host.messages.size(), 2u);
+    EXPECT_FALSE(HeldChar(font, 'A')->flags.has(CharFlag::ChangedSinceBitmaps));
+    EXPECT_TRUE(HeldChar(font, 'B')->flags.has(CharFlag::ChangedSinceBitmaps));
+    EXPECT_FALSE(GenerateChoices().type1);
+    EXPECT_TRUE(GenerateChoices().windowsForm);  // remembered for next time
+}
+
 TEST(OS2Defaults, ScaleWithTheEm) {
     InitMemoryManager();
     struct Case {

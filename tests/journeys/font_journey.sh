@@ -47,28 +47,63 @@ start() {  # start FILE...: the editor, once its frame shows
   "$editor" "$@" &
   pids+=($!)
   editor_pid=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     frame=$(xdotool search --all --onlyvisible --pid "$editor_pid" --name '^Vellumetrica 3.5$' \
       2>/dev/null | head -1 || true)
     [[ -n $frame ]] && break
     sleep 0.1
   done
   [[ -n $frame ]] || fail "the frame did not show"
-  sleep 3
+  idle
   xdotool windowactivate --sync "$frame" 2>/dev/null || true
+}
+cpu() { awk '{print $14 + $15}' "/proc/$editor_pid/stat" 2>/dev/null || echo gone; }
+idle() {  # waits until the editor has used no processor time for half a second
+  local before after
+  for _ in $(seq 240); do
+    before=$(cpu); sleep 0.5; after=$(cpu)
+    [[ $before == "$after" ]] && return 0
+  done
+  fail "the editor stayed busy"
 }
 keys() {
   for key in "$@"; do
+    idle
     xdotool windowactivate --sync "$frame" 2>/dev/null || true
     xdotool key "$key"
-    sleep 0.4
+    sleep 0.2
   done
+}
+dialog() {  # dialog NAME: waits for the dialog and gives it the keyboard
+  local id=
+  for _ in $(seq 300); do
+    id=$(xdotool search --all --onlyvisible --pid "$editor_pid" --name "^$1\$" 2>/dev/null | head -1 || true)
+    [[ -n $id ]] && break
+    sleep 0.1
+  done
+  [[ -n $id ]] || fail "no dialog '$1'"
+  xdotool windowactivate --sync "$id" 2>/dev/null || true
+  idle
+}
+closed() {  # closed NAME: waits until the dialog has gone
+  for _ in $(seq 600); do
+    xdotool search --all --onlyvisible --pid "$editor_pid" --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "the dialog '$1' stayed"
 }
 exit_editor() {
   keys alt+f x
-  for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 300); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$editor_pid" 2>/dev/null && fail "the editor did not exit"
   wait "$editor_pid" || fail "the editor exited with status $?"
+}
+pfbs() {  # pfbs N: waits until N generated fonts are there, and their writing is over
+  for _ in $(seq 600); do
+    (( $(ls "$home"/*.PFB 2>/dev/null | wc -l) >= $1 )) && closed Progress && return 0
+    sleep 0.1
+  done
+  fail "Generate fonts wrote no PFB"
 }
 box_height() { "$glyph_box" "$1" A | awk '{print $4 - $2}'; }
 
@@ -76,21 +111,25 @@ box_height() { "$glyph_box" "$1" A | awk '{print $4 - $2}'; }
 start "$home/C059 Roman.pfb"
 shot opened
 keys ctrl+a alt+s l
+dialog Scale
 xdotool type 50
-keys Return
+xdotool key Return
+closed Scale
 sleep 2
 shot scaled
 keys alt+f a
-sleep 1
+dialog "Save As"
 xdotool type "Sortie é.vlm"
-keys Return
-sleep 2
+xdotool key Return
+closed "Save As"
+for _ in $(seq 100); do [[ -f "$home/Sortie é.vlm" ]] && break; sleep 0.1; done
 [[ -f "$home/Sortie é.vlm" ]] || fail "Save as wrote no file"
 keys alt+f g
-sleep 1
+dialog "Generate Fonts"
 shot generate
-keys Return
-sleep 3
+xdotool key Return
+closed "Generate Fonts"
+pfbs 1
 generated=$(ls "$home"/*.PFB 2>/dev/null | head -1)
 [[ -n $generated ]] || fail "Generate fonts wrote no PFB"
 [[ -f ${generated%.PFB}.AFM && -f ${generated%.PFB}.PFM ]] || fail "no AFM or PFM beside the PFB"
@@ -98,13 +137,15 @@ before=$(box_height "$home/C059 Roman.pfb")
 after=$(box_height "$generated")
 (( after * 2 >= before - 4 && after * 2 <= before + 4 )) ||
   fail "the generated A is $after units high, not half of $before"
+idle
 xdotool type A  # the same selection as a freshly opened window
-sleep 1
+idle
 grid first
 exit_editor
 
 # The saved file shows the same grid.
 start "$home/Sortie é.vlm"
+idle
 shot reopened
 grid second
 differing=$(compare -metric AE "$work/first.png" "$work/second.png" /dev/null 2>&1 || true)
@@ -117,25 +158,27 @@ first_frame=$frame
 # A second editor: a new font of 2048 units takes the copied A, scaled.
 start
 keys ctrl+n
-sleep 1
-keys alt+a
+dialog "Font Attributes"
+xdotool key alt+a
 xdotool type 1638
-keys alt+d
+xdotool key alt+d
 xdotool type 410
-keys Return
+xdotool key Return
+closed "Font Attributes"
 sleep 1
 keys ctrl+v
-sleep 1
+sleep 2
 shot pasted
 keys alt+f a
-sleep 1
+dialog "Save As"
 xdotool type "Grande.vlm"
-keys Return
-sleep 2
+xdotool key Return
+closed "Save As"
 keys alt+f g
-sleep 1
-keys Return
-sleep 3
+dialog "Generate Fonts"
+xdotool key Return
+closed "Generate Fonts"
+pfbs 2
 large=$(ls -t "$home"/*.PFB | head -1)
 [[ $large != "$generated" ]] || fail "the second font generated nothing"
 # Type 1 output is in thousandths of the em: a character scaled to the new em keeps its size.
