@@ -184,10 +184,6 @@ GenerateFontsChoices& GenerateChoices() {
     return choices;
 }
 
-bool IsSizeInList(std::span<const int16_t> sizes, int32_t size) {
-    return size == 0 || std::ranges::find(sizes, size) != sizes.end();
-}
-
 void GenerateFontsDialog(FontHandle font) {
     const GenerateFontsChoices& c = GenerateChoices();
     const GenerationMachinery& machinery = Generators();

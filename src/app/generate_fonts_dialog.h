@@ -39,9 +39,6 @@ struct GenerateFontsChoices {
 /// The choices in force (for tests).
 GenerateFontsChoices& GenerateChoices();
 
-/// True for 0 (the screen strike, always kept) and for a size of the list.
-bool IsSizeInList(std::span<const int16_t> sizes, int32_t size);
-
 /// Runs the dialog and, on OK, the generation.
 void GenerateFontsDialog(FontHandle font);
 

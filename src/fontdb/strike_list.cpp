@@ -1,5 +1,7 @@
 #include "fontdb/strike_list.h"
 
+#include <algorithm>
+
 namespace vm {
 
 StrikeNodeHandle NewStrikeNode(uint16_t pixelSize, MemHandle strike) {
@@ -43,6 +45,10 @@ void RemoveStrike(FontHandle font, uint16_t pixelSize) {
         DisposeHandle(at);
         return;
     }
+}
+
+bool IsSizeInList(std::span<const int16_t> sizes, int32_t size) {
+    return size == 0 || std::ranges::find(sizes, size) != sizes.end();
 }
 
 }  // namespace vm

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "fontdb/font.h"
 #include "foundation/handle.h"
@@ -32,5 +33,8 @@ void FreeStrikeList(FontHandle font);
 
 /// Unlinks the node of that pixel size and frees it with its strike; nothing when there is none.
 void RemoveStrike(FontHandle font, uint16_t pixelSize);
+
+/// True for 0 (the screen strike, always kept) and for a size of the list.
+bool IsSizeInList(std::span<const int16_t> sizes, int32_t size);
 
 }  // namespace vm

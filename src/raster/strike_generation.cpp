@@ -44,10 +44,6 @@ bool GridFitsFont(FontHandle font) {
     return font->flags.has(FontFlag::AutoHint) && font->em <= kMaxGridFitEm;
 }
 
-bool IsSizeInList(std::span<const int16_t> sizes, uint16_t size) {
-    return std::ranges::find(sizes, static_cast<int16_t>(size)) != sizes.end();
-}
-
 StrikeUseQuery*& UseQuery() {
     static StrikeUseQuery* query = nullptr;
     return query;
