@@ -374,25 +374,19 @@ void GlyphProgram::AnchorHeights() {
     const size_t b = lowest.value_or(0), top = highest.value_or(0);
     const ControlValueList& list = in_.controlValues;
 
-    const bool bottomPointed = IsPointed(b, t);
-    if (bottomPointed) {
-        e_.Push(kRoundThreeQuarterPhase);
-        e_.EmitByte(kSROUND);
-    }
+    // The bottom is rounded to the grid even when it is pointed. A rounding with a phase of
+    // three quarters of a pixel would let a pointed tip hang below the line it reaches, but it
+    // keeps the sign of the distance: a tip on the baseline (a control value of 0, as every size
+    // small enough gives it) would be lifted three quarters of a pixel above the line instead.
     AnchorToControlValue(b, NearestControlValue(g_.yMin, list, ControlValueClass::BottomHeights));
     touchedY_[b] = 1;
     AlignSameCoordinate(g_.yMin, Axis::Y, b);
 
-    if (HasFlag(in_.generatorFlags, TTGeneratorFlag::SimplifiedHinting)) {
-        if (bottomPointed) e_.EmitByte(kRTG);
-        return;
-    }
+    if (HasFlag(in_.generatorFlags, TTGeneratorFlag::SimplifiedHinting)) return;
     const bool topPointed = IsPointed(top, t);
     if (topPointed) {
         e_.Push(kRoundQuarterPhaseHigh);
         e_.EmitByte(kSROUND);
-    } else if (bottomPointed) {
-        e_.EmitByte(kRTG);
     }
     AnchorToControlValue(top, NearestControlValue(g_.yMax, list, ControlValueClass::TopHeights));
     touchedY_[top] = 1;

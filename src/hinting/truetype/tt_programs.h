@@ -23,7 +23,6 @@ enum TTFunction : uint8_t {
 inline constexpr uint8_t kRoundUpFromSevenEighths = 69;
 inline constexpr uint8_t kRoundUpFromThreeQuarters = 70;
 inline constexpr uint8_t kRoundQuarterPhaseHigh = 93;
-inline constexpr uint8_t kRoundThreeQuarterPhase = 120;
 
 /// The zone of a glyph's own points (zone 0 is the twilight zone).
 inline constexpr uint8_t kGlyphZoneNumber = 1;

@@ -68,6 +68,8 @@ FontHandle MakeAlphabet() {
         {{40, 700}, {560, 700}, {560, 630}, {340, 630}, {340, 0}, {260, 0}, {260, 630}, {40, 630}});
     AddPolygon(add('V', 640),
                {{20, 700}, {110, 700}, {320, 100}, {530, 700}, {620, 700}, {365, 0}, {275, 0}});
+    // A pointed bottom on the baseline.
+    AddPolygon(add('v', 500), {{0, 500}, {90, 500}, {250, 80}, {410, 500}, {500, 500}, {250, 0}});
     const CharHandle o = add('O', 700);
     AddContour(
         o,
@@ -80,7 +82,7 @@ FontHandle MakeAlphabet() {
     return font;
 }
 
-const std::vector<uint16_t> kCodes = {'H', 'E', 'I', 'L', 'T', 'V', 'O'};
+const std::vector<uint16_t> kCodes = {'H', 'E', 'I', 'L', 'T', 'v', 'V', 'O'};
 constexpr FT_Pos kPixel = 64;
 
 TEST_F(TTInterpreterTest, EveryGlyphLoadsAtEverySizeUnderEveryOption) {
@@ -102,13 +104,15 @@ TEST_F(TTInterpreterTest, EveryGlyphLoadsAtEverySizeUnderEveryOption) {
 
 TEST_F(TTInterpreterTest, StraightLettersStandOnTheBaselineWithWholePixelTops) {
     const FontHandle font = MakeAlphabet();
-    for (uint32_t flags : {0x001u, 0x003u}) {
+    // Diagonal hints may move a diagonal's ends off the baseline; stem hints alone keep the
+    // pointed v on it too.
+    for (const auto& [flags, letters] : {std::pair{0x001u, 6u}, std::pair{0x003u, 5u}}) {
         const std::vector<uint8_t> file = BuildHintedTestFont(font, kCodes, flags);
         FT_Face face = nullptr;
         ASSERT_EQ(FT_New_Memory_Face(library_, file.data(), FT_Long(file.size()), 0, &face), 0);
         for (FT_UInt ppem = 8; ppem <= 72; ++ppem) {
             FT_Set_Pixel_Sizes(face, 0, ppem);
-            for (FT_UInt gid = 1; gid <= 5; ++gid) {  // H E I L T
+            for (FT_UInt gid = 1; gid <= letters; ++gid) {
                 ASSERT_EQ(FT_Load_Glyph(face, gid, FT_LOAD_NO_BITMAP | FT_LOAD_PEDANTIC), 0);
                 const FT_Outline& outline = face->glyph->outline;
                 FT_Pos bottom = outline.points[0].y, top = bottom;
@@ -117,7 +121,9 @@ TEST_F(TTInterpreterTest, StraightLettersStandOnTheBaselineWithWholePixelTops) {
                     top = std::max(top, outline.points[i].y);
                 }
                 EXPECT_EQ(bottom, 0) << char(kCodes[gid - 1]) << " at " << ppem;
-                EXPECT_EQ(top % kPixel, 0) << char(kCodes[gid - 1]) << " at " << ppem;
+                if (kCodes[gid - 1] != 'v') {
+                    EXPECT_EQ(top % kPixel, 0) << char(kCodes[gid - 1]) << " at " << ppem;
+                }
             }
         }
         FT_Done_Face(face);
