@@ -79,7 +79,6 @@ constexpr size_t kMaxMacNameBytes = 255;
 constexpr size_t kMaxWindowsNameBytes = 510;
 // kern
 constexpr size_t kKernSubtableHeader = 14;
-constexpr size_t kKernPairSize = 6;
 constexpr uint16_t kKernHorizontal = 0x0001;
 constexpr uint16_t kKernCrossStream = 0x8000;
 constexpr int32_t kKernProgressSteps = 20;
@@ -305,7 +304,6 @@ void ReadTrueTypeKerning(FontHandle font, const TrueTypeTables& t, const GlyphMa
                     }
                     SetKernPair(table, l, r, value);
                 }
-                (void)kKernPairSize;
             }
             start += length;
         }
