@@ -4,11 +4,16 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "fontdb/character.h"
 #include "fontdb/geometry/db_records.h"
 #include "fontdb/kerning.h"
 #include "foundation/failure.h"
@@ -30,6 +35,8 @@ const fs::path kFontFolders[] = {"/usr/share/fonts/truetype/liberation",
 const fs::path kLiberationSerif =
     "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
 const fs::path kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+/// More glyphs than a font has codes: the components of those left out are drawn in as outlines.
+const fs::path kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 class RealTrueTypeTest : public ::testing::Test {
 protected:
@@ -167,7 +174,7 @@ TEST_F(RealTrueTypeTest, EveryFontOfThePackagesOpens) {
 }
 
 TEST_F(RealTrueTypeTest, AdvancesAndOutlinesMatchFreeType) {
-    for (const fs::path& file : {kLiberationSerif, kDejaVuSerif}) {
+    for (const fs::path& file : {kLiberationSerif, kDejaVuSerif, kDejaVuSans}) {
         SCOPED_TRACE(file.string());
         const Comparison result = CompareWithFreeType(file);
         EXPECT_GT(result.compared, 600);
@@ -181,6 +188,51 @@ TEST_F(RealTrueTypeTest, AdvancesAndOutlinesMatchFreeType) {
 TEST_F(RealTrueTypeTest, KerningComesFromTheKernTable) {
     const FontHandle font = ImportTrueTypeFont(kDejaVuSerif);
     EXPECT_EQ(KernPairCount(font->kernTable), 1367);
+    EXPECT_TRUE(host_.messages.empty());
+}
+
+TEST_F(RealTrueTypeTest, FontsWithMoreGlyphsThanCodesSayWhatWasLeftOut) {
+    const FontHandle font = ImportTrueTypeFont(kDejaVuSans);
+    EXPECT_EQ(font->slotCount, 4096);
+    // Every character the code vector knows is there, wherever the cursor ran out.
+    for (const int code : {int{'A'}, int{'z'}, 0xE9, 183, 256, 273})
+        EXPECT_TRUE(CharExists(font, static_cast<uint16_t>(code))) << code;
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_NE(host_.messages[0].text.find("glyphs of file"), std::string::npos);
+}
+
+TEST_F(RealTrueTypeTest, DamagedCopiesFailCleanly) {
+    const fs::path source = "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf";
+    const auto size = static_cast<size_t>(fs::file_size(source));
+    std::vector<uint8_t> original(size);
+    std::ifstream(source, std::ios::binary)
+        .read(reinterpret_cast<char*>(original.data()), static_cast<std::streamsize>(size));
+    const fs::path damaged =
+        fs::temp_directory_path() / ("vm-damaged-" + std::to_string(::getpid()) + ".ttf");
+    const auto attempt = [&](const std::vector<uint8_t>& bytes) {
+        std::ofstream(damaged, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        try {
+            CloseFont(ImportTrueTypeFont(damaged));
+        } catch (const FailureError& error) {
+            EXPECT_EQ(error.code(), Message::CannotOpenTrueTypeFont);
+            EXPECT_FALSE(FirstOpenFont());
+        }
+    };
+    for (size_t cut = 0; cut < 8; ++cut)
+        attempt({original.begin(), original.begin() + cut * size / 8});
+    std::mt19937 random(7);
+    for (int i = 0; i < 12; ++i) {
+        std::vector<uint8_t> bytes = original;
+        // The directory and the tables' heads are where damage misleads most.
+        for (int k = 0; k < 6; ++k)
+            bytes[random() % 1024] ^= static_cast<uint8_t>(1 + random() % 255);
+        for (int k = 0; k < 6; ++k)
+            bytes[random() % size] ^= static_cast<uint8_t>(1 + random() % 255);
+        attempt(bytes);
+    }
+    fs::remove(damaged);
 }
 
 }  // namespace

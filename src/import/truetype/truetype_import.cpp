@@ -255,14 +255,16 @@ void ReadNames(FontHandle font, std::span<const uint8_t> name) {
     }
 }
 
+/// The OS/2 defaults come last, so that a font without the table gets those of its own em,
+/// metrics and character set.
 void ReadTrueTypeFontInfo(FontHandle font, const TrueTypeTables& t) {
-    InitOS2Defaults(font);
-    ReadOS2(font, t.os2);
     ReadPclt(font, t.pclt);
     ReadHead(font, t.head);
     ReadHhea(font, t.hhea);
     ReadPostMetrics(font, t.post);
     ReadNames(font, t.name);
+    InitOS2Defaults(font);
+    ReadOS2(font, t.os2);
 }
 
 // --- Kerning --------------------------------------------------------------------------------
