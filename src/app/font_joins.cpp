@@ -19,6 +19,7 @@
 #include "foundation/show_message.h"
 #include "hinting/hinting_control_dialog.h"
 #include "import/kerning/kerning_import.h"
+#include "import/truetype/truetype_import.h"
 #include "import/type1/type1_import.h"
 #include "platform/cp1252.h"
 #include "platform/desktop.h"
@@ -75,6 +76,9 @@ void InstallFontJoins() {
     openers.loadNative = LoadNative;
     openers.importType1 = [](const std::filesystem::path& path) {
         return ImportType1Font(path).raw();
+    };
+    openers.importTrueType = [](const std::filesystem::path& path) {
+        return ImportTrueTypeFont(path).raw();
     };
     openers.importKerning = [](const std::filesystem::path& path, MemHandle font) {
         return ImportKerningFile(path, FontHandle(font), PfmStyle::Apply);

@@ -35,6 +35,8 @@ enum class StringListId : int16_t {
     DefaultGlyphNames = 106,
     /// The glyph names of the standard PostScript encoding, by its codes.
     StandardEncodingNames = 107,
+    /// The 258 standard Macintosh glyph names of the TrueType post table, by index.
+    MacintoshGlyphNames = 108,
     /// Formats of the lines written to the report log.
     ReportFormats = 110,
     /// The text of every message and failure code.
@@ -102,6 +104,8 @@ enum class DataTableId : int16_t {
     CodeToUnicode = 500,
     /// The standard-encoding code of each code 0 to 273 (0 for none).
     CodeToStandardCode = 510,
+    /// The Unicode value of each standard Macintosh glyph name from index 1 on, then 0xFFFF.
+    MacintoshGlyphUnicodes = 520,
 };
 
 /// The marker after the last item of a string list.

@@ -17,6 +17,7 @@
 #include "foundation/show_message.h"
 #include "hinting/stem_finder.h"
 #include "import/kerning/kerning_import.h"
+#include "import/truetype/truetype_import.h"
 #include "import/type1/type1_import.h"
 #include "output/type1/generate_type1.h"
 
@@ -44,6 +45,7 @@ FontHandle OpenFontFile(const std::filesystem::path& path) {
         }
         return font;
     }
+    if (extension == ".ttf") return ImportTrueTypeFont(path);
     if (extension != ".vlm") {
         SetFailureFileName(path);
         Failure(Message::UnknownFileFormat);
