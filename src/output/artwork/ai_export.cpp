@@ -69,9 +69,9 @@ struct PageMatrix {
 
     /// `first` applied before this one.
     PageMatrix after(const PageMatrix& first) const {
-        return {first.a * a + first.b * c,         first.a * b + first.b * d,
-                first.c * a + first.d * c,         first.c * b + first.d * d,
-                first.tx * a + first.ty * c + tx,  first.tx * b + first.ty * d + ty};
+        return {first.a * a + first.b * c,        first.a * b + first.b * d,
+                first.c * a + first.d * c,        first.c * b + first.d * d,
+                first.tx * a + first.ty * c + tx, first.tx * b + first.ty * d + ty};
     }
     std::pair<double, double> apply(double x, double y) const {
         return {a * x + c * y + tx, b * x + d * y + ty};
@@ -80,9 +80,9 @@ struct PageMatrix {
 
 /// A part's matrix, turned to work on y-up coordinates.
 PageMatrix PartMatrixYUp(const AffineMatrix& m) {
-    return {GetMatrixElement(m, MatrixElement::A),   -GetMatrixElement(m, MatrixElement::B),
-            -GetMatrixElement(m, MatrixElement::C),  GetMatrixElement(m, MatrixElement::D),
-            GetMatrixElement(m, MatrixElement::Tx),  -GetMatrixElement(m, MatrixElement::Ty)};
+    return {GetMatrixElement(m, MatrixElement::A),  -GetMatrixElement(m, MatrixElement::B),
+            -GetMatrixElement(m, MatrixElement::C), GetMatrixElement(m, MatrixElement::D),
+            GetMatrixElement(m, MatrixElement::Tx), -GetMatrixElement(m, MatrixElement::Ty)};
 }
 
 // --- Measuring --------------------------------------------------------------------------------
@@ -141,9 +141,8 @@ Measured MeasureAiArtwork(FontHandle font, bool selectedOnly) {
         const FontRect box = CharBox(ch.get());
         if (std::max({std::abs(box.left), std::abs(box.right), std::abs(box.top),
                       std::abs(box.bottom)}) > kCoordinateLimit) {
-            const BoxButton answer =
-                ShowMessage(Message::CharacterExceedsLimits, Caption::Error, Box::OkCancel,
-                            GetGlyphName(font, code).text);
+            const BoxButton answer = ShowMessage(Message::CharacterExceedsLimits, Caption::Error,
+                                                 Box::OkCancel, GetGlyphName(font, code).text);
             if (answer == BoxButton::Cancel) Failure(Message::Silent);
         }
         RectAddPoint(m.box, {box.left, box.top});
@@ -182,20 +181,22 @@ Layout LayOut(FontHandle font, bool selectedOnly) {
         const HeldChar ch(font, code);
         if (!ch || ch->elementCount == 0) continue;
         const FontRect box = CharBox(ch.get());
-        const int w = static_cast<int>(
-            std::lround(std::max<double>(ch->width, box.right) * scale));
+        const int w = static_cast<int>(std::lround(std::max<double>(ch->width, box.right) * scale));
         if (x > kRowBreakStart && x + w > kRightMargin) {
             x = kFirstColumn;
             y -= kRowHeight;
         }
         layout.characters.push_back({code, x, y});
         const int16_t grow = StrokeGrowth(font, ch.get());
-        layout.left = std::min(layout.left, static_cast<int>(std::floor(x + (box.left - grow) * scale)));
-        layout.right = std::max(layout.right, static_cast<int>(std::ceil(
-                                                  x + std::max<double>(box.right + grow, ch->width) * scale)));
+        layout.left =
+            std::min(layout.left, static_cast<int>(std::floor(x + (box.left - grow) * scale)));
+        layout.right = std::max(
+            layout.right,
+            static_cast<int>(std::ceil(x + std::max<double>(box.right + grow, ch->width) * scale)));
         layout.bottom =
             std::min(layout.bottom, static_cast<int>(std::floor(y - (box.bottom + grow) * scale)));
-        layout.top = std::max(layout.top, static_cast<int>(std::ceil(y - (box.top - grow) * scale)));
+        layout.top =
+            std::max(layout.top, static_cast<int>(std::ceil(y - (box.top - grow) * scale)));
         x += w;
     }
     return layout;
@@ -206,7 +207,8 @@ Layout LayOut(FontHandle font, bool selectedOnly) {
 std::string FormatFixed(double value, int decimals) {
     char buffer[64];
     const auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr;
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals)
+            .ptr;
     return std::string(buffer, end);
 }
 
@@ -314,8 +316,8 @@ void AiWriter::writeArtwork(CharHandle ch, const PageMatrix& m, int depth) {
         const PartElement part = *Handle<PartElement>(element);
         if ((part.code & kBackgroundBit) != 0 || depth >= kMaxPartWalkDepth) continue;
         const HeldChar referred(font_, part.code);
-        if (referred) writeArtwork(referred.get(), m.after(PartMatrixYUp(GetElementMatrix(part))),
-                                   depth + 1);
+        if (referred)
+            writeArtwork(referred.get(), m.after(PartMatrixYUp(GetElementMatrix(part))), depth + 1);
     }
     for (uint16_t i = 0; i < ch->elementCount; ++i) {
         const MemHandle element = CharElement(ch, i);
@@ -326,8 +328,8 @@ void AiWriter::writeArtwork(CharHandle ch, const PageMatrix& m, int depth) {
 void AiWriter::writeCharacter(const Placed& placed) {
     const HeldChar ch(font_, placed.code);
     const double scale = PointsPerUnit(font_);
-    const PageMatrix m{scale, 0, 0, scale, static_cast<double>(placed.x),
-                       static_cast<double>(placed.y)};
+    const PageMatrix m{
+        scale, 0, 0, scale, static_cast<double>(placed.x), static_cast<double>(placed.y)};
     out_.EmitText("u\r");
     out_.EmitText("%%Note:/" + EscapeName(GetGlyphName(font_, placed.code).text) + " = " +
                   std::to_string(placed.code) + " " + std::to_string(placed.x) + " " +
@@ -418,10 +420,12 @@ struct FileLists {
 
 FileLists ReadFileLists() {
     FileLists lists;
-    lists.creatorTag = GetIndexedString(StringListId::ArtworkFileLists, kCreatorTagItem).value_or("");
+    lists.creatorTag =
+        GetIndexedString(StringListId::ArtworkFileLists, kCreatorTagItem).value_or("");
     bool afterCharacters = false;
     for (int item = kCreatorTagItem + 1;; ++item) {
-        const std::optional<std::string> text = GetIndexedString(StringListId::ArtworkFileLists, item);
+        const std::optional<std::string> text =
+            GetIndexedString(StringListId::ArtworkFileLists, item);
         if (!text || text->empty()) break;
         if (*text == kListSeparator) {
             afterCharacters = true;
