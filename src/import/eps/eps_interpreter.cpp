@@ -45,9 +45,7 @@ void PollForCancel() {
 [[noreturn]] void PsFail(PsError error) { Failure(PsErrorCode(error)); }
 
 void LoadKeywordTables() {
-    static bool loaded = false;
-    if (loaded) return;
-    loaded = true;
+    if (!IsNameTableEmpty(static_cast<int>(EpsDialect::Illustrator11))) return;
     RunUnderFailureFrame(
         [] {
             const auto resource =
@@ -75,6 +73,10 @@ EpsInterpreter::EpsInterpreter(CharHandle target) : target_(target) {}
 void EpsInterpreter::run(PsCharReader reader) {
     LoadKeywordTables();
     stack.clear();
+    gstate = GraphicsStateStack();
+    paths.clear();
+    paintLineWidth = Fixed();
+    procedureSteps_ = 0;
     inPageBody = false;
     otwPending = false;
     ResetNameTableStack();

@@ -35,7 +35,7 @@ enum class EpsDialect : uint8_t {
     Styler = 5,
 };
 
-/// Fills the keyword tables from their resource, once; later calls do nothing. A fault of the
+/// Fills the keyword tables from their resource unless they are filled already. A fault of the
 /// resource is shown at once (the tables filled before it stay) and is not raised.
 void LoadKeywordTables();
 

@@ -36,6 +36,8 @@ class EpsPathRecorder {
 public:
     explicit EpsPathRecorder(GraphicsStateStack& gstate) : gstate_(gstate) {}
 
+    /// Forgets every record.
+    void clear() { records_.clear(); }
     void newPath();
     void moveTo(FixedPoint p);
     void rMoveTo(FixedPoint delta);
