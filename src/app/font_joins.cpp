@@ -18,9 +18,11 @@
 #include "foundation/preferences.h"
 #include "foundation/show_message.h"
 #include "hinting/hinting_control_dialog.h"
+#include "import/eps/eps_import.h"
 #include "import/kerning/kerning_import.h"
 #include "import/truetype/truetype_import.h"
 #include "import/type1/type1_import.h"
+#include "output/artwork/ai_export.h"
 #include "platform/cp1252.h"
 #include "platform/desktop.h"
 #include "raster/strike_generation.h"
@@ -99,7 +101,12 @@ void InstallFontJoins() {
         PruneStrikes(font, listed);
         GenerateBitmapStrikes(font, listed, selected, false);
     };
+    Generators().artwork = [](FontHandle font) { ExportAiFile(font, true); };
     FontWindowCommandHooks().hintingSetup = HintingControlDialog;
+    FontWindowCommandHooks().importEps = [](FontHandle font, uint16_t code,
+                                            const std::optional<std::filesystem::path>& path) {
+        return ImportEpsFile(path, font, code);
+    };
     if (App().desktop) InstallDocClipboard(&App().desktop->clipboard());
 }
 

@@ -55,8 +55,10 @@ const std::map<DataTableId, Image>& DataTableImages() {
             laidOut.emplace(table.id, LayOutDataTable(table.words));
         for (const resources::DataTableSource& table : resources::MacintoshGlyphUnicodeSources())
             laidOut.emplace(table.id, LayOutDataTable(table.words));
-        for (const resources::ByteTableSource& table : resources::HintingTableSources())
-            laidOut.emplace(table.id, Image(table.bytes.begin(), table.bytes.end()));
+        for (const auto sources :
+             {resources::HintingTableSources(), resources::InterpreterTableSources()})
+            for (const resources::ByteTableSource& table : sources)
+                laidOut.emplace(table.id, Image(table.bytes.begin(), table.bytes.end()));
         return laidOut;
     }();
     return images;

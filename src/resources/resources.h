@@ -59,6 +59,13 @@ enum class StringListId : int16_t {
     EncodingSchemes = 1021,
     AfmKernHead = 1022,
     AfmKernEnd = 1023,
+    /// The path operators of exported artwork, by their item: 1 move, 2 line, 3 curve, 15 stroke
+    /// an open path, 16 close and stroke.
+    ArtworkPathOperators = 1024,
+    /// The creator tag of exported artwork, then the lists of its head, ".", and its tail.
+    ArtworkFileLists = 5003,
+    ArtworkHeader = 6200,
+    ArtworkTrailer = 6201,
     CfgFile = 9000,
     InfFile = 9010,
     Type1Header = 10000,
@@ -106,6 +113,9 @@ enum class DataTableId : int16_t {
     CodeToStandardCode = 510,
     /// The Unicode value of each standard Macintosh glyph name from index 1 on, then 0xFFFF.
     MacintoshGlyphUnicodes = 520,
+    /// The keyword tables of the artwork interpreter: a 16-bit table count, then per table its
+    /// entries {16-bit operator slot, NUL-ended name} ended by 0xFFFF.
+    EpsKeywords = 600,
 };
 
 /// The marker after the last item of a string list.

@@ -45,6 +45,8 @@ struct ByteTableSource {
 
 /// The tables of the hinting code.
 std::span<const ByteTableSource> HintingTableSources();
+/// The keyword tables of the artwork interpreter.
+std::span<const ByteTableSource> InterpreterTableSources();
 
 struct AppStringSource {
     AppStringId id;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -16,9 +17,11 @@
 #include "foundation/handle.h"
 #include "foundation/show_message.h"
 #include "hinting/stem_finder.h"
+#include "import/eps/eps_import.h"
 #include "import/kerning/kerning_import.h"
 #include "import/truetype/truetype_import.h"
 #include "import/type1/type1_import.h"
+#include "output/artwork/ai_export.h"
 #include "output/type1/generate_type1.h"
 
 namespace vm {
@@ -73,6 +76,20 @@ void ImportKerningStep(FontHandle font, std::string_view file) {
         Failure(Message::Silent);
 }
 
+/// Imports artwork into the character of CODE (decimal) as Import EPS does, scaled to the em.
+void ImportEpsStep(FontHandle font, std::string_view argument) {
+    const size_t colon = argument.find(':');
+    uint16_t code = 0;
+    const auto parsed = std::from_chars(argument.data(), argument.data() + colon, code);
+    if (colon == std::string_view::npos || parsed.ptr != argument.data() + colon ||
+        code >= font->slotCount) {
+        std::cerr << "fontdriver: eps=CODE:FILE expects a character code of the font\n";
+        Failure(Message::Silent);
+    }
+    ImportEpsIntoChar(std::filesystem::path(argument.substr(colon + 1)), font, code,
+                      EpsScaling::ToEm);
+}
+
 const std::map<std::string, Step, std::less<>>& Steps() {
     static const std::map<std::string, Step, std::less<>> steps = {
         {"save", [](FontHandle font, std::string_view) { SaveFont(font); }},
@@ -82,6 +99,8 @@ const std::map<std::string, Step, std::less<>>& Steps() {
         {"nxt", [](FontHandle font,
                    std::string_view) { GeneratePostScriptFont(font, Type1FileForm::Unix); }},
         {"flex", [](FontHandle font, std::string_view) { font->flags.set(FontFlag::UseFlex); }},
+        {"ai", [](FontHandle font, std::string_view) { ExportAiFile(font, true); }},
+        {"eps=", ImportEpsStep},
     };
     return steps;
 }
@@ -125,7 +144,9 @@ int RunFontDriver(std::span<const std::string_view> arguments) {
     for (const std::string_view step : arguments.subspan(2)) {
         if (!ok) break;
         // Every save failure is reported as "Cannot save font onto file.", as the command does.
-        const Caption caption = step == "save" ? Caption::Save : Caption::Error;
+        const Caption caption = step == "save"             ? Caption::Save
+                                : step.starts_with("eps=") ? Caption::ImportEps
+                                                           : Caption::Error;
         ok = RunReported(caption, [&] {
             try {
                 const auto [name, argument] = SplitStep(step);
