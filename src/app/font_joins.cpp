@@ -20,6 +20,7 @@
 #include "hinting/hinting_control_dialog.h"
 #include "import/kerning/kerning_import.h"
 #include "import/type1/type1_import.h"
+#include "output/fon/fon_writer.h"
 #include "platform/cp1252.h"
 #include "platform/desktop.h"
 #include "raster/strike_generation.h"
@@ -94,6 +95,9 @@ void InstallFontJoins() {
         std::vector<int16_t> listed(sizes.begin(), sizes.end());
         PruneStrikes(font, listed);
         GenerateBitmapStrikes(font, listed, selected, false);
+    };
+    Generators().fon = [](FontHandle font, std::span<const int16_t> sizes) {
+        GenerateFonFile(font, sizes);
     };
     FontWindowCommandHooks().hintingSetup = HintingControlDialog;
     if (App().desktop) InstallDocClipboard(&App().desktop->clipboard());

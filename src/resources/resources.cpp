@@ -54,6 +54,8 @@ const std::map<DataTableId, Image>& DataTableImages() {
             laidOut.emplace(table.id, LayOutDataTable(table.words));
         for (const resources::ByteTableSource& table : resources::HintingTableSources())
             laidOut.emplace(table.id, Image(table.bytes.begin(), table.bytes.end()));
+        for (const resources::ByteTableSource& table : resources::FonTableSources())
+            laidOut.emplace(table.id, Image(table.bytes.begin(), table.bytes.end()));
         return laidOut;
     }();
     return images;

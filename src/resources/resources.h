@@ -102,6 +102,10 @@ enum class DataTableId : int16_t {
     CodeToUnicode = 500,
     /// The standard-encoding code of each code 0 to 273 (0 for none).
     CodeToStandardCode = 510,
+    /// The fixed parts of a FON file: its 192-byte DOS program and module header, and its
+    /// 32-byte name table resource.
+    FonModuleHead = 700,
+    FonNameTable = 800,
 };
 
 /// The marker after the last item of a string list.

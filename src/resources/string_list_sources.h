@@ -41,6 +41,8 @@ struct ByteTableSource {
 
 /// The tables of the hinting code.
 std::span<const ByteTableSource> HintingTableSources();
+/// The fixed parts of FON files.
+std::span<const ByteTableSource> FonTableSources();
 
 struct AppStringSource {
     AppStringId id;

@@ -32,7 +32,7 @@ constexpr std::array<std::string_view, 19> kReportFormats = {
     "\n",                                                                                   // 19
 };
 
-constexpr std::array<std::string_view, 88> kMessages = {
+constexpr std::array<std::string_view, 89> kMessages = {
     "Revert to the last version saved?",                                                  // 1
     "Save changed ^1 to file '^2'?",                                                      // 2
     "An invalid value was entered. Try again.",                                           // 3
@@ -125,6 +125,8 @@ constexpr std::array<std::string_view, 88> kMessages = {
     "The kerning table is full: ^1 pairs of file ^2 were left out.",  // 87
     "Symbol encoded fonts ordinarily have Unicode values of F000 hex and above.\nWould you like "
     "Vellumetrica to automatically assign these Unicode values?",  // 88
+    "Could not create FON because one of its sizes needs more than the 64 KB a Windows font can "
+    "hold. Choose smaller sizes.",  // 89
 };
 
 constexpr std::array<std::string_view, 19> kCaptions = {
