@@ -5,10 +5,12 @@
 #include "fontdb/geometry/db_records.h"
 
 #include "app/app_context.h"
+#include "app/bitmapwin/bitmap_window.h"
 #include "app/font_attributes_dialog.h"
 #include "app/fontwin/command_hooks.h"
 #include "app/fontwin/font_window.h"
 #include "app/fontwin/screen_strike.h"
+#include "app/fontwin/window_openers.h"
 #include "app/generate_fonts_dialog.h"
 #include "app/open_file.h"
 #include "docwin/char_clipboard.h"
@@ -100,6 +102,7 @@ void InstallFontJoins() {
         GenerateFonFile(font, sizes);
     };
     FontWindowCommandHooks().hintingSetup = HintingControlDialog;
+    InstallBitmapWindowOpener();
     if (App().desktop) InstallDocClipboard(&App().desktop->clipboard());
 }
 
@@ -108,6 +111,7 @@ void RemoveFontJoins() {
     ScreenStrikes() = {};
     Generators() = {};
     FontWindowCommandHooks() = {};
+    OtherWindows().bitmap = nullptr;
     InstallStrikeUseQuery(nullptr);
     InstallChangeAnnouncer(nullptr);
     InstallDocClipboard(nullptr);

@@ -41,8 +41,12 @@ enum class StringListId : int16_t {
     Messages = 111,
     /// The captions of message boxes.
     Captions = 112,
-    /// Words of window titles (" from ").
+    /// Words of window titles and the bitmap window's info line: " from ", "offset ", "width ",
+    /// " pt.".
     TitleWords = 116,
+    /// The bitmap window's Undo and Redo items, and the point-size items of its View menu.
+    BitmapMenuTexts = 117,
+    PointSizeItems = 120,
     /// The captions of the progress dialog.
     ProgressTitles = 121,
     /// The entries of More Font Attributes: extras, OS/2 fields, then names.
