@@ -59,6 +59,8 @@ const std::map<DataTableId, Image>& DataTableImages() {
              {resources::HintingTableSources(), resources::InterpreterTableSources()})
             for (const resources::ByteTableSource& table : sources)
                 laidOut.emplace(table.id, Image(table.bytes.begin(), table.bytes.end()));
+        for (const resources::ByteTableSource& table : resources::FonTableSources())
+            laidOut.emplace(table.id, Image(table.bytes.begin(), table.bytes.end()));
         return laidOut;
     }();
     return images;

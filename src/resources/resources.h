@@ -43,8 +43,12 @@ enum class StringListId : int16_t {
     Messages = 111,
     /// The captions of message boxes.
     Captions = 112,
-    /// Words of window titles (" from ").
+    /// Words of window titles and the bitmap window's info line: " from ", "offset ", "width ",
+    /// " pt.".
     TitleWords = 116,
+    /// The bitmap window's Undo and Redo items, and the point-size items of its View menu.
+    BitmapMenuTexts = 117,
+    PointSizeItems = 120,
     /// The captions of the progress dialog.
     ProgressTitles = 121,
     /// The entries of More Font Attributes: extras, OS/2 fields, then names.
@@ -116,6 +120,10 @@ enum class DataTableId : int16_t {
     /// The keyword tables of the artwork interpreter: a 16-bit table count, then per table its
     /// entries {16-bit operator slot, NUL-ended name} ended by 0xFFFF.
     EpsKeywords = 600,
+    /// The fixed parts of a FON file: its 192-byte DOS program and module header, and its
+    /// 32-byte name table resource.
+    FonModuleHead = 700,
+    FonNameTable = 800,
 };
 
 /// The marker after the last item of a string list.

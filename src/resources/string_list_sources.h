@@ -47,6 +47,8 @@ struct ByteTableSource {
 std::span<const ByteTableSource> HintingTableSources();
 /// The keyword tables of the artwork interpreter.
 std::span<const ByteTableSource> InterpreterTableSources();
+/// The fixed parts of FON files.
+std::span<const ByteTableSource> FonTableSources();
 
 struct AppStringSource {
     AppStringId id;

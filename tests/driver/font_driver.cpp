@@ -12,6 +12,8 @@
 #include "fontdb/character.h"
 #include "fontdb/font.h"
 #include "fontdb/native_file/native_file.h"
+#include "fontdb/strike_list.h"
+#include "foundation/dialog/number_list.h"
 #include "foundation/failure.h"
 #include "foundation/failure_file_name.h"
 #include "foundation/handle.h"
@@ -22,7 +24,9 @@
 #include "import/truetype/truetype_import.h"
 #include "import/type1/type1_import.h"
 #include "output/artwork/ai_export.h"
+#include "output/fon/fon_writer.h"
 #include "output/type1/generate_type1.h"
+#include "raster/strike_generation.h"
 
 namespace vm {
 namespace {
@@ -90,6 +94,31 @@ void ImportEpsStep(FontHandle font, std::string_view argument) {
                       EpsScaling::ToEm);
 }
 
+/// The most sizes a FON step takes, as many as the Generate Fonts dialog's list holds.
+constexpr size_t kMaxFonSizes = 128;
+
+/// Writes a FON of the listed pixel sizes, as Generate Fonts does with only "Windows FON" on:
+/// the strikes are rebuilt only when the font's sizes are not the listed ones, so hand edits of
+/// the strikes reach the file.
+void FonStep(FontHandle font, std::string_view list) {
+    std::vector<int16_t> slots(kMaxFonSizes, kEmptyListSlot);
+    const ParsedNumberList parsed = ParseNumberList(list, slots, ListValues::PixelSizes);
+    if (!parsed.ok || parsed.count == 0) Failure(Message::NeedBitmapSize);
+    slots.resize(static_cast<size_t>(parsed.count));
+    std::vector<int16_t> present;
+    for (MemHandle at = font->strikes; at; at = StrikeNodeHandle(at)->next)
+        if (StrikeNodeHandle(at)->pixelSize != kScreenStrikeSize)
+            present.push_back(static_cast<int16_t>(StrikeNodeHandle(at)->pixelSize));
+    std::ranges::sort(present);
+    std::vector<int16_t> wanted = slots;
+    std::ranges::sort(wanted);
+    if (present != wanted) {
+        PruneStrikes(font, slots);
+        GenerateBitmapStrikes(font, slots, true, false);
+    }
+    if (!GenerateFonFile(font, slots)) Failure(Message::Silent);
+}
+
 const std::map<std::string, Step, std::less<>>& Steps() {
     static const std::map<std::string, Step, std::less<>> steps = {
         {"save", [](FontHandle font, std::string_view) { SaveFont(font); }},
@@ -101,6 +130,7 @@ const std::map<std::string, Step, std::less<>>& Steps() {
         {"flex", [](FontHandle font, std::string_view) { font->flags.set(FontFlag::UseFlex); }},
         {"ai", [](FontHandle font, std::string_view) { ExportAiFile(font, true); }},
         {"eps=", ImportEpsStep},
+        {"fon=", FonStep},
     };
     return steps;
 }
