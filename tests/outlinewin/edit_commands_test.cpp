@@ -1,6 +1,7 @@
 #include "outlinewin/edit/edit_commands.h"
 
 #include "edit_fixture.h"
+#include "fontdb/hint_table.h"
 
 namespace vm {
 namespace {
@@ -109,6 +110,17 @@ TEST_F(EditCommandsTest, SelectAllMakesTheFirstElementCurrent) {
     EXPECT_EQ(current.element, dot);
     EXPECT_EQ(current.point, -1);
     EXPECT_EQ(CountSelectedItems(foreground), 2);
+}
+
+TEST_F(EditCommandsTest, UndoKeepsHintsEditedByHandAfterTheSnapshot) {
+    AddPathAt(foreground, ElementKind::ClosedPath, {0, 100, 200});
+    EditTarget target = Target();
+    DeleteCmd(target);
+    const StemHint stem{.edge1 = 10, .edge2 = 60, .width = 50};
+    SetCharHints(font, foreground, HintList::Vertical, std::span(&stem, 1));
+    foreground->flags.set(CharFlag::HintsByHand);
+    UndoCmd(target);
+    EXPECT_EQ(GetCharHints(font, foreground, HintList::Vertical).size(), 1u);
 }
 
 }  // namespace

@@ -14,7 +14,12 @@ namespace {
 
 constexpr int32_t kDuplicateOffsetPixels = 8;
 
-void AfterUndoStep(EditTarget& target, uint16_t changeFlags) {
+/// Undo or Redo through `step`. Hints have no history of their own: whether they were edited by
+/// hand stays as it is now, so that the change that follows does not drop them.
+void UndoStep(EditTarget& target, uint16_t (*step)(CharHandle)) {
+    const bool hintsByHand = target.plane->flags.has(CharFlag::HintsByHand);
+    const uint16_t changeFlags = step(target.plane);
+    target.plane->flags.set(CharFlag::HintsByHand, hintsByHand);
     ClearCurrentItem(target);
     MarkWindowCharChanged(target.plane);
     AnnounceWholeChar(target, target.plane, ChangeFlags::FromBits(changeFlags));
@@ -104,12 +109,12 @@ void OffsetItems(CharHandle ch, int16_t offset) {
 
 void UndoCmd(EditTarget& target) {
     if (!target.plane || GetCharUndoOps(target.plane).undo == UndoKind::None) return;
-    AfterUndoStep(target, UndoCharCmd(target.plane));
+    UndoStep(target, UndoCharCmd);
 }
 
 void RedoCmd(EditTarget& target) {
     if (!target.plane || GetCharUndoOps(target.plane).redo == UndoKind::None) return;
-    AfterUndoStep(target, RedoCharCmd(target.plane));
+    UndoStep(target, RedoCharCmd);
 }
 
 void DeleteSelectedItems(EditTarget& target, CharHandle ch) {
