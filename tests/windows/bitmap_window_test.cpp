@@ -10,6 +10,7 @@
 #include "app/font_joins.h"
 #include "app/fontwin/font_window.h"
 #include "app/frame.h"
+#include "docwin/char_clipboard.h"
 #include "docwin/documents.h"
 #include "fontdb/character.h"
 #include "fontdb/font_names.h"
@@ -57,6 +58,16 @@ std::vector<std::string> Image(MemHandle strike, int32_t code) {
     }
     return rows;
 }
+
+/// A clipboard that cannot be taken.
+class RefusingClipboard : public Clipboard {
+public:
+    bool setPrivateData(std::string_view, std::span<const uint8_t>) override { return false; }
+    bool hasPrivateData(std::string_view) const override { return false; }
+    std::optional<std::vector<uint8_t>> privateData(std::string_view) const override {
+        return std::nullopt;
+    }
+};
 
 class BitmapWindowTest : public ::testing::Test {
 protected:
@@ -242,6 +253,16 @@ TEST_F(BitmapWindowTest, ArrowsNudgeAndMarkTheFontAndCutDeletesOnlyWhatWasCopied
     EXPECT_EQ(Image(strike, 'A'), before);
     EXPECT_EQ(window.infoText(), "offset  1  width  6");
 
+    // A cut whose copy fails deletes nothing.
+    RefusingClipboard refusing;
+    InstallDocClipboard(&refusing);
+    Command(window, CommandId::Cut);
+    InstallDocClipboard(&App().desktop->clipboard());
+    EXPECT_EQ(Image(strike, 'A'), before);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].caption, "Copy");
+    host.messages.clear();
+
     font->flags.clear(FontFlag::Modified);
     Command(window, CommandId::Cut);
     EXPECT_TRUE(host.messages.empty());
@@ -278,6 +299,12 @@ TEST_F(BitmapWindowTest, SizesStepUpAndDownAndTypingSwitchesOnlyWhenUnlocked) {
 
     window.handleEvent(kBitmapPaneId, CharTyped{'h'});
     EXPECT_EQ(window.code(), 'A');
+    // Locked, Ctrl+Shift+G hides the metric lines and shows them again.
+    const Modifiers ctrlShift{.shift = true, .ctrl = true};
+    window.handleEvent(kBitmapPaneId, KeyDown{LetterKey('G'), ctrlShift, false});
+    EXPECT_FALSE(window.displays(BitmapDisplay::MetricLines));
+    window.handleEvent(kBitmapPaneId, KeyDown{LetterKey('G'), ctrlShift, false});
+    EXPECT_TRUE(window.displays(BitmapDisplay::MetricLines));
     window.handleEvent(kBitmapPaneId, CharTyped{13});
     EXPECT_FALSE(window.locked());
     window.handleEvent(kBitmapPaneId, CharTyped{'h'});
@@ -296,8 +323,7 @@ TEST_F(BitmapWindowTest, RandomInputAtTinyAndHugeSizesKeepsTheStrikeSound) {
         CommandId::PreviousChar, CommandId::NextKernPair, CommandId::PreviousKernPair};
     const vm::Key keys[] = {vm::Key::Left, vm::Key::Right, vm::Key::Up, vm::Key::Down};
     for (const QSize size : {QSize(20, 30), QSize(3000, 2400), QSize(300, 200)}) {
-        for (QWidget* widget : QApplication::topLevelWidgets()) (void)widget;
-        window.handleEvent(kWindowItself, Resized{size.width(), size.height()});
+        window.resizeClient(size.width(), size.height());
         for (int step = 0; step < 600; ++step) {
             const Surface& pane = *window.pixelSurface();
             const Point at{int32_t(random() % uint32_t(pane.width() + 40)) - 20,

@@ -92,7 +92,15 @@ void BitmapWindow::keyDown(const KeyDown& key) {
             return;
         }
         default:
-            return;
+            break;
+    }
+    // Ctrl+Shift+B and G type no character: their keys toggle the template and the metric
+    // lines of a locked window. Typed letters come as characters, in their own case.
+    if (key.key == LetterKey('B') || key.key == LetterKey('G')) {
+        if (!locked_ || !key.modifiers.ctrl || !key.modifiers.shift) return;
+        display_ ^= static_cast<uint16_t>(key.key == LetterKey('B') ? BitmapDisplay::Template
+                                                                    : BitmapDisplay::MetricLines);
+        redrawPane();
     }
 }
 
@@ -104,17 +112,7 @@ void BitmapWindow::charKey(uint8_t c) {
         redrawLock();
         return;
     }
-    const Modifiers held = HeldModifiers();
-    if (locked_) {
-        if (!held.ctrl || !held.shift) return;
-        uint16_t flag = 0;
-        if (c == 'B' || c == 'b') flag = static_cast<uint16_t>(BitmapDisplay::Template);
-        if (c == 'G' || c == 'g') flag = static_cast<uint16_t>(BitmapDisplay::MetricLines);
-        if (flag == 0) return;
-        display_ ^= flag;
-        redrawPane();
-        return;
-    }
+    if (locked_) return;
     // Typed characters choose the shown one; control characters do not.
     if (c < kFirstTypedCode || c == code_ || c >= fontHandle()->slotCount) return;
     switchChar(c);
@@ -195,9 +193,7 @@ int32_t BitmapWindow::columnAt(int32_t x) const {
     return layout_.stripLeft + FloorDiv(x - layout_.imageLeft, 1 << zoom_);
 }
 
-int32_t BitmapWindow::rowAt(int32_t y) const {
-    return FloorDiv(y - layout_.boxTop - 1, 1 << zoom_);
-}
+int32_t BitmapWindow::rowAt(int32_t y) const { return FloorDiv(y - layout_.boxTop, 1 << zoom_); }
 
 bool BitmapWindow::setOrClear(int32_t column, int32_t row) {
     const StrikeRect strip = StrikeCharRect(strike_, code_);
@@ -219,7 +215,7 @@ void BitmapWindow::pencil(Point at, int kind, Modifiers modifiers) {
     int32_t x = at.x;
     int32_t y = at.y;
     const int32_t z = 1 << zoom_;
-    if (y <= layout_.boxTop || y >= layout_.boxBottom + 1 || x < 0 || x > client_.right) {
+    if (y < layout_.boxTop || y >= layout_.boxBottom || x < 0 || x > client_.right) {
         lastPoint_.reset();
         lastPixel_.reset();
         if (kind == kDown) setMode_ = false;

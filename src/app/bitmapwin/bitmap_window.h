@@ -97,6 +97,9 @@ public:
     /// The pane point at the centre of strike pixel (column, row) of the shown image.
     Point pixelCentre(int32_t column, int32_t row) const;
 
+    /// Resizes the window's client area, as dragging its frame does.
+    void resizeClient(int32_t width, int32_t height);
+
     // The commands, as the menus call them.
     void undo();
     void redo();

@@ -9,6 +9,7 @@
 #include "app/app_context.h"
 #include "app/bitmapwin/bitmap_window.h"
 #include "app/fontwin/window_openers.h"
+#include "docwin/char_clipboard.h"
 #include "docwin/documents.h"
 #include "fontdb/strike.h"
 #include "fontdb/strike_list.h"
@@ -41,7 +42,7 @@ std::string Text(StringListId list, int item, const char* fallback) {
     return GetIndexedString(list, item).value_or(fallback);
 }
 
-Clipboard* DesktopClipboard() { return App().desktop ? &App().desktop->clipboard() : nullptr; }
+Clipboard* DesktopClipboard() { return DocClipboard(); }
 
 /// The next strike size above (or below, never the screen strike) the shown one.
 std::optional<StrikeNodeHandle> NeighbourStrike(FontHandle font, uint16_t size, bool larger) {
