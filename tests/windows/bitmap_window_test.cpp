@@ -17,15 +17,18 @@
 #include "fontdb/native_file/native_file.h"
 #include "fontdb/strike.h"
 #include "fontdb/strike_list.h"
+#include "import/type1/type1_import.h"
 #include "platform/desktop.h"
 #include "platform/draw/surface.h"
 #include "platform/key_state.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/recording_host.h"
+#include "raster/strike_generation.h"
 #include "resources/menu_resource.h"
 // Qt's keywords would spoil the font record's names: its headers come last.
 #include <QApplication>
 #include <QImage>
+#include <QWidget>
 
 namespace vm {
 namespace {
@@ -357,6 +360,36 @@ TEST_F(BitmapWindowTest, RandomInputAtTinyAndHugeSizesKeepsTheStrikeSound) {
     }
     EXPECT_EQ(StrikeHeaderWord(window.strike(), StrikeWord::FirstChar), 0);
     EXPECT_TRUE(host.messages.empty()) << host.messages.front().text;
+}
+
+// The window on a real font renders; with VM_SCREENSHOTS set to a folder, the pictures are
+// kept there for a person to look at.
+TEST_F(BitmapWindowTest, Screenshots) {
+    const fs::path sans = "/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb";
+    if (!fs::exists(sans)) GTEST_SKIP() << "no sample Type 1 font";
+    const char* kept = std::getenv("VM_SCREENSHOTS");
+    const FontHandle font = ImportType1Font(sans);
+    std::vector<int16_t> sizes = {12, 24};
+    GenerateBitmapStrikes(font, sizes, false, false);
+    ASSERT_NE(FontWindow::Open(font), nullptr);
+    BitmapWindow& window = Open(font, 'g');
+    Command(window, CommandId::NextKernPair);
+    ASSERT_EQ(window.strikeSize(), 24);
+    struct Shot {
+        const char* name;
+        int zoom;
+    };
+    for (const Shot shot : {Shot{"bitmap_window_zoom3", 3}, Shot{"bitmap_window_zoom1", 1}}) {
+        window.setZoom(shot.zoom);
+        QApplication::processEvents();
+        QWidget* frame = QApplication::activeWindow();
+        if (frame == nullptr) frame = QApplication::topLevelWidgets().front();
+        const QImage picture = frame->grab().toImage();
+        EXPECT_FALSE(picture.isNull());
+        if (kept)
+            picture.save(QString::fromStdString(
+                (fs::path(kept) / (std::string(shot.name) + ".png")).string()));
+    }
 }
 
 }  // namespace
