@@ -19,11 +19,13 @@
 #include "fontdb/strike_list.h"
 #include "import/type1/type1_import.h"
 #include "platform/desktop.h"
+#include "platform/dialog_script.h"
 #include "platform/draw/surface.h"
 #include "platform/key_state.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/recording_host.h"
 #include "raster/strike_generation.h"
+#include "resources/dialog_templates.h"
 #include "resources/menu_resource.h"
 // Qt's keywords would spoil the font record's names: its headers come last.
 #include <QApplication>
@@ -360,6 +362,27 @@ TEST_F(BitmapWindowTest, RandomInputAtTinyAndHugeSizesKeepsTheStrikeSound) {
     }
     EXPECT_EQ(StrikeHeaderWord(window.strike(), StrikeWord::FirstChar), 0);
     EXPECT_TRUE(host.messages.empty()) << host.messages.front().text;
+}
+
+TEST_F(BitmapWindowTest, DisplayControlShowsAndHidesThePlanes) {
+    const FontHandle font = MakeFont();
+    BitmapWindow& window = Open(font);
+    ScriptedDialogBackend backend;
+    DialogBackend* previous = InstallDialogBackend(&backend);
+    backend.then([](ScriptedDialog& d) {
+        d.click(kBitmapDisplayGuideline);
+        d.pressEnter();
+    });
+    Command(window, CommandId::DisplayControl);
+    EXPECT_FALSE(window.displays(BitmapDisplay::MetricLines));
+    EXPECT_TRUE(window.displays(BitmapDisplay::Template));
+    backend.then([](ScriptedDialog& d) {
+        d.click(kBitmapDisplayBackground);
+        d.pressEscape();
+    });
+    Command(window, CommandId::DisplayControl);
+    EXPECT_TRUE(window.displays(BitmapDisplay::Template));
+    InstallDialogBackend(previous);
 }
 
 // The window on a real font renders; with VM_SCREENSHOTS set to a folder, the pictures are

@@ -111,6 +111,7 @@ public:
     void setZoom(int32_t level);
     void stepChar(int32_t step);
     void stepStrike(bool larger);
+    void displayControl();
 
 private:
     BitmapWindow(FontHandle font, uint16_t code);
