@@ -315,6 +315,11 @@ TEST_F(BitmapWindowTest, SizesStepUpAndDownAndTypingSwitchesOnlyWhenUnlocked) {
     window.handleEvent(kBitmapPaneId, CharTyped{'h'});
     EXPECT_EQ(window.code(), 104);
     EXPECT_EQ(window.undoCount(), 0);
+    // Typing b goes straight to b: the key's own press does not show the capital first.
+    window.handleEvent(kBitmapPaneId, KeyDown{LetterKey('B'), kNoModifiers, false});
+    EXPECT_EQ(window.code(), 104);
+    window.handleEvent(kBitmapPaneId, CharTyped{'b'});
+    EXPECT_EQ(window.code(), 'b');
 }
 
 TEST_F(BitmapWindowTest, RandomInputAtTinyAndHugeSizesKeepsTheStrikeSound) {
