@@ -21,8 +21,6 @@
 namespace vm {
 namespace {
 
-enum EventKind { kDown = 0, kMove = 1, kUp = 2 };
-
 /// Points further left of the origin than this many strike pixels are not drawn on.
 constexpr int32_t kMostPixelsLeftOfOrigin = 99;
 /// The largest offset a strike stores.
@@ -148,7 +146,7 @@ void BitmapWindow::mouseDown(const MouseDown& down) {
     buttons_.bits |= static_cast<uint8_t>(down.button);
     if (held) return;
     chooseTool(down.modifiers);
-    dispatchTool(down.at, kDown, down.modifiers);
+    dispatchTool(down.at, ToolEvent::Down, down.modifiers);
 }
 
 void BitmapWindow::mouseUp(const MouseUp& up) {
@@ -157,7 +155,7 @@ void BitmapWindow::mouseUp(const MouseUp& up) {
     if (up.captureLost) buttons_ = {};
     if (buttons_.any()) return;
     if (pane_ && pane_->hasMouseCapture()) pane_->releaseMouse();
-    dispatchTool(up.at, kUp, up.modifiers);
+    dispatchTool(up.at, ToolEvent::Up, up.modifiers);
 }
 
 void BitmapWindow::mouseMove(const MouseMove& move) {
@@ -165,22 +163,22 @@ void BitmapWindow::mouseMove(const MouseMove& move) {
         chooseTool(move.modifiers);
         return;
     }
-    dispatchTool(move.at, kMove, move.modifiers);
+    dispatchTool(move.at, ToolEvent::Move, move.modifiers);
 }
 
-void BitmapWindow::dispatchTool(Point at, int kind, Modifiers modifiers) {
+void BitmapWindow::dispatchTool(Point at, ToolEvent kind, Modifiers modifiers) {
     switch (tool_) {
         case BitmapTool::ZoomOut:
-            if (kind == kDown && zoom_ > 0) setZoom(zoom_ - 1);
+            if (kind == ToolEvent::Down && zoom_ > 0) setZoom(zoom_ - 1);
             return;
         case BitmapTool::ZoomIn:
-            if (kind == kDown && zoom_ < kBitmapZoomLevels - 1) setZoom(zoom_ + 1);
+            if (kind == ToolEvent::Down && zoom_ < kBitmapZoomLevels - 1) setZoom(zoom_ + 1);
             return;
         case BitmapTool::Hand:
             hand(at, kind);
             return;
         case BitmapTool::Pencil:
-            if (kind == kUp) {
+            if (kind == ToolEvent::Up) {
                 pencilUp();
                 return;
             }
@@ -211,24 +209,24 @@ bool BitmapWindow::setOrClear(int32_t column, int32_t row) {
     return true;
 }
 
-void BitmapWindow::pencil(Point at, int kind, Modifiers modifiers) {
+void BitmapWindow::pencil(Point at, ToolEvent kind, Modifiers modifiers) {
     int32_t x = at.x;
     int32_t y = at.y;
     const int32_t z = 1 << zoom_;
     if (y < layout_.boxTop || y >= layout_.boxBottom || x < 0 || x > client_.right) {
         lastPoint_.reset();
         lastPixel_.reset();
-        if (kind == kDown) setMode_ = false;
+        if (kind == ToolEvent::Down) setMode_ = false;
         return;
     }
-    if (kind == kMove && !lastPoint_) lastPoint_ = Point{x, y};
+    if (kind == ToolEvent::Move && !lastPoint_) lastPoint_ = Point{x, y};
     const bool insideImage = x >= layout_.imageLeft && x <= layout_.imageRight;
-    if (!((kind != kMove || setMode_ || insideImage) &&
+    if (!((kind != ToolEvent::Move || setMode_ || insideImage) &&
           FloorDiv(x - layout_.originX, z) >= -kMostPixelsLeftOfOrigin)) {
         lastPoint_.reset();
         return;
     }
-    if (kind == kDown) {
+    if (kind == ToolEvent::Down) {
         strokeSaved_ = false;
         strokeChanged_ = false;
         lastPixel_.reset();
@@ -245,7 +243,7 @@ void BitmapWindow::pencil(Point at, int kind, Modifiers modifiers) {
     }
     const StrikeBitmap bitmap = StrikeBitmapHeader(strike_);
     auto bitIndex = [&] { return static_cast<uint32_t>(rowAt(y) * bitmap.width + columnAt(x)); };
-    if (kind == kDown) {
+    if (kind == ToolEvent::Down) {
         const StrikeRect strip = StrikeCharRect(strike_, code_);
         const int32_t column = columnAt(x);
         const bool inside = column >= strip.left && column < strip.right;
@@ -262,7 +260,7 @@ void BitmapWindow::pencil(Point at, int kind, Modifiers modifiers) {
         return;
     }
     if (empty || x < layout_.imageLeft || x >= layout_.imageRight) {
-        if (kind == kDown) setMode_ = true;
+        if (kind == ToolEvent::Down) setMode_ = true;
         if (setMode_) {
             if (!strokeSaved_) {
                 saveUndo();
@@ -328,14 +326,14 @@ void BitmapWindow::pencilUp() {
     announce(kBitmapChange);
 }
 
-void BitmapWindow::hand(Point at, int kind) {
+void BitmapWindow::hand(Point at, ToolEvent kind) {
     const int32_t z = 1 << zoom_;
-    if (kind == kDown) {
+    if (kind == ToolEvent::Down) {
         saveUndo();
         lastPoint_ = at;
         return;
     }
-    if (kind == kMove && lastPoint_) {
+    if (kind == ToolEvent::Move && lastPoint_) {
         const int32_t dx = (at.x - lastPoint_->x) / z;
         if (dx != 0) {
             nudge(dx, 0);

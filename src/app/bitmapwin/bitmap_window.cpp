@@ -43,8 +43,6 @@ constexpr int32_t kInfoTextRoom = 5;
 constexpr int32_t kStartPaneWidth = 256;
 constexpr int32_t kStartPaneHeight = 256;
 constexpr size_t kTitleNameLimit = 64;
-constexpr uint16_t kStartDisplay = 0x000F;
-constexpr int32_t kStartZoom = 3;
 
 enum class TitleWord : int { From = 1, Offset = 2, Width = 3, Points = 4 };
 
@@ -396,7 +394,7 @@ void BitmapWindow::redrawLock() {
     dc.rectangle({cx - 4, cy - 1, cx + 4, cy + 5});
     dc.setBrush(Brush::none());
     const int32_t lift = locked_ ? 0 : 3;
-    dc.moveTo({cx - 3, cy - 1 - lift * 0});
+    dc.moveTo({cx - 3, cy - 1});
     dc.lineTo({cx - 3, cy - 4 - lift});
     dc.lineTo({cx + 2, cy - 4 - lift});
     dc.lineTo({cx + 2, locked_ ? cy - 1 : cy - 4});

@@ -28,6 +28,9 @@ class DeviceContext;
 
 enum class BitmapTool : uint8_t { Pencil = 1, ZoomIn = 2, ZoomOut = 3, Hand = 4 };
 
+/// What a mouse event is to the tool it reaches.
+enum class ToolEvent : uint8_t { Down, Move, Up };
+
 /// What the pixel pane shows.
 enum class BitmapDisplay : uint16_t {
     Template = 0x0002,
@@ -148,10 +151,10 @@ private:
     void mouseDown(const MouseDown& down);
     void mouseUp(const MouseUp& up);
     void mouseMove(const MouseMove& move);
-    void dispatchTool(Point at, int kind, Modifiers modifiers);
-    void pencil(Point at, int kind, Modifiers modifiers);
+    void dispatchTool(Point at, ToolEvent kind, Modifiers modifiers);
+    void pencil(Point at, ToolEvent kind, Modifiers modifiers);
     void pencilUp();
-    void hand(Point at, int kind);
+    void hand(Point at, ToolEvent kind);
     void nudge(int32_t dx, int32_t dy);
     bool setOrClear(int32_t column, int32_t row);
     int32_t columnAt(int32_t x) const;
