@@ -26,6 +26,7 @@ const std::map<DialogTemplateId, DialogTemplate>& Templates() {
                  resources::MoreFontAttributesDialogTemplate,
                  resources::GenerateFontsDialogTemplate,
                  resources::TraceToolDialogTemplate,
+                 resources::BitmapDisplayDialogTemplate,
                  resources::ChangeWeightDialogTemplate,
                  resources::ExpandStrokeDialogTemplate,
                  resources::LocationDialogTemplate,

@@ -20,6 +20,7 @@ DialogTemplate FontAttributesDialogTemplate();
 DialogTemplate MoreFontAttributesDialogTemplate();
 DialogTemplate GenerateFontsDialogTemplate();
 DialogTemplate TraceToolDialogTemplate();
+DialogTemplate BitmapDisplayDialogTemplate();
 DialogTemplate ChangeWeightDialogTemplate();
 DialogTemplate ExpandStrokeDialogTemplate();
 DialogTemplate LocationDialogTemplate();
