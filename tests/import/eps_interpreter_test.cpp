@@ -231,7 +231,8 @@ TEST_F(EpsInterpreterTest, ProceduresCannotRunAway) {
     std::string often;
     for (int64_t i = 0; i <= kMaxProcedureSteps / (2 * kPairs); ++i) often += " dup fp";
     EXPECT_EQ(header2(flat + often + "\n"), Code(PsError::LimitCheck));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    // Well under a second in a release build; the sanitizers make it some forty times slower.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
     // Escape is seen while procedures run.
     host.escapeOnPoll = host.keyPolls + 1;
     std::string tenTimes;
