@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/app_context.h"
 #include "app/font_joins.h"
@@ -12,6 +13,7 @@
 #include "docwin/documents.h"
 #include "fontdb/character.h"
 #include "fontdb/native_file/native_file.h"
+#include "fontdb/undo.h"
 #include "foundation/failure.h"
 #include "foundation/preferences.h"
 #include "platform/desktop.h"
@@ -275,6 +277,30 @@ TEST_F(FontWindowTest, ScaleOfTheSelectionScalesOutlinesAndWidthsAndRepaints) {
 /// Not a check: with VM_SCREENSHOTS set to a folder, the window in each label mode goes there.
 // The window renders in every label mode; with VM_SCREENSHOTS set, the pictures are kept there
 // for a person to look at.
+TEST_F(FontWindowTest, DroppedArtworkComesIntoTheSelectedCharacter) {
+    FontWindow& window = OpenFont();
+    const FontHandle font = window.fontHandle();
+    const std::filesystem::path square = folder_ / "square.ai";
+    std::ofstream(square) << "%!PS-Adobe-2.0 EPSF-1.2\n%%EndSetup\n"
+                             "100 100 m 300 100 l 300 300 l 100 300 l f\n";
+    EXPECT_TRUE(window.dropFile(DropFileKind::Illustrator, square));
+    QApplication::processEvents();
+    {
+        const HeldChar a(font, 'A');
+        EXPECT_EQ(a->width, 1100);
+        EXPECT_EQ(a->elementCount, 1);
+        EXPECT_EQ(GetCharUndoOps(a.get()).undo, UndoKind::ImportEps);
+    }
+    EXPECT_TRUE(host.messages.empty());
+    // A file the interpreter cannot read is reported, and the character stays as it is.
+    const std::filesystem::path bad = folder_ / "bad.eps";
+    std::ofstream(bad) << "%!\n%%EndSetup\n5 5 l\n";
+    EXPECT_TRUE(window.dropFile(DropFileKind::Eps, bad));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].caption, "Import EPS");
+    EXPECT_EQ(HeldChar(font, 'A')->elementCount, 1);
+}
+
 TEST_F(FontWindowTest, Screenshots) {
     const char* kept = std::getenv("VM_SCREENSHOTS");
     FontWindow& window = OpenFont();
