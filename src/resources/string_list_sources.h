@@ -45,6 +45,10 @@ struct ByteTableSource {
 
 /// The tables of the hinting code.
 std::span<const ByteTableSource> HintingTableSources();
+/// The keyword tables of the artwork interpreter.
+std::span<const ByteTableSource> InterpreterTableSources();
+/// The fixed parts of FON files.
+std::span<const ByteTableSource> FonTableSources();
 
 struct AppStringSource {
     AppStringId id;

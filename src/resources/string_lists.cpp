@@ -32,7 +32,7 @@ constexpr std::array<std::string_view, 19> kReportFormats = {
     "\n",                                                                                   // 19
 };
 
-constexpr std::array<std::string_view, 90> kMessages = {
+constexpr std::array<std::string_view, 91> kMessages = {
     "Revert to the last version saved?",                                                  // 1
     "Save changed ^1 to file '^2'?",                                                      // 2
     "An invalid value was entered. Try again.",                                           // 3
@@ -127,6 +127,8 @@ constexpr std::array<std::string_view, 90> kMessages = {
     "Vellumetrica to automatically assign these Unicode values?",                       // 88
     "A font holds at most 4,096 characters: ^1 glyphs of file ^2 were left out.",       // 89
     "The em square must lie between 16 and 16,384 units to generate a TrueType font.",  // 90
+    "Could not create FON because one of its sizes needs more than the 64 KB a Windows font can "
+    "hold. Choose smaller sizes.",  // 91
 };
 
 constexpr std::array<std::string_view, 19> kCaptions = {
