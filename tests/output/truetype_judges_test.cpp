@@ -5,10 +5,13 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_DRIVER_H
+#include FT_MODULE_H
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -18,6 +21,7 @@
 #include "fontdb/character.h"
 #include "fontdb/kerning.h"
 #include "foundation/failure.h"
+#include "foundation/progress.h"
 #include "import/kerning/kerning_import.h"
 #include "import/truetype/truetype_import.h"
 #include "import/type1/type1_import.h"
@@ -176,6 +180,115 @@ TEST_F(TrueTypeJudgesTest, FontsFromTrueTypeAndType1SourcesPassTheJudges) {
         ExpectFreeTypeReadsTheSource(c.font, file, c.chars);
         CloseFont(c.font);
     }
+}
+
+}  // namespace
+}  // namespace vm
+
+namespace vm {
+namespace {
+
+constexpr FT_Pos kPixel = 64;
+constexpr FT_Int32 kStrictLoad = FT_LOAD_NO_BITMAP | FT_LOAD_PEDANTIC;
+const fs::path kNimbusSans = "/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb";
+
+/// FreeType with the strict version-35 interpreter, over a generated file held in memory.
+struct StrictFace {
+    explicit StrictFace(const SfntImage& image)
+        : bytes(image.bytes().begin(), image.bytes().end()) {
+        FT_UInt version = TT_INTERPRETER_VERSION_35;
+        ok = FT_Init_FreeType(&library) == 0 &&
+             FT_Property_Set(library, "truetype", "interpreter-version", &version) == 0 &&
+             FT_New_Memory_Face(library, bytes.data(), FT_Long(bytes.size()), 0, &face) == 0;
+    }
+    ~StrictFace() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+    std::vector<uint8_t> bytes;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    bool ok = false;
+};
+
+TEST_F(TrueTypeJudgesTest, EveryGlyphRunsUnderTheStrictInterpreterAndCapitalsSitOnTheGrid) {
+    struct Case {
+        FontHandle font;
+        uint32_t flags;
+    };
+    const FontHandle sans = ImportType1Font(kNimbusSans);
+    const FontHandle serif = ImportTrueTypeFont(kLiberationSerif);  // composites too
+    // No hinting, straight stems, straight and diagonal, simplified, and with dropout control.
+    for (const auto& [font, flags] :
+         {Case{sans, 0x000u}, Case{sans, 0x001u}, Case{sans, 0x003u}, Case{sans, 0x201u},
+          Case{sans, 0x00Bu}, Case{sans, 0x01Bu}, Case{serif, 0x00Bu}}) {
+        SCOPED_TRACE(std::to_string(flags) + (font == serif ? " serif" : " sans"));
+        const ProgressScope progress(true, 0);
+        SfntImage image = BuildTrueTypeImage(font, flags);
+        StrictFace ft(image);
+        image.Free();
+        ASSERT_TRUE(ft.ok);
+        size_t faults = 0;
+        for (FT_UInt ppem = 8; ppem <= 72; ++ppem) {
+            FT_Set_Pixel_Sizes(ft.face, 0, ppem);
+            for (FT_Long glyph = 0; glyph < ft.face->num_glyphs; ++glyph) {
+                const FT_Error error = FT_Load_Glyph(ft.face, FT_UInt(glyph), kStrictLoad);
+                if (error && faults++ < 5)
+                    ADD_FAILURE() << "glyph " << glyph << " at " << ppem << " ppem: " << error;
+            }
+            if ((flags & 0x003) == 0 || (flags & 0x200)) continue;  // the tops are left alone
+            for (const char letter : std::string("HEFILT")) {
+                ASSERT_EQ(FT_Load_Char(ft.face, FT_ULong(letter), kStrictLoad), 0);
+                const FT_Outline& o = ft.face->glyph->outline;
+                FT_Pos bottom = o.points[0].y, top = o.points[0].y;
+                for (int i = 0; i < o.n_points; ++i) {
+                    bottom = std::min(bottom, o.points[i].y);
+                    top = std::max(top, o.points[i].y);
+                }
+                EXPECT_EQ(bottom, 0) << letter << " at " << ppem << " ppem";
+                EXPECT_EQ(top % kPixel, 0) << letter << " at " << ppem << " ppem";
+            }
+        }
+    }
+}
+
+/// Writes a waterfall of a generated font to the PGM file that VM_WATERFALL names, to look at.
+TEST_F(TrueTypeJudgesTest, DISABLED_WriteWaterfall) {
+    const char* out = std::getenv("VM_WATERFALL");
+    const char* source = std::getenv("VM_WATERFALL_FONT");
+    ASSERT_TRUE(out);
+    const fs::path path = source ? fs::path(source) : kNimbusSans;
+    const FontHandle font =
+        path.extension() == ".ttf" ? ImportTrueTypeFont(path) : ImportType1Font(path);
+    const ProgressScope progress(true, 0);
+    SfntImage image = BuildTrueTypeImage(font, kHintedFlags & 0x7F);
+    StrictFace ft(image);
+    ASSERT_TRUE(ft.ok);
+    const std::string text = "HEFILTOVWAgnoaesxbdpq0123";
+    constexpr int kWidth = 1100, kHeight = 1500;
+    std::vector<uint8_t> pixels(kWidth * kHeight, 255);
+    int baseline = 4;
+    for (FT_UInt ppem = 8; ppem <= 40; ++ppem) {
+        FT_Set_Pixel_Sizes(ft.face, 0, ppem);
+        baseline += int(ppem) + 4;
+        int x = 4;
+        for (const char c : text) {
+            if (FT_Load_Char(ft.face, FT_ULong(c), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) continue;
+            const FT_Bitmap& b = ft.face->glyph->bitmap;
+            for (unsigned row = 0; row < b.rows; ++row)
+                for (unsigned col = 0; col < b.width; ++col) {
+                    const int px = x + ft.face->glyph->bitmap_left + int(col);
+                    const int py = baseline - ft.face->glyph->bitmap_top + int(row);
+                    if (px >= 0 && px < kWidth && py >= 0 && py < kHeight &&
+                        (b.buffer[row * unsigned(b.pitch) + col / 8] & (0x80 >> (col % 8))))
+                        pixels[size_t(py) * kWidth + size_t(px)] = 0;
+                }
+            x += int(ft.face->glyph->advance.x >> 6);
+        }
+    }
+    std::ofstream file(out, std::ios::binary);
+    file << "P5\n" << kWidth << " " << kHeight << "\n255\n";
+    file.write(reinterpret_cast<const char*>(pixels.data()), std::streamsize(pixels.size()));
 }
 
 }  // namespace
