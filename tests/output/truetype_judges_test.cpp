@@ -293,3 +293,76 @@ TEST_F(TrueTypeJudgesTest, DISABLED_WriteWaterfall) {
 
 }  // namespace
 }  // namespace vm
+
+namespace vm {
+namespace {
+
+using namespace output_testing;
+
+/// The glyph FreeType finds for a Unicode value, loaded unscaled; its outline's point count,
+/// or -1 when the value has no glyph.
+int PointsOf(const FreeTypeFace& ft, FT_ULong unicode) {
+    const FT_UInt glyph = FT_Get_Char_Index(ft.face, unicode);
+    if (glyph == 0 || FT_Load_Glyph(ft.face, glyph, FT_LOAD_NO_SCALE) != 0) return -1;
+    return ft.face->glyph->outline.n_points;
+}
+
+TEST_F(TrueTypeJudgesTest, CharactersBecomeTheGlyphsTheyDraw) {
+    const FontHandle font = NewUntitledFont(800, 200, 256);
+    const auto make = [&](uint16_t code) {
+        CharHandle ch = NewChar(font, code);
+        ch->width = 600;
+        return ch;
+    };
+    AddSquare(make('H'), 1000, 100, 0, 500);
+    // A drawn tab: a low code the glyph order passes over, placed after the others.
+    AddSquare(make(9), 1000, 100, 0, 300);
+    // Parts of nothing, and parts beside a path.
+    AddPart(make('A'), 'Z', Move(0, 0));
+    CharHandle mixed = make('B');
+    AddSquare(mixed, 1000, 0, 0, 100);
+    AddPart(mixed, 'H', Move(300, 0));
+    AddPart(make('C'), 'H', Move(50, -20));
+    const fs::path file = Generate(font, "drawn");
+    EXPECT_EQ(SanitizerFaults(file), "");
+    const FreeTypeFace ft(file);
+    ASSERT_TRUE(ft.ok);
+    EXPECT_EQ(PointsOf(ft, 9), 4);
+    EXPECT_EQ(PointsOf(ft, 'A'), 0);
+    EXPECT_EQ(PointsOf(ft, 'B'), 8);
+    EXPECT_EQ(PointsOf(ft, 'C'), 4);
+    EXPECT_EQ(ft.face->glyph->outline.points[0].x, 150);
+    EXPECT_EQ(ft.face->glyph->outline.points[0].y, 20);
+}
+
+TEST_F(TrueTypeJudgesTest, AFailedGenerationLeavesTheOldFile) {
+    const FontHandle font = NewUntitledFont(800, 200, 256);
+    SetFontPath(font, folder_ / "old.vlm");
+    testing_support::WriteFile(folder_ / "old.TTF", "old");
+    for (const int16_t em : {int16_t{8}, int16_t{16385}}) {
+        font->em = em;
+        try {
+            GenerateTrueTypeFont(font, kHintedFlags);
+            ADD_FAILURE() << em;
+        } catch (const FailureError& error) {
+            EXPECT_EQ(error.code(), Message::TrueTypeEmOutOfRange);
+        }
+    }
+    EXPECT_EQ(ReadFile(folder_ / "old.TTF"), "old");
+
+    // A folder in the file's place: the file cannot be made, and the message names it.
+    font->em = 1000;
+    fs::create_directory(folder_ / "blocked.TTF");
+    SetFontPath(font, folder_ / "blocked.vlm");
+    try {
+        GenerateTrueTypeFont(font, kHintedFlags);
+        ADD_FAILURE();
+    } catch (const FailureError& error) {
+        EXPECT_EQ(error.code(), Message::CannotCreateFile);
+    }
+    EXPECT_TRUE(fs::is_directory(folder_ / "blocked.TTF"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator{}), 2);
+}
+
+}  // namespace
+}  // namespace vm
