@@ -8,6 +8,7 @@
 #include FT_DRIVER_H
 #include FT_MODULE_H
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -362,6 +363,61 @@ TEST_F(TrueTypeJudgesTest, AFailedGenerationLeavesTheOldFile) {
     }
     EXPECT_TRUE(fs::is_directory(folder_ / "blocked.TTF"));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator{}), 2);
+}
+
+}  // namespace
+}  // namespace vm
+
+namespace vm {
+namespace {
+
+/// The largest distance from the circle of any point of the outline's quadratic pieces, each
+/// sampled along its length.
+double CircleError(const FT_Outline& o, double cx, double cy, double r) {
+    double worst = 0;
+    const auto measure = [&](double x, double y) {
+        worst = std::max(worst, std::abs(std::hypot(x - cx, y - cy) - r));
+    };
+    int start = 0;
+    for (int c = 0; c < o.n_contours; ++c) {
+        const int end = o.contours[c];
+        const int n = end - start + 1;
+        const auto at = [&](int i) { return o.points[start + (i % n + n) % n]; };
+        const auto on = [&](int i) {
+            return FT_CURVE_TAG(o.tags[start + (i % n + n) % n]) == FT_CURVE_TAG_ON;
+        };
+        for (int i = 0; i < n; ++i) {
+            if (on(i)) continue;
+            // The piece's ends: the neighbours, or the midpoints with off-curve neighbours.
+            const FT_Vector p = at(i - 1), q = at(i + 1), ctl = at(i);
+            const double x0 = on(i - 1) ? p.x : (p.x + ctl.x) / 2.0,
+                         y0 = on(i - 1) ? p.y : (p.y + ctl.y) / 2.0;
+            const double x2 = on(i + 1) ? q.x : (q.x + ctl.x) / 2.0,
+                         y2 = on(i + 1) ? q.y : (q.y + ctl.y) / 2.0;
+            for (int k = 0; k <= 16; ++k) {
+                const double t = k / 16.0, u = 1 - t;
+                measure(u * u * x0 + 2 * u * t * ctl.x + t * t * x2,
+                        u * u * y0 + 2 * u * t * ctl.y + t * t * y2);
+            }
+        }
+        start = end + 1;
+    }
+    return worst;
+}
+
+TEST_F(TrueTypeJudgesTest, QuarterCirclesConvertWithinThreeUnits) {
+    for (const int32_t radius : {100, 400, 800}) {
+        const FontHandle font = NewUntitledFont(1600, 400, 256);
+        AddEllipse(NewChar(font, 'O'), 1000, 1000, 900, radius, radius, true);
+        const fs::path file = Generate(font, "circle" + std::to_string(radius), 0x80);
+        const FreeTypeFace ft(file);
+        ASSERT_TRUE(ft.ok);
+        ASSERT_EQ(FT_Load_Char(ft.face, 'O', FT_LOAD_NO_SCALE), 0);
+        const double error = CircleError(ft.face->glyph->outline, 1000, 900, radius);
+        RecordProperty("error" + std::to_string(radius), std::to_string(error));
+        EXPECT_LE(error, 3.0) << "radius " << radius;
+        CloseFont(font);
+    }
 }
 
 }  // namespace
