@@ -26,6 +26,7 @@
 #include "import/type1/type1_import.h"
 #include "output/artwork/ai_export.h"
 #include "output/fon/fon_writer.h"
+#include "output/truetype/generate_truetype.h"
 #include "platform/cp1252.h"
 #include "platform/desktop.h"
 #include "raster/strike_generation.h"
@@ -99,6 +100,7 @@ void InstallFontJoins() {
     ScreenStrikes().renderChar = [](FontHandle font, CharHandle ch) {
         RenderCharToScreenStrike(font, ch->code);
     };
+    Generators().trueType = GenerateTrueTypeFont;
     Generators().strikes = [](FontHandle font, std::span<const int16_t> sizes, bool selected) {
         std::vector<int16_t> listed(sizes.begin(), sizes.end());
         PruneStrikes(font, listed);

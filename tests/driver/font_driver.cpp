@@ -13,6 +13,7 @@
 #include "fontdb/character.h"
 #include "fontdb/font.h"
 #include "fontdb/native_file/native_file.h"
+#include "fontdb/os2_record.h"
 #include "fontdb/strike_list.h"
 #include "foundation/dialog/number_list.h"
 #include "foundation/failure.h"
@@ -28,6 +29,7 @@
 #include "outline/change_weight_dialog.h"
 #include "output/artwork/ai_export.h"
 #include "output/fon/fon_writer.h"
+#include "output/truetype/generate_truetype.h"
 #include "output/type1/generate_type1.h"
 #include "raster/strike_generation.h"
 
@@ -152,6 +154,16 @@ void ExpandStrokeStep(FontHandle font, std::string_view width) {
     ExpandStrokeSelection(font, {.width = StepNumber(width, 0, kMaxPenWidth)});
 }
 
+/// Generates TrueType as Generate Fonts does: the output flags of the font, with the file
+/// written and the character map of the font's character set.
+void GenerateTrueTypeStep(FontHandle font, std::string_view) {
+    uint32_t& flags = font->extra.trueTypeOutputFlags;
+    flags |= static_cast<uint32_t>(TrueTypeFlag::Generating);
+    const auto symbol = static_cast<uint32_t>(TrueTypeFlag::SymbolMap);
+    flags = font->charSet == kSymbolCharSet ? flags | symbol : flags & ~symbol;
+    GenerateTrueTypeFont(font, flags);
+}
+
 const std::map<std::string, Step, std::less<>>& Steps() {
     static const std::map<std::string, Step, std::less<>> steps = {
         {"save", [](FontHandle font, std::string_view) { SaveFont(font); }},
@@ -160,6 +172,7 @@ const std::map<std::string, Step, std::less<>>& Steps() {
                    std::string_view) { GeneratePostScriptFont(font, Type1FileForm::Pc); }},
         {"nxt", [](FontHandle font,
                    std::string_view) { GeneratePostScriptFont(font, Type1FileForm::Unix); }},
+        {"ttf", GenerateTrueTypeStep},
         {"flex", [](FontHandle font, std::string_view) { font->flags.set(FontFlag::UseFlex); }},
         {"ai", [](FontHandle font, std::string_view) { ExportAiFile(font, true); }},
         {"eps=", ImportEpsStep},
