@@ -5,10 +5,12 @@
 #include "fontdb/geometry/db_records.h"
 
 #include "app/app_context.h"
+#include "app/bitmapwin/bitmap_window.h"
 #include "app/font_attributes_dialog.h"
 #include "app/fontwin/command_hooks.h"
 #include "app/fontwin/font_window.h"
 #include "app/fontwin/screen_strike.h"
+#include "app/fontwin/window_openers.h"
 #include "app/generate_fonts_dialog.h"
 #include "app/open_file.h"
 #include "docwin/char_clipboard.h"
@@ -18,8 +20,12 @@
 #include "foundation/preferences.h"
 #include "foundation/show_message.h"
 #include "hinting/hinting_control_dialog.h"
+#include "import/eps/eps_import.h"
 #include "import/kerning/kerning_import.h"
+#include "import/truetype/truetype_import.h"
 #include "import/type1/type1_import.h"
+#include "output/artwork/ai_export.h"
+#include "output/fon/fon_writer.h"
 #include "platform/cp1252.h"
 #include "platform/desktop.h"
 #include "raster/strike_generation.h"
@@ -76,6 +82,9 @@ void InstallFontJoins() {
     openers.importType1 = [](const std::filesystem::path& path) {
         return ImportType1Font(path).raw();
     };
+    openers.importTrueType = [](const std::filesystem::path& path) {
+        return ImportTrueTypeFont(path).raw();
+    };
     openers.importKerning = [](const std::filesystem::path& path, MemHandle font) {
         return ImportKerningFile(path, FontHandle(font), PfmStyle::Apply);
     };
@@ -95,7 +104,16 @@ void InstallFontJoins() {
         PruneStrikes(font, listed);
         GenerateBitmapStrikes(font, listed, selected, false);
     };
+    Generators().artwork = [](FontHandle font) { ExportAiFile(font, true); };
     FontWindowCommandHooks().hintingSetup = HintingControlDialog;
+    FontWindowCommandHooks().importEps = [](FontHandle font, uint16_t code,
+                                            const std::optional<std::filesystem::path>& path) {
+        return ImportEpsFile(path, font, code);
+    };
+    Generators().fon = [](FontHandle font, std::span<const int16_t> sizes) {
+        GenerateFonFile(font, sizes);
+    };
+    InstallBitmapWindowOpener();
     if (App().desktop) InstallDocClipboard(&App().desktop->clipboard());
 }
 
@@ -104,6 +122,7 @@ void RemoveFontJoins() {
     ScreenStrikes() = {};
     Generators() = {};
     FontWindowCommandHooks() = {};
+    OtherWindows().bitmap = nullptr;
     InstallStrikeUseQuery(nullptr);
     InstallChangeAnnouncer(nullptr);
     InstallDocClipboard(nullptr);

@@ -27,7 +27,8 @@ const std::map<StringListId, Image>& StringListImages() {
         std::map<StringListId, Image> laidOut;
         for (const auto sources :
              {resources::StringListSources(), resources::CharacterNameListSources(),
-              resources::PostScriptTemplateSources(), resources::AttributeStringListSources()})
+              resources::PostScriptTemplateSources(), resources::AttributeStringListSources(),
+              resources::MacintoshGlyphNameSources()})
             for (const resources::StringListSource& list : sources)
                 laidOut.emplace(list.id, LayOutStringList(list.items));
         return laidOut;
@@ -80,7 +81,13 @@ const std::map<DataTableId, Image>& DataTableImages() {
             laidOut.emplace(table.id, LayOutDataTable(table.words));
         for (const resources::DataTableSource& table : resources::CurveFitTableSources())
             laidOut.emplace(table.id, LayOutDataTable(table.words));
-        for (const resources::ByteTableSource& table : resources::HintingTableSources())
+        for (const resources::DataTableSource& table : resources::MacintoshGlyphUnicodeSources())
+            laidOut.emplace(table.id, LayOutDataTable(table.words));
+        for (const auto sources :
+             {resources::HintingTableSources(), resources::InterpreterTableSources()})
+            for (const resources::ByteTableSource& table : sources)
+                laidOut.emplace(table.id, Image(table.bytes.begin(), table.bytes.end()));
+        for (const resources::ByteTableSource& table : resources::FonTableSources())
             laidOut.emplace(table.id, Image(table.bytes.begin(), table.bytes.end()));
         return laidOut;
     }();
