@@ -230,7 +230,9 @@ void OpenForSelection(FontHandle font,
     if (!open) return;
     SelectionWalk walk(font);
     for (uint16_t code = 0; walk.next(code);) {
-        if (PollKeyboardForCancel()) continue;
+        // Escape ends the walk, as it ends every other walk of the selection: the window of
+        // the code at which it is seen is not opened, nor are those after it.
+        if (PollKeyboardForCancel()) return;
         open(font, code);
     }
 }
