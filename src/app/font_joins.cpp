@@ -5,12 +5,15 @@
 #include "fontdb/geometry/db_records.h"
 
 #include "app/app_context.h"
+#include "app/char_info_dialog.h"
 #include "app/font_attributes_dialog.h"
 #include "app/fontwin/command_hooks.h"
 #include "app/fontwin/font_window.h"
 #include "app/fontwin/screen_strike.h"
+#include "app/fontwin/window_openers.h"
 #include "app/generate_fonts_dialog.h"
 #include "app/open_file.h"
+#include "app/startup.h"
 #include "docwin/char_clipboard.h"
 #include "docwin/documents.h"
 #include "fontdb/announcements.h"
@@ -20,6 +23,8 @@
 #include "hinting/hinting_control_dialog.h"
 #include "import/kerning/kerning_import.h"
 #include "import/type1/type1_import.h"
+#include "outlinewin/outline_drawing.h"
+#include "outlinewin/outline_window.h"
 #include "platform/cp1252.h"
 #include "platform/desktop.h"
 #include "raster/strike_generation.h"
@@ -96,7 +101,23 @@ void InstallFontJoins() {
         GenerateBitmapStrikes(font, listed, selected, false);
     };
     FontWindowCommandHooks().hintingSetup = HintingControlDialog;
+    InstallOutlineWindowJoins();
     if (App().desktop) InstallDocClipboard(&App().desktop->clipboard());
+}
+
+void InstallOutlineWindowJoins() {
+    OutlineWindowJoins& joins = OutlineJoins();
+    joins.frame = App().frame;
+    joins.desktop = App().desktop;
+    joins.toolCellSize = Ui().toolCellSize;
+    joins.labelFontHeight = Ui().labelFontHeight;
+    joins.twoColourDisplay = IsTwoColourDisplay();
+    joins.fontAttributes = DoFontAttributes;
+    joins.charInfo = CharInfoDialog;
+    joins.hintingSetup = HintingControlDialog;
+    joins.refreshCharCell = RefreshCharCell;
+    CreateDrawPens();
+    OtherWindows().outline = OpenOutlineWindow;
 }
 
 void RemoveFontJoins() {
@@ -104,6 +125,8 @@ void RemoveFontJoins() {
     ScreenStrikes() = {};
     Generators() = {};
     FontWindowCommandHooks() = {};
+    OutlineJoins() = {};
+    OtherWindows().outline = nullptr;
     InstallStrikeUseQuery(nullptr);
     InstallChangeAnnouncer(nullptr);
     InstallDocClipboard(nullptr);
