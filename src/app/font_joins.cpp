@@ -5,6 +5,7 @@
 #include "fontdb/geometry/db_records.h"
 
 #include "app/app_context.h"
+#include "app/bitmapwin/bitmap_window.h"
 #include "app/char_info_dialog.h"
 #include "app/font_attributes_dialog.h"
 #include "app/fontwin/command_hooks.h"
@@ -21,10 +22,14 @@
 #include "foundation/preferences.h"
 #include "foundation/show_message.h"
 #include "hinting/hinting_control_dialog.h"
+#include "import/eps/eps_import.h"
 #include "import/kerning/kerning_import.h"
+#include "import/truetype/truetype_import.h"
 #include "import/type1/type1_import.h"
 #include "outlinewin/outline_drawing.h"
 #include "outlinewin/outline_window.h"
+#include "output/artwork/ai_export.h"
+#include "output/fon/fon_writer.h"
 #include "platform/cp1252.h"
 #include "platform/desktop.h"
 #include "raster/strike_generation.h"
@@ -81,6 +86,9 @@ void InstallFontJoins() {
     openers.importType1 = [](const std::filesystem::path& path) {
         return ImportType1Font(path).raw();
     };
+    openers.importTrueType = [](const std::filesystem::path& path) {
+        return ImportTrueTypeFont(path).raw();
+    };
     openers.importKerning = [](const std::filesystem::path& path, MemHandle font) {
         return ImportKerningFile(path, FontHandle(font), PfmStyle::Apply);
     };
@@ -100,8 +108,17 @@ void InstallFontJoins() {
         PruneStrikes(font, listed);
         GenerateBitmapStrikes(font, listed, selected, false);
     };
+    Generators().artwork = [](FontHandle font) { ExportAiFile(font, true); };
     FontWindowCommandHooks().hintingSetup = HintingControlDialog;
     InstallOutlineWindowJoins();
+    FontWindowCommandHooks().importEps = [](FontHandle font, uint16_t code,
+                                            const std::optional<std::filesystem::path>& path) {
+        return ImportEpsFile(path, font, code);
+    };
+    Generators().fon = [](FontHandle font, std::span<const int16_t> sizes) {
+        GenerateFonFile(font, sizes);
+    };
+    InstallBitmapWindowOpener();
     if (App().desktop) InstallDocClipboard(&App().desktop->clipboard());
 }
 
@@ -127,6 +144,7 @@ void RemoveFontJoins() {
     FontWindowCommandHooks() = {};
     OutlineJoins() = {};
     OtherWindows().outline = nullptr;
+    OtherWindows().bitmap = nullptr;
     InstallStrikeUseQuery(nullptr);
     InstallChangeAnnouncer(nullptr);
     InstallDocClipboard(nullptr);

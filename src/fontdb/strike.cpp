@@ -100,6 +100,30 @@ public:
         ShiftBitmapRows(bits(), height(), to, from, n, rowBytes());
     }
 
+    bool pixel(int32_t column, int32_t row) const {
+        return (bits()[byteAt(column, row)] & (0x80 >> (column % 8))) != 0;
+    }
+    void setPixel(int32_t column, int32_t row, bool on) {
+        uint8_t& byte = bits()[byteAt(column, row)];
+        const auto mask = static_cast<uint8_t>(0x80 >> (column % 8));
+        byte = static_cast<uint8_t>(on ? byte | mask : byte & ~mask);
+    }
+
+    /// Moves the pixels of columns from..to-1 down by n rows (up for n < 0); rows moved past
+    /// the image are lost and the rows left behind are blank.
+    void shiftRows(int32_t from, int32_t to, int32_t n) {
+        const int32_t rows = height();
+        for (int32_t column = from; column < to; ++column) {
+            if (n > 0) {
+                for (int32_t row = rows - 1; row >= 0; --row)
+                    setPixel(column, row, row - n >= 0 && pixel(column, row - n));
+            } else {
+                for (int32_t row = 0; row < rows; ++row)
+                    setPixel(column, row, row - n < rows && pixel(column, row - n));
+            }
+        }
+    }
+
     bool columnHasInk(int32_t column) const {
         if (column < 0 || column >= rowWords() * kBitsPerWord) return false;
         const std::span<const uint8_t> image = bits();
@@ -125,6 +149,10 @@ public:
     }
 
 private:
+    size_t byteAt(int32_t column, int32_t row) const {
+        return size_t(row) * size_t(rowBytes()) + size_t(column / 8);
+    }
+
     std::span<uint16_t> words_;
 };
 
@@ -358,6 +386,13 @@ void StrikeShiftColumns(MemHandle strike, int32_t from, int32_t to, int32_t n) {
 
 void StrikeShiftCharImage(MemHandle strike, int32_t code, int32_t n) {
     ShiftCharImage(InPlace(strike), code, n);
+}
+
+void StrikeShiftCharRows(MemHandle strike, int32_t code, int32_t n) {
+    if (n == 0) return;
+    StrikeWords view = InPlace(strike);
+    const int32_t i = view.index(code);
+    view.shiftRows(view.loc(i), view.loc(i + 1), n);
 }
 
 void StrikeSetCharImageWidth(MemHandle strike, int32_t code, int32_t n) {

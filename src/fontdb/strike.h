@@ -110,6 +110,9 @@ void StrikeResizeCharImage(MemHandle strike, int32_t code, int32_t oldWidth, int
 /// Shifts columns from..to-1 of every row by n columns (right for n > 0).
 void StrikeShiftColumns(MemHandle strike, int32_t from, int32_t to, int32_t n);
 void StrikeShiftCharImage(MemHandle strike, int32_t code, int32_t n);
+/// Moves a code's image down by n rows (up for n < 0); what leaves the image is lost and the
+/// rows left behind are blank. Other characters' columns are untouched.
+void StrikeShiftCharRows(MemHandle strike, int32_t code, int32_t n);
 /// Widens the image by |n| blank columns, on the left for n < 0 (the picture keeps its place).
 void StrikeSetCharImageWidth(MemHandle strike, int32_t code, int32_t n);
 /// Cuts the blank columns off both sides of a code's image.

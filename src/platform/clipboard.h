@@ -1,7 +1,8 @@
-// The desktop's clipboard, in the editor's own formats.
+// The desktop's clipboard, in the editor's own formats and as pictures.
 //
 // The editor puts its characters on the clipboard as one block of bytes in a private format that
-// other editors of ours recognise by its name. Setting data empties the clipboard first.
+// other editors of ours recognise by its name, and bitmap characters as pictures that any
+// program takes. Setting data empties the clipboard first.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <span>
 #include <string_view>
 #include <vector>
+
+#include "platform/draw/surface.h"
 
 namespace vm {
 
@@ -20,6 +23,16 @@ public:
     virtual bool hasPrivateData(std::string_view format) const = 0;
     /// A copy of the block, or nothing when the clipboard holds none of that format.
     virtual std::optional<std::vector<uint8_t>> privateData(std::string_view format) const = 0;
+
+    /// Puts a picture on the clipboard in the desktop's standard image format; false when the
+    /// clipboard cannot be taken. A clipboard without pictures refuses them.
+    virtual bool setImage(const Surface& picture) {
+        (void)picture;
+        return false;
+    }
+    virtual bool hasImage() const { return false; }
+    /// The clipboard's picture as a 32-bit surface, or nothing when it holds none.
+    virtual std::optional<Surface> image() const { return std::nullopt; }
 };
 
 }  // namespace vm

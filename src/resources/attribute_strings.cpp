@@ -20,8 +20,25 @@ constexpr std::array<std::string_view, 4> kCharSetNames = {
     "Symbol",
 };
 
-constexpr std::array<std::string_view, 1> kTitleWords = {
+constexpr std::array<std::string_view, 4> kTitleWords = {
     " from ",
+    "offset ",
+    "width ",
+    " pt.",
+};
+
+/// The bitmap window's Undo and Redo items.
+constexpr std::array<std::string_view, 4> kBitmapMenuTexts = {
+    "&Undo pencil\t^Z",
+    "Can't &Undo\t^Z",
+    "&Redo pencil\t^Y",
+    "Can't &Redo\t^Y",
+};
+
+/// The View menu's kerning-pair items while a bitmap window is active.
+constexpr std::array<std::string_view, 2> kPointSizeItems = {
+    "Next point size\t^7",
+    "Prev point size\t^6",
 };
 
 /// Items 1 to 24: the TrueType and PCL extras; 25 to 62: the OS/2 fields; 63 to 74: the names.
@@ -411,6 +428,8 @@ constexpr std::array kAttributeLists = {
     StringListSource{StringListId::LabelButtons, kLabelButtons},
     StringListSource{StringListId::CharSetNames, kCharSetNames},
     StringListSource{StringListId::TitleWords, kTitleWords},
+    StringListSource{StringListId::BitmapMenuTexts, kBitmapMenuTexts},
+    StringListSource{StringListId::PointSizeItems, kPointSizeItems},
     StringListSource{StringListId::MoreAttributeEntries, kMoreAttributeEntries},
     StringListSource{StringListId::MoreAttributeHelp, kMoreAttributeHelp},
 };

@@ -148,6 +148,24 @@ TEST_F(StrikeTest, TrimmingCutsBlankColumnsAndKeepsThePicturesPlace) {
     ExpectSound(strike.raw());
 }
 
+TEST_F(StrikeTest, ShiftingRowsMovesOnlyThatImageAndLosesWhatLeavesIt) {
+    const OwnedHandle<> strike(NewStrike(kStrikeFontType, 3, 1, 0));
+    Draw(strike.raw(), 'A', {"#..", ".#.", "..#", "###"});
+    Draw(strike.raw(), 'B', {"##", "..", "..", "##"});
+    const Picture b = ImageOf(strike.raw(), 'B');
+    const Picture missing = ImageOf(strike.raw(), kMissingGlyphCode);
+
+    StrikeShiftCharRows(strike.raw(), 'A', 1);
+    EXPECT_EQ(ImageOf(strike.raw(), 'A'), (Picture{"...", "#..", ".#.", "..#"}));
+    StrikeShiftCharRows(strike.raw(), 'A', -2);
+    EXPECT_EQ(ImageOf(strike.raw(), 'A'), (Picture{".#.", "..#", "...", "..."}));
+    StrikeShiftCharRows(strike.raw(), 'A', -9);
+    EXPECT_EQ(ImageOf(strike.raw(), 'A'), (Picture{"...", "...", "...", "..."}));
+    EXPECT_EQ(ImageOf(strike.raw(), 'B'), b);
+    EXPECT_EQ(ImageOf(strike.raw(), kMissingGlyphCode), missing);
+    ExpectSound(strike.raw());
+}
+
 TEST_F(StrikeTest, TheRangeGrowsUpAndDownKeepingEveryTableInStep) {
     const OwnedHandle<> strike(NewStrike(kStrikeFontType, 3, 1, 0));
     Draw(strike.raw(), 'A', {"#.", ".#", "#.", ".#"});

@@ -22,5 +22,9 @@ DialogTemplate GenerateFontsDialogTemplate();
 DialogTemplate TraceToolDialogTemplate();
 DialogTemplate ChangeWeightDialogTemplate();
 DialogTemplate ExpandStrokeDialogTemplate();
+DialogTemplate LocationDialogTemplate();
+DialogTemplate PictureLocationDialogTemplate();
+DialogTemplate PointLocationDialogTemplate();
+DialogTemplate CompositeInfoDialogTemplate();
 
 }  // namespace vm::resources

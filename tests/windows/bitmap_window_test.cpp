@@ -1,0 +1,337 @@
+// The bitmap window on the real Qt backend: the pencil, its undo ring, nudges, the clipboard,
+// stepping through sizes, and a run of random input at tiny and huge window sizes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "app/app_context.h"
+#include "app/bitmapwin/bitmap_window.h"
+#include "app/font_joins.h"
+#include "app/fontwin/font_window.h"
+#include "app/frame.h"
+#include "docwin/documents.h"
+#include "fontdb/character.h"
+#include "fontdb/font_names.h"
+#include "fontdb/native_file/native_file.h"
+#include "fontdb/strike.h"
+#include "fontdb/strike_list.h"
+#include "platform/desktop.h"
+#include "platform/draw/surface.h"
+#include "platform/key_state.h"
+#include "platform/qt/qt_desktop.h"
+#include "platform/recording_host.h"
+#include "resources/menu_resource.h"
+// Qt's keywords would spoil the font record's names: its headers come last.
+#include <QApplication>
+#include <QImage>
+
+namespace vm {
+namespace {
+
+namespace fs = std::filesystem;
+
+Desktop& TestDesktop() {
+    static int argc = 1;
+    static char name[] = "bitmap_window_tests";
+    static char* argv[] = {name, nullptr};
+    static Desktop* desktop = CreateQtDesktop(argc, argv).release();
+    return *desktop;
+}
+
+bool Pixel(MemHandle strike, int32_t column, int32_t row) {
+    const StrikeBitmap bitmap = StrikeBitmapHeader(strike);
+    return (StrikeImageBits(strike)[size_t(row * bitmap.rowBytes + column / 8)] &
+            (0x80 >> (column % 8))) != 0;
+}
+
+/// The shown image as rows of '#' and '.'.
+std::vector<std::string> Image(MemHandle strike, int32_t code) {
+    const StrikeRect rect = StrikeCharRect(strike, code);
+    std::vector<std::string> rows;
+    for (int32_t row = rect.top; row < rect.bottom; ++row) {
+        std::string line;
+        for (int32_t column = rect.left; column < rect.right; ++column)
+            line += Pixel(strike, column, row) ? '#' : '.';
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+class BitmapWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static AppFrame handler;
+        FrameWindow& frame = TestDesktop().createFrame(handler, "Vellumetrica");
+        handler.attach(frame);
+        frame.setMenuBar(AppMenuBar());
+        frame.showMaximized();
+        App().desktop = &TestDesktop();
+        App().frame = &frame;
+        InstallFontJoins();
+    }
+    void TearDown() override {
+        host.answers.assign(8, BoxButton::No);
+        CloseAllFonts();
+        QApplication::processEvents();
+    }
+
+    /// A font with a screen strike first and strikes of 10, 12 and 24 pixels; code 'A' of each
+    /// holds a 3-column image with its middle column set.
+    FontHandle MakeFont() {
+        const FontHandle font = NewUntitledFont(800, 200, 256, 1);
+        for (uint16_t code = 'A'; code <= 'Z'; ++code) NewChar(font, code)->width = 500;
+        for (const uint16_t size : {24, 12, 10}) {
+            const MemHandle strike = NewStrike(kStrikeFontType, size * 3 / 4, size / 4, 0);
+            StrikeEnsureChar(strike, 'A');
+            StrikeSetCharImageWidth(strike, 'A', 2);
+            StrikeSetCharOffsetWidth(strike, 'A', 1, 6);
+            const StrikeRect a = StrikeCharRect(strike, 'A');
+            const StrikeBitmap bitmap = StrikeBitmapHeader(strike);
+            for (int32_t row = 0; row < bitmap.height; ++row)
+                StrikeImageBits(strike)[size_t(row * bitmap.rowBytes + (a.left + 1) / 8)] |=
+                    uint8_t(0x80 >> ((a.left + 1) % 8));
+            LinkStrikeNode(font, NewStrikeNode(size, strike));
+        }
+        LinkStrikeNode(font, NewStrikeNode(0, NewStrike(kStrikeFontType, 14, 4, 0)));
+        EXPECT_NE(FontWindow::Open(font), nullptr);
+        return font;
+    }
+
+    BitmapWindow& Open(FontHandle font, uint16_t code = 'A') {
+        BitmapWindow* window = BitmapWindow::Open(font, code);
+        EXPECT_NE(window, nullptr);
+        QApplication::processEvents();
+        return *window;
+    }
+
+    static void Down(BitmapWindow& w, Point at, Modifiers m = kNoModifiers) {
+        w.handleEvent(kBitmapPaneId, MouseDown{at, MouseButton::Left, m, false});
+    }
+    static void Move(BitmapWindow& w, Point at, Modifiers m = kNoModifiers) {
+        w.handleEvent(kBitmapPaneId, MouseMove{at, HeldButtons{1}, m});
+    }
+    static void Up(BitmapWindow& w, Point at) {
+        w.handleEvent(kBitmapPaneId, MouseUp{at, MouseButton::Left, kNoModifiers, false});
+    }
+    static void Press(BitmapWindow& w, vm::Key key) {
+        w.handleEvent(kBitmapPaneId, KeyDown{key, kNoModifiers, false});
+        w.handleEvent(kBitmapPaneId, KeyUp{key, kNoModifiers});
+    }
+    static void Command(BitmapWindow& w, CommandId id) {
+        w.runCommand(CommandToMenuItem(static_cast<uint16_t>(id)));
+    }
+
+    RecordingHost host;
+};
+
+TEST_F(BitmapWindowTest, OpensOnTheFirstSizedStrikeAndTitlesIt) {
+    const FontHandle font = MakeFont();
+    BitmapWindow& window = Open(font);
+    EXPECT_EQ(window.strikeSize(), 10);
+    EXPECT_EQ(window.zoom(), 3);
+    EXPECT_TRUE(window.locked());
+    const std::string title = window.title();
+    EXPECT_NE(title.find("A [65]"), std::string::npos) << title;
+    EXPECT_EQ(title.substr(title.size() - 8), "  10 pt.") << title;
+    EXPECT_EQ(window.infoText(), "offset  1  width  6");
+    // The pane is a whole number of 8-pixel steps, and shows the image's set column in black.
+    const Surface& pane = *window.pixelSurface();
+    EXPECT_EQ(pane.width() % 8, 0);
+    EXPECT_EQ(pane.height() % 8, 0);
+    const Point set = window.pixelCentre(1, 2);
+    const Point clear = window.pixelCentre(0, 2);
+    EXPECT_EQ(pane.colourOf(pane.pixel(set.x, set.y)).argb & 0xFFFFFF, 0u);
+    EXPECT_EQ(pane.colourOf(pane.pixel(clear.x, clear.y)).argb & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(BitmapWindowTest, ThePencilDrawsAnUnbrokenLineThatUndoesRedoesAndIsSaved) {
+    const FontHandle font = MakeFont();
+    BitmapWindow& window = Open(font);
+    const MemHandle strike = window.strike();
+    const std::vector<std::string> before = Image(strike, 'A');
+    const std::vector<std::string> missing = Image(strike, kMissingGlyphCode);
+
+    // One fast move across the image's first row: every pixel between is set.
+    const Point from = window.pixelCentre(0, 0);
+    const Point to = window.pixelCentre(2, 0);
+    Down(window, from);
+    Move(window, to);
+    Up(window, to);
+    std::vector<std::string> drawn = Image(strike, 'A');
+    EXPECT_EQ(drawn[0], "###");  // widened by one column on the right
+    EXPECT_TRUE(font->flags.has(FontFlag::Modified));
+    EXPECT_EQ(window.undoCount(), 1);
+
+    // A stroke further right widens the image and leaves the other images alone.
+    Down(window, window.pixelCentre(6, 3));
+    Up(window, window.pixelCentre(6, 3));
+    EXPECT_EQ(Image(strike, 'A')[3], ".#....#");
+    EXPECT_EQ(Image(strike, kMissingGlyphCode), missing);
+
+    Command(window, CommandId::Undo);
+    EXPECT_EQ(Image(strike, 'A'), drawn);
+    Command(window, CommandId::Undo);
+    EXPECT_EQ(Image(strike, 'A'), before);
+    EXPECT_EQ(window.undoCount(), 0);
+    Command(window, CommandId::Redo);
+    EXPECT_EQ(Image(strike, 'A'), drawn);
+    EXPECT_EQ(window.infoText(), "offset  1  width  6");
+
+    // Saved and opened again, the strike keeps the stroke.
+    const fs::path path = fs::temp_directory_path() / "bitmap window pencil.vlm";
+    SetFontPath(font, path);
+    SaveFont(font);
+    const FontHandle reopened = LoadFontDatabase(path).font;
+    MemHandle stored;
+    for (MemHandle at = reopened->strikes; at; at = StrikeNodeHandle(at)->next)
+        if (StrikeNodeHandle(at)->pixelSize == 10) stored = StrikeNodeHandle(at)->strike;
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(Image(stored, 'A')[0].substr(0, 3), "###");
+    CloseFont(reopened);
+    fs::remove(path);
+}
+
+TEST_F(BitmapWindowTest, TheRingHoldsEightStrokesAndAStrokeFromOutsideHasItsOwn) {
+    const FontHandle font = MakeFont();
+    BitmapWindow& window = Open(font);
+    const MemHandle strike = window.strike();
+    std::vector<std::vector<std::string>> states = {Image(strike, 'A')};
+    for (int stroke = 0; stroke < 9; ++stroke) {
+        const Point at = window.pixelCentre(stroke % 3, 1 + stroke / 3);
+        Down(window, at);
+        Up(window, at);
+        states.push_back(Image(strike, 'A'));
+    }
+    for (int i = 0; i < 8; ++i) Command(window, CommandId::Undo);
+    EXPECT_EQ(Image(strike, 'A'), states[1]);
+    EXPECT_EQ(window.undoCount(), 0);
+    MenuState menus;
+    window.enableMenus(menus);
+    EXPECT_FALSE(menus.isEnabled(CommandId::Undo));
+    EXPECT_TRUE(menus.isEnabled(CommandId::Redo));
+
+    // Pressed above the box, then dragged into it: the change still undoes.
+    const std::vector<std::string> start = Image(strike, 'A');
+    const Point above{window.pixelCentre(1, 0).x, window.layout().boxTop - 4};
+    Down(window, above);
+    Move(window, window.pixelCentre(1, 5));
+    Move(window, window.pixelCentre(1, 6));
+    Up(window, window.pixelCentre(1, 6));
+    EXPECT_NE(Image(strike, 'A'), start);
+    Command(window, CommandId::Undo);
+    EXPECT_EQ(Image(strike, 'A'), start);
+}
+
+TEST_F(BitmapWindowTest, ArrowsNudgeAndMarkTheFontAndCutDeletesOnlyWhatWasCopied) {
+    const FontHandle font = MakeFont();
+    BitmapWindow& window = Open(font);
+    const MemHandle strike = window.strike();
+    const std::vector<std::string> before = Image(strike, 'A');
+    font->flags.clear(FontFlag::Modified);
+    Press(window, vm::Key::Down);
+    EXPECT_TRUE(font->flags.has(FontFlag::Modified));
+    std::vector<std::string> shifted = before;
+    shifted.insert(shifted.begin(), "..");
+    shifted.pop_back();
+    EXPECT_EQ(Image(strike, 'A'), shifted);
+    Press(window, vm::Key::Left);
+    EXPECT_EQ(window.infoText(), "offset  0  width  6");
+    Command(window, CommandId::Undo);
+    Command(window, CommandId::Undo);
+    EXPECT_EQ(Image(strike, 'A'), before);
+    EXPECT_EQ(window.infoText(), "offset  1  width  6");
+
+    font->flags.clear(FontFlag::Modified);
+    Command(window, CommandId::Cut);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(StrikeCharImageWidth(strike, 'A'), 0);
+    EXPECT_TRUE(font->flags.has(FontFlag::Modified));
+    EXPECT_EQ(window.infoText(), "offset  0  width  6");
+    // Pasted back, the picture keeps its size with Shift, and its offset becomes 0.
+    NoteKeyEvent(vm::Key::Shift, true, false);
+    Command(window, CommandId::Paste);
+    NoteKeyEvent(vm::Key::Shift, false, false);
+    EXPECT_EQ(Image(strike, 'A'), std::vector<std::string>(before.size(), "#"));
+    Command(window, CommandId::Undo);
+    EXPECT_EQ(StrikeCharImageWidth(strike, 'A'), 0);
+}
+
+TEST_F(BitmapWindowTest, SizesStepUpAndDownAndTypingSwitchesOnlyWhenUnlocked) {
+    const FontHandle font = MakeFont();
+    BitmapWindow& window = Open(font);
+    MenuState menus;
+    window.enableMenus(menus);
+    EXPECT_FALSE(menus.isEnabled(CommandId::PreviousKernPair));
+    EXPECT_TRUE(menus.isEnabled(CommandId::NextKernPair));
+    bool renamed = false;
+    for (const MenuState::TextChange& change : menus.textChanges())
+        if (change.id == CommandId::NextKernPair) renamed = change.text == "Next point size\t^7";
+    EXPECT_TRUE(renamed);
+    Command(window, CommandId::NextKernPair);
+    EXPECT_EQ(window.strikeSize(), 12);
+    Command(window, CommandId::NextKernPair);
+    EXPECT_EQ(window.strikeSize(), 24);
+    Command(window, CommandId::PreviousKernPair);
+    EXPECT_EQ(window.strikeSize(), 12);
+    EXPECT_NE(window.title().find("  12 pt."), std::string::npos);
+
+    window.handleEvent(kBitmapPaneId, CharTyped{'h'});
+    EXPECT_EQ(window.code(), 'A');
+    window.handleEvent(kBitmapPaneId, CharTyped{13});
+    EXPECT_FALSE(window.locked());
+    window.handleEvent(kBitmapPaneId, CharTyped{'h'});
+    EXPECT_EQ(window.code(), 104);
+    EXPECT_EQ(window.undoCount(), 0);
+}
+
+TEST_F(BitmapWindowTest, RandomInputAtTinyAndHugeSizesKeepsTheStrikeSound) {
+    const FontHandle font = MakeFont();
+    BitmapWindow& window = Open(font);
+    std::mt19937 random(20260512);
+    const CommandId commands[] = {
+        CommandId::Undo,         CommandId::Redo,         CommandId::Cut,
+        CommandId::Copy,         CommandId::Paste,        CommandId::Delete,
+        CommandId::Enlarge,      CommandId::Reduce,       CommandId::NextChar,
+        CommandId::PreviousChar, CommandId::NextKernPair, CommandId::PreviousKernPair};
+    const vm::Key keys[] = {vm::Key::Left, vm::Key::Right, vm::Key::Up, vm::Key::Down};
+    for (const QSize size : {QSize(20, 30), QSize(3000, 2400), QSize(300, 200)}) {
+        for (QWidget* widget : QApplication::topLevelWidgets()) (void)widget;
+        window.handleEvent(kWindowItself, Resized{size.width(), size.height()});
+        for (int step = 0; step < 600; ++step) {
+            const Surface& pane = *window.pixelSurface();
+            const Point at{int32_t(random() % uint32_t(pane.width() + 40)) - 20,
+                           int32_t(random() % uint32_t(pane.height() + 40)) - 20};
+            switch (random() % 7) {
+                case 0:
+                    Down(window, at, random() % 4 == 0 ? kShift : kNoModifiers);
+                    break;
+                case 1:
+                    Move(window, at, random() % 4 == 0 ? kShift : kNoModifiers);
+                    break;
+                case 2:
+                    Up(window, at);
+                    break;
+                case 3:
+                    Press(window, keys[random() % 4]);
+                    break;
+                case 4:
+                    Command(window, commands[random() % std::size(commands)]);
+                    break;
+                case 5:
+                    window.handleEvent(kBitmapPaneId, CharTyped{uint8_t(random() % 256)});
+                    break;
+                default:
+                    NoteKeyEvent(vm::Key::Space, random() % 2 == 0, false);
+                    break;
+            }
+        }
+        NoteKeyEvent(vm::Key::Space, false, false);
+        Up(window, {0, 0});
+    }
+    EXPECT_EQ(StrikeHeaderWord(window.strike(), StrikeWord::FirstChar), 0);
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front().text;
+}
+
+}  // namespace
+}  // namespace vm
