@@ -11,6 +11,7 @@
 #include "foundation/failure.h"
 #include "foundation/geometry.h"
 #include "foundation/preferences.h"
+#include "outlinewin/edit/glue_loose_ends.h"
 #include "outlinewin/outline_drawing.h"
 #include "outlinewin/outline_selection.h"
 #include "outlinewin/outline_tracking.h"
@@ -434,15 +435,23 @@ void DragPathPoint(OutlineWindow& window) {
         PointAt(path, i) = now;
     }
     MarkCharChanged(plane);
-    if (OutlineJoins().glueLooseEnds) OutlineJoins().glueLooseEnds(plane, path, i);
-    window.recheckCurrentItem();
-    if (!ValidPoint(window.currentElement, window.currentPoint)) {
+    MemHandle glued = path;
+    int16_t at = i;
+    bool joined = false;
+    window.withEditTarget(
+        [&](EditTarget& target) { joined = GlueLooseEnds(target, plane, glued, at); });
+    if (joined) {
+        // The path may be another one now, and the point another index.
+        SetCurrentItem(window, plane, glued, at);
+        window.recheckCurrentItem();
         window.invalidatePane();
         AnnouncePlane(window, plane, ChangeFlag::Outline, kWholeCharArea);
         return;
     }
-    UpdatePointBCPs(window.currentElement, window.currentPoint);
-    RedrawAroundPoint(window, window.currentElement, window.currentPoint, ChangeFlag::Outline);
+    UpdatePointBCPs(path, i);
+    if (const int16_t prev = PrevPointIndex(path, i); prev >= 0) UpdatePointBCPs(path, prev);
+    if (const int16_t next = NextPointIndex(path, i); next >= 0) UpdatePointBCPs(path, next);
+    RedrawAroundPoint(window, path, i, ChangeFlag::Outline);
 }
 
 void DrawVerticalFeedback(OutlineWindow& window, int16_t x) {

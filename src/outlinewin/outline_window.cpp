@@ -18,6 +18,7 @@
 #include "foundation/failure.h"
 #include "foundation/preferences.h"
 #include "foundation/show_message.h"
+#include "import/eps/eps_import.h"
 #include "outlinewin/outline_drawing.h"
 #include "outlinewin/outline_selection.h"
 #include "outlinewin/outline_tools.h"
@@ -28,6 +29,7 @@
 #include "platform/frame.h"
 #include "platform/key_state.h"
 #include "resources/resources.h"
+#include "resources/tool_pictures.h"
 
 namespace vm {
 namespace {
@@ -321,7 +323,7 @@ void OutlineWindow::showChar(uint16_t code, bool keepViewFlags) {
         case DrawingPlane::Background:
             activePlane = background;
             break;
-        case DrawingPlane::Guideline:
+        case DrawingPlane::Guidelines:
             activePlane = guideline;
             break;
         default:
@@ -370,7 +372,7 @@ void OutlineWindow::applyDrawingPlane() {
         case DrawingPlane::Background:
             activePlane = background;
             break;
-        case DrawingPlane::Guideline:
+        case DrawingPlane::Guidelines:
             activePlane = guideline;
             break;
         default:
@@ -451,10 +453,14 @@ void OutlineWindow::fontChanged(MemHandle changed, FontChangeReason reason) {
 }
 
 bool OutlineWindow::dropFile(DropFileKind kind, const std::filesystem::path& path) {
-    (void)kind;
-    (void)path;
-    // Artwork and templates join with their importers; until then the window takes no file.
-    return false;
+    if (kind != DropFileKind::Eps && kind != DropFileKind::Illustrator) return false;
+    if (!foreground) return true;
+    // Only artwork that came in marks the plane that took it.
+    if (ImportEpsFile(path, fontHandle(), foreground->code)) {
+        MarkCharChanged(foreground);
+        BroadcastCharChanged(font(), foreground.raw(), kWholeCharArea, ChangeFlag::Outline);
+    }
+    return true;
 }
 
 // --- Painting ---------------------------------------------------------------------------------
@@ -563,29 +569,88 @@ int16_t ToolStripHitTest(int32_t x, int32_t y, bool hintMode) {
     return static_cast<int16_t>(row);
 }
 
+namespace {
+
+Surface PictureSurface(const PixelPicture& picture) {
+    Surface surface(PixelFormat::Argb32, picture.width, picture.height, RowAlignment::Word32,
+                    kWhite.argb);
+    for (int32_t y = 0; y < picture.height; ++y)
+        for (int32_t x = 0; x < picture.width; ++x) {
+            const uint32_t pixel = picture.pixels[static_cast<size_t>(y * picture.width + x)];
+            if ((pixel >> 24) != 0) surface.setPixel(x, y, pixel | 0xFF000000u);
+        }
+    return surface;
+}
+
+ToolPictureStyle PictureStyle() {
+    return {.smallScreen = OutlineJoins().toolCellSize < kLargeToolCellHeight,
+            .twoColour = OutlineJoins().twoColourDisplay};
+}
+
+/// The picture of a strip cell, plain or highlighted.
+ToolPicture CellPicture(int16_t cell, bool lit, bool hintMode, DrawingPlane plane,
+                        int16_t freehandIcon) {
+    using P = ToolPicture;
+    auto pick = [lit](P plain) { return static_cast<P>(static_cast<int>(plain) + (lit ? 1 : 0)); };
+    switch (cell) {
+        case 0:
+            switch (plane) {
+                case DrawingPlane::Background:
+                    return P::BackgroundPlane;
+                case DrawingPlane::Guidelines:
+                    return P::GuidelinePlane;
+                case DrawingPlane::Hints:
+                    return P::HintPlane;
+                default:
+                    return P::ForegroundPlane;
+            }
+        case 1:
+            return pick(P::Pointer);
+        case 2:
+            return pick(hintMode ? P::AddVerticalHint : P::Pen);
+        case 3:
+            return pick(hintMode ? P::AddHorizontalHint : P::TangentPoint);
+        case 4:
+            return pick(hintMode ? P::ReverseHint : P::CornerPoint);
+        case 5:
+            return pick(hintMode ? P::DeleteHint : P::CurvePoint);
+        case 6:
+            return pick(P::Circle);
+        case 7:
+            return pick(P::Basepoint);
+        case 8:
+            return pick(P::WidthLine);
+        case 9:
+            return pick(freehandIcon == 0   ? P::CalligraphicPen
+                        : freehandIcon == 2 ? P::PressurePen
+                                            : P::Freehand);
+        default:
+            return pick(P::Zoom);
+    }
+}
+
+}  // namespace
+
 void OutlineWindow::paintTools() {
     Surface& surface = tools_->surface();
     DeviceContext dc(surface);
     dc.fillRect(surface.bounds(), Brush::solid(kWhite));
-    dc.setTextRenderer(Renderer());
-    dc.setTextFont(InfoFont());
     const int32_t cell = OutlineJoins().toolCellSize;
     const int16_t cells = hintMode ? kHintToolCells : kToolCells;
-    static constexpr const char* kPlaneLetters[] = {"", "F", "B", "G", "H"};
+    const auto chosen = static_cast<int16_t>(chosenTool);
+    const auto pressed = static_cast<int16_t>(pressedTool);
     for (int16_t k = 0; k < cells; ++k) {
         const int32_t top = ToolCellTop(k);
-        const auto chosen = static_cast<int16_t>(chosenTool);
-        const auto pressed = static_cast<int16_t>(pressedTool);
         const bool lit =
             k != 0 &&
             (chosen == k || pressed == k ||
              (k <= 5 && (chosen == k + kHintToolOffset || pressed == k + kHintToolOffset)));
-        const std::string label =
-            k == 0 ? kPlaneLetters[static_cast<int>(drawingPlane)] : std::to_string(k);
-        const TextExtent extent = dc.measureText(label);
-        dc.drawText({kToolStripWidth / 2 - extent.width / 2, top + (cell - extent.height()) / 2},
-                    label);
-        if (lit) dc.invertRect({0, top, kToolStripWidth - 1, top + cell});
+        const PixelPicture picture = LoadToolPicture(
+            CellPicture(k, lit, hintMode, drawingPlane, freehandIcon), PictureStyle());
+        if (picture.width > 0) {
+            const Surface bits = PictureSurface(picture);
+            dc.blit({0, top}, bits, bits.bounds(), BlitOp::SourceCopy);
+        }
         dc.moveTo({0, top + cell});
         dc.lineTo({kToolStripWidth, top + cell});
     }
@@ -630,20 +695,15 @@ void OutlineWindow::paintLockBox() {
     Surface& surface = lock_->surface();
     DeviceContext dc(surface);
     dc.fillRect(surface.bounds(), Brush::solid(kWhite));
-    const int32_t w = surface.width();
-    const int32_t h = surface.height();
-    // A padlock: the body, and the shackle closed over it or lifted off to one side.
-    const Rect body{w / 4, h / 2, w - w / 4, h - 2};
-    dc.setBrush(Brush::solid(kBlack));
-    dc.rectangle(body);
-    const int32_t lift = locked ? 0 : h / 6;
-    const int32_t shift = locked ? 0 : w / 4;
-    dc.moveTo({body.left + 1 + shift, body.top - lift});
-    dc.lineTo({body.left + 1 + shift, 2 - lift + h / 8});
-    dc.lineTo({body.right - 2 + shift, 2 - lift + h / 8});
-    dc.lineTo({body.right - 2 + shift, body.top - lift});
+    const PixelPicture picture =
+        LoadToolPicture(locked ? ToolPicture::Locked : ToolPicture::Unlocked, PictureStyle());
+    if (picture.width > 0 && picture.height > 0) {
+        const Surface bits = PictureSurface(picture);
+        const int32_t side = std::min(surface.width(), surface.height());
+        dc.stretchBlit({0, 0, side, side}, bits, bits.bounds(), BlitOp::SourceCopy);
+    }
     dc.moveTo({0, 0});
-    dc.lineTo({w, 0});
+    dc.lineTo({surface.width(), 0});
     lock_->invalidateAll();
 }
 
@@ -924,7 +984,7 @@ void OutlineWindow::paneKey(const KeyDown* down, const KeyUp* up) {
         DrawingPlane plane;
     } kPlaneKeys[] = {{'F', DrawingPlane::Foreground},
                       {'B', DrawingPlane::Background},
-                      {'G', DrawingPlane::Guideline},
+                      {'G', DrawingPlane::Guidelines},
                       {'H', DrawingPlane::Hints}};
     for (const auto& planeKey : kPlaneKeys) {
         if (key != LetterKey(planeKey.letter)) continue;

@@ -16,6 +16,7 @@
 #include "fontdb/geometry/db_records.h"
 #include "fontdb/undo.h"
 #include "foundation/flags.h"
+#include "outlinewin/edit/edit_target.h"
 #include "outlinewin/outline_view.h"
 #include "platform/draw/raster_op.h"
 #include "platform/window.h"
@@ -45,8 +46,6 @@ struct OutlineWindowJoins {
     std::function<void(FontHandle font)> importKerning;
     /// Re-renders the font window's picture of a character.
     std::function<void(FontHandle font, CharHandle ch)> refreshCharCell;
-    /// Joins the end of an open path that a drag dropped on another open end.
-    std::function<void(CharHandle plane, MemHandle element, int16_t point)> glueLooseEnds;
 };
 
 OutlineWindowJoins& OutlineJoins();
@@ -75,8 +74,6 @@ inline constexpr int16_t kHintToolOffset = 13;
 /// The strip shows cells 0 to 10, and 0 to 5 in hint mode.
 inline constexpr int16_t kToolCells = 11;
 inline constexpr int16_t kHintToolCells = 6;
-
-enum class DrawingPlane : int16_t { Foreground = 1, Background = 2, Guideline = 3, Hints = 4 };
 
 enum class ViewFlag : uint16_t {
     ForegroundVisible = 0x8000,
@@ -172,7 +169,7 @@ inline constexpr ChildId kOutlineLockId = 3248;
 inline constexpr int32_t kToolStripWidth = 26;
 inline constexpr int32_t kScrollBarSize = 16;
 
-class OutlineWindow final : public DocWindow, public WindowHandler {
+class OutlineWindow final : public DocWindow, public WindowHandler, public EditWindow {
 public:
     /// Opens a window on a character of the font; null when no window could be made (no
     /// frame). A failure travels on after the half-made window is gone.
@@ -186,6 +183,8 @@ public:
 
     // The document window's operations.
     void runCommand(MenuCommand command) override;
+    /// The edit, path and point commands, on the active plane.
+    void runEditCommand(CommandId id);
     void enableMenus(MenuState& state) override;
     bool dropFile(DropFileKind kind, const std::filesystem::path& path) override;
     void charChanged(MemHandle character, const FontArea& area, ChangeFlags flags) override;
@@ -196,6 +195,12 @@ public:
     // The desktop's events.
     void handleEvent(ChildId from, const WindowEvent& event) override;
     bool closeRequested() override;
+
+    // What the edit commands ask of the window.
+    void redrawAroundPoint(MemHandle element, int16_t point, ChangeFlags flags) override;
+    DocWindow* sender() override { return this; }
+    /// Runs an edit command on the window's planes and current item.
+    void withEditTarget(const std::function<void(EditTarget&)>& command);
 
     // --- The shown character ---
     void switchChar(uint16_t code);

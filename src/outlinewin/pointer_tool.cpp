@@ -10,6 +10,7 @@
 #include "fontdb/geometry/path_edit.h"
 #include "foundation/fixed.h"
 #include "foundation/preferences.h"
+#include "outlinewin/edit/glue_loose_ends.h"
 #include "outlinewin/guide_edit.h"
 #include "outlinewin/outline_drawing.h"
 #include "outlinewin/outline_selection.h"
@@ -288,18 +289,21 @@ void MoveSelection(OutlineWindow& window) {
     }
     if (!t.moved) return;
     MarkCharChanged(plane);
-    if (OutlineJoins().glueLooseEnds) {
+    window.withEditTarget([&](EditTarget& target) {
+        // Each join may close a path or delete another: the counts are taken anew each time.
         for (uint16_t e = 0; e < plane->elementCount; ++e) {
-            const MemHandle element = CharElement(plane, e);
+            MemHandle element = CharElement(plane, e);
             if (GetElementKind(element) != ElementKind::OpenPath) continue;
-            OutlineJoins().glueLooseEnds(plane, element, 0);
+            int16_t first = 0;
+            GlueLooseEnds(target, plane, element, first);
             if (e >= plane->elementCount) break;
-            const MemHandle again = CharElement(plane, e);
-            if (IsPathElement(again) && PathPointCount(again) > 0)
-                OutlineJoins().glueLooseEnds(plane, again,
-                                             static_cast<int16_t>(PathPointCount(again) - 1));
+            element = CharElement(plane, e);
+            if (GetElementKind(element) != ElementKind::OpenPath || PathPointCount(element) == 0)
+                continue;
+            auto last = static_cast<int16_t>(PathPointCount(element) - 1);
+            GlueLooseEnds(target, plane, element, last);
         }
-    }
+    });
     ElementIterator it{
         .character = plane, .elementMask = kVisitSelected, .pointMask = kVisitSelected};
     while (NextElementItem(it))

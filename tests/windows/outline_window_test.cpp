@@ -12,6 +12,7 @@
 #include "app/fontwin/font_window.h"
 #include "app/frame.h"
 #include "docwin/documents.h"
+#include "docwin/menu_command.h"
 #include "fontdb/character.h"
 #include "fontdb/geometry/element_iterator.h"
 #include "fontdb/guide_list.h"
@@ -318,6 +319,89 @@ TEST_F(OutlineWindowTest, WidthLineAndBasepoint) {
     Choose(w, Tool::Basepoint);
     Drag(w, At(w, 0, 0), At(w, 50, -60));
     EXPECT_EQ(UnpackPoint(GetCharBasepoint(w.foreground)), (FontPoint{50, -60}));
+    ExpectPaneIsFresh(w);
+}
+
+TEST_F(OutlineWindowTest, CommandsUndoRedoAndWhatTheMenusShow) {
+    OutlineWindow& w = OpenA();
+    auto run = [&](CommandId id) { w.runCommand(CommandToMenuItem(CommandNumberOf(id))); };
+    Choose(w, Tool::CornerPoint);
+    for (const FontPoint p : {FontPoint{0, 0}, FontPoint{200, -400}, FontPoint{400, 0}})
+        Click(w, At(w, p.x, p.y));
+    MenuState state;
+    w.enableMenus(state);
+    EXPECT_TRUE(state.isEnabled(CommandId::Undo));
+    EXPECT_FALSE(state.isEnabled(CommandId::Redo));
+    EXPECT_TRUE(state.isEnabled(CommandId::Cut));
+    EXPECT_TRUE(state.isEnabled(CommandId::Location));
+    EXPECT_FALSE(state.isEnabled(CommandId::Enlarge) && w.view.scale.numerator >= 2);
+    bool undoNamed = false;
+    for (const auto& change : state.textChanges())
+        if (change.id == CommandId::Undo) undoNamed = change.text == "&Undo add point\t^Z";
+    EXPECT_TRUE(undoNamed);
+    run(CommandId::Undo);
+    EXPECT_EQ(PathPointCount(CharElement(w.foreground, 0)), 2);
+    ExpectPaneIsFresh(w);
+    run(CommandId::Redo);
+    EXPECT_EQ(PathPointCount(CharElement(w.foreground, 0)), 3);
+    ExpectPaneIsFresh(w);
+    // The backspace key deletes the selected point; the window forgets the freed item.
+    Choose(w, Tool::Pointer);
+    Click(w, At(w, 400, 0));
+    w.handleEvent(kOutlinePaneId, KeyDown{Key::Backspace, {}, false});
+    EXPECT_EQ(PathPointCount(CharElement(w.foreground, 0)), 2);
+    EXPECT_EQ(w.currentElement, MemHandle{});
+    ExpectPaneIsFresh(w);
+    // Hint mode greys the edit menus.
+    w.handleEvent(kOutlinePaneId, KeyDown{LetterKey('H'), {}, false});
+    MenuState hints;
+    w.enableMenus(hints);
+    EXPECT_FALSE(hints.isEnabled(CommandId::Copy));
+    EXPECT_FALSE(hints.isEnabled(CommandId::SnapToGuides));
+    EXPECT_TRUE(hints.isEnabled(CommandId::Fit));
+}
+
+TEST_F(OutlineWindowTest, GetPartPastesAPartThatFollowsItsSource) {
+    OutlineWindow& a = OpenA();
+    Choose(a, Tool::CornerPoint);
+    for (const FontPoint p : {FontPoint{0, 0}, FontPoint{100, -300}, FontPoint{200, 0}})
+        Click(a, At(a, p.x, p.y));
+    a.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::GetPart)));
+    OutlineWindow* b = OutlineWindow::Open(font, 'B');
+    ASSERT_NE(b, nullptr);
+    b->runCommand(CommandToMenuItem(CommandNumberOf(CommandId::Paste)));
+    ASSERT_EQ(b->foreground->elementCount, 1);
+    const MemHandle part = CharElement(b->foreground, 0);
+    ASSERT_EQ(GetElementKind(part), ElementKind::Part);
+    EXPECT_EQ(Handle<PartElement>(part)->code, 'A');
+    // Dragging the apex of A higher moves the part's bounds in B.
+    Choose(a, Tool::Pointer);
+    a.activate();
+    // The click that activates a window does not edit it: the guard goes once events run.
+    QApplication::processEvents();
+    Drag(a, At(a, 100, -300), At(a, 100, -360));
+    EXPECT_EQ(Handle<PartElement>(part)->cachedBounds.top, -360);
+    b->paintPending();
+    ExpectPaneIsFresh(*b);
+}
+
+TEST_F(OutlineWindowTest, AControlPointDraggedBackOntoItsPointIsRetracted) {
+    OutlineWindow& w = OpenA();
+    Choose(w, Tool::Pen);
+    Drag(w, At(w, 0, 0), At(w, 0, -100));
+    Click(w, At(w, 300, 0));
+    const MemHandle path = CharElement(w.foreground, 0);
+    ASSERT_EQ(PathPointCount(path), 2);
+    EXPECT_EQ(PathPoints(path)[0].out, (FontPoint{0, -100}));
+    // Select the first point, then drag its outgoing control point back onto it.
+    Choose(w, Tool::Pointer);
+    Click(w, At(w, 0, 0));
+    Drag(w, At(w, 0, -100), At(w, 1, -1), kAlt);
+    EXPECT_EQ(PathPoints(path)[0].out, (FontPoint{1, -1}));  // Alt keeps it out
+    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::Reshape);
+    Drag(w, At(w, 1, -1), At(w, 0, -60), kAlt);
+    Drag(w, At(w, 0, -60), At(w, 1, 0));
+    EXPECT_EQ(PathPoints(path)[0].out, PathPoints(path)[0].pos);
     ExpectPaneIsFresh(w);
 }
 
