@@ -26,7 +26,6 @@
 #include "import/kerning/kerning_import.h"
 #include "import/truetype/truetype_import.h"
 #include "import/type1/type1_import.h"
-#include "outlinewin/outline_drawing.h"
 #include "outlinewin/outline_window.h"
 #include "output/artwork/ai_export.h"
 #include "output/fon/fon_writer.h"
@@ -124,7 +123,7 @@ void InstallFontJoins() {
 
 void InstallOutlineWindowJoins() {
     OutlineWindowJoins& joins = OutlineJoins();
-    joins.frame = App().frame;
+    joins.frame = [] { return App().frame; };
     joins.desktop = App().desktop;
     joins.toolCellSize = Ui().toolCellSize;
     joins.labelFontHeight = Ui().labelFontHeight;
@@ -133,7 +132,6 @@ void InstallOutlineWindowJoins() {
     joins.charInfo = CharInfoDialog;
     joins.hintingSetup = HintingControlDialog;
     joins.refreshCharCell = RefreshCharCell;
-    CreateDrawPens();
     OtherWindows().outline = OpenOutlineWindow;
 }
 

@@ -28,6 +28,7 @@
 #include "platform/draw/surface.h"
 #include "platform/frame.h"
 #include "platform/key_state.h"
+#include "resources/pictures.h"
 #include "resources/resources.h"
 #include "resources/tool_pictures.h"
 
@@ -94,8 +95,13 @@ bool PlaneHoldsElement(CharHandle plane, MemHandle element) {
 void RefreshCharAndUsers(FontHandle font, CharHandle ch, int depth = 0) {
     constexpr int kMaxDepth = 8;
     if (!ch || depth > kMaxDepth) return;
-    if (ch->flags.has(CharFlag::ScreenImageStale) && OutlineJoins().refreshCharCell)
+    if (ch->flags.has(CharFlag::ScreenImageStale) && OutlineJoins().refreshCharCell) {
+        // Drawing the cell's picture anew changes nothing of the font: a font saved since its
+        // last change stays saved.
+        const bool modified = font->flags.has(FontFlag::Modified);
         OutlineJoins().refreshCharCell(font, ch);
+        font->flags.set(FontFlag::Modified, modified);
+    }
     const uint16_t code = ch->code;
     if ((code & kBackgroundBit) != 0 || code == kGuidelineCode) return;
     for (uint16_t other = 0; other < font->slotCount; ++other) {
@@ -151,13 +157,16 @@ OutlineWindow* OutlineWindow::Open(FontHandle font, uint16_t code) {
         ~ArrowAfter() { SetAppCursor(CursorShape::Arrow); }
     } arrow;
     SetAppCursor(CursorShape::Wait);
-    if (OutlineJoins().frame == nullptr) return nullptr;
+    FrameWindow* frame = OutlineJoins().frame ? OutlineJoins().frame() : nullptr;
+    if (frame == nullptr) return nullptr;
+    // The pens follow the colour settings as they are now.
+    CreateDrawPens();
     font->newWindowCode = code;
     std::unique_ptr<OutlineWindow> window(new OutlineWindow(font));
     OutlineWindow& made = *window;
     Windows().push_back(std::move(window));
     try {
-        made.create(code);
+        made.create(*frame, code);
     } catch (...) {
         made.destroyWindow();
         throw;
@@ -165,7 +174,7 @@ OutlineWindow* OutlineWindow::Open(FontHandle font, uint16_t code) {
     return &made;
 }
 
-void OutlineWindow::create(uint16_t code) {
+void OutlineWindow::create(FrameWindow& frame, uint16_t code) {
     if (Prefs().pressureOn & kPressureCalligraphic)
         freehandIcon = 0;
     else if (Prefs().pressureOn & kPressurePen)
@@ -182,8 +191,8 @@ void OutlineWindow::create(uint16_t code) {
     style.canMaximize = false;
     style.width = kNewWindowClientWidth;
     style.height = kNewWindowClientHeight;
-    window_ = OutlineJoins().frame->createDocumentWindow(
-        *this, FormatOutlineTitle(fontHandle(), code), style);
+    style.icon = LoadPicture(PictureId::OutlineWindowIcon);
+    window_ = frame.createDocumentWindow(*this, FormatOutlineTitle(fontHandle(), code), style);
     window_->acceptDrops(true);
     layout(false);
     RegisterDocWindow(*this);
@@ -195,6 +204,9 @@ void OutlineWindow::create(uint16_t code) {
     showChar(code, false);
     ready_ = true;
     FitView(*this);
+    invalidateTools();
+    invalidateInfoBar();
+    invalidateLockBox();
     pane_->setFocus();
     setToolCursor();
 }

@@ -31,7 +31,8 @@ class TextRenderer;
 /// What the window needs of the application around it; the application fills it at start-up.
 /// Commands whose machinery is not joined stay greyed.
 struct OutlineWindowJoins {
-    FrameWindow* frame = nullptr;
+    /// The frame, once it exists.
+    std::function<FrameWindow*()> frame;
     Desktop* desktop = nullptr;
     /// Height of one tool strip cell, in pixels, and of the label font.
     int16_t toolCellSize = 18;
@@ -273,7 +274,7 @@ public:
 
 private:
     OutlineWindow(FontHandle font);
-    void create(uint16_t code);
+    void create(FrameWindow& frame, uint16_t code);
     void layout(bool moveOnly);
     void showChar(uint16_t code, bool keepViewFlags);
     CharHandle planeChar(uint16_t code);
