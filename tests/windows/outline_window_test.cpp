@@ -18,6 +18,7 @@
 #include "fontdb/guide_list.h"
 #include "fontdb/native_file/native_file.h"
 #include "foundation/preferences.h"
+#include "import/type1/type1_import.h"
 #include "outlinewin/guide_edit.h"
 #include "outlinewin/outline_drawing.h"
 #include "outlinewin/outline_view.h"
@@ -403,6 +404,48 @@ TEST_F(OutlineWindowTest, AControlPointDraggedBackOntoItsPointIsRetracted) {
     Drag(w, At(w, 0, -60), At(w, 1, 0));
     EXPECT_EQ(PathPoints(path)[0].out, PathPoints(path)[0].pos);
     ExpectPaneIsFresh(w);
+}
+
+// A real glyph with its points shown, two guides and another glyph in the background renders;
+// with VM_SCREENSHOTS set the window is kept there for a person to look at.
+TEST_F(OutlineWindowTest, ScreenshotOfARealGlyph) {
+    const std::filesystem::path source = "/usr/share/fonts/type1/urw-base35/C059-Roman.t1";
+    if (!std::filesystem::exists(source)) GTEST_SKIP() << "no " << source;
+    const auto copy = std::filesystem::temp_directory_path() / "outline screenshot.pfb";
+    std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing);
+    font = ImportType1Font(copy);
+    std::filesystem::remove(copy);
+    FontWindow::Open(font);
+    {
+        const HeldChar r(font, 'R');
+        ASSERT_TRUE(r);
+        const CharHandle template_ = CopyChar(r.get(), false);
+        template_->code = 'A' | kBackgroundBit;
+        LinkCharIntoFont(font, template_);
+    }
+    AddGuide(font->guides, {kNoCoordinate, -500});
+    AddGuide(font->guides, {360, kNoCoordinate});
+    OutlineWindow* w = OutlineWindow::Open(font, 'A');
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    w->runCommand(CommandToMenuItem(CommandNumberOf(CommandId::SelectAll)));
+    w->paintPending();
+    ExpectPaneIsFresh(*w);
+    // The glyph's outline is drawn in black somewhere inside the pane.
+    const Surface& pane = *w->paneSurface();
+    int32_t black = 0;
+    for (int32_t y = 0; y < pane.height(); ++y)
+        for (int32_t x = 0; x < pane.width(); ++x)
+            if (pane.colourOf(pane.pixel(x, y)) == kBlack) ++black;
+    EXPECT_GT(black, 500);
+    QApplication::processEvents();
+    if (const char* kept = std::getenv("VM_SCREENSHOTS")) {
+        SavePng(pane, std::filesystem::path(kept) / "outline_pane.png");
+        QWidget* top = QApplication::activeWindow();
+        if (top == nullptr) top = QApplication::topLevelWidgets().front();
+        top->grab().toImage().save(
+            QString::fromStdString((std::filesystem::path(kept) / "outline_window.png").string()));
+    }
 }
 
 // Random clicks, drags, keys and commands over two windows of one character leave a font that
