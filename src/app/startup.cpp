@@ -17,6 +17,7 @@
 #include "foundation/report_log.h"
 #include "foundation/show_message.h"
 #include "hinting/stem_finder.h"
+#include "output/proof/printer_device.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
 #include "platform/settings_file.h"
@@ -120,6 +121,7 @@ std::string CommandLinePath(const std::vector<std::string>& arguments) {
 
 int RunEditor(Desktop& desktop, const std::vector<std::string>& arguments) {
     App().desktop = &desktop;
+    SetPrintTextRenderer(&desktop.textRenderer());
     App().settingsPath = SettingsPath();
     App().dataDirectory = desktop.dataDirectory();
 

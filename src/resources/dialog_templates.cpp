@@ -28,6 +28,7 @@ const std::map<DialogTemplateId, DialogTemplate>& Templates() {
                  resources::TraceToolDialogTemplate,
                  resources::ChangeWeightDialogTemplate,
                  resources::ExpandStrokeDialogTemplate,
+                 resources::PrintSampleDialogTemplate,
              }) {
             DialogTemplate dialog = make();
             all.emplace(dialog.id, std::move(dialog));

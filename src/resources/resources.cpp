@@ -27,7 +27,8 @@ const std::map<StringListId, Image>& StringListImages() {
         std::map<StringListId, Image> laidOut;
         for (const auto sources :
              {resources::StringListSources(), resources::CharacterNameListSources(),
-              resources::PostScriptTemplateSources(), resources::AttributeStringListSources()})
+              resources::PostScriptTemplateSources(), resources::AttributeStringListSources(),
+              resources::PrintListSources()})
             for (const resources::StringListSource& list : sources)
                 laidOut.emplace(list.id, LayOutStringList(list.items));
         return laidOut;

@@ -22,6 +22,8 @@ std::span<const StringListSource> AttributeStringListSources();
 std::span<const StringListSource> CharacterNameListSources();
 /// The templates of generated PostScript-form files.
 std::span<const StringListSource> PostScriptTemplateSources();
+/// The words, texts and PostScript prologs of printed proofs.
+std::span<const StringListSource> PrintListSources();
 
 struct DataTableSource {
     DataTableId id;

@@ -22,5 +22,6 @@ DialogTemplate GenerateFontsDialogTemplate();
 DialogTemplate TraceToolDialogTemplate();
 DialogTemplate ChangeWeightDialogTemplate();
 DialogTemplate ExpandStrokeDialogTemplate();
+DialogTemplate PrintSampleDialogTemplate();
 
 }  // namespace vm::resources
