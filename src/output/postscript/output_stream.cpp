@@ -21,8 +21,6 @@ constexpr size_t kHexBytesPerLine = 64;
 constexpr uint8_t kPfbMarker = 0x80;
 constexpr uint8_t kPfbText = 1;
 constexpr uint8_t kPfbBinary = 2;
-/// A printer line from a PostScript file is sent once it reaches this length.
-constexpr size_t kFileLineLimit = 255;
 /// The characters written as themselves in a shown string; the others go as octal escapes, so
 /// that no control character or byte of another code page reaches the printer raw.
 constexpr uint8_t kFirstPlainShowChar = 32;

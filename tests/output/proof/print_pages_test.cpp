@@ -121,6 +121,8 @@ struct PageCase {
     SampleKind sample;
     int16_t layout;
     bool postScript;
+    /// The page of one character, as the outline window prints it.
+    bool oneCharacter = false;
 };
 
 // Every page kind by each route it has; each job is rendered, and its pages are left beside it
@@ -130,12 +132,18 @@ TEST_F(PrintJobTest, EveryPageKindRendersInBothOrientations) {
         {"all-ps", SamplePageKind::SampleText, SampleKind::AllCharacters, 0, true},
         {"all-drawn", SamplePageKind::SampleText, SampleKind::AllCharacters, 0, false},
         {"selected-ps", SamplePageKind::SampleText, SampleKind::SelectedCharacters, 0, true},
+        {"selected-drawn", SamplePageKind::SampleText, SampleKind::SelectedCharacters, 0, false},
         {"text-ps", SamplePageKind::SampleText, SampleKind::TypedText, 0, true},
         {"text-drawn", SamplePageKind::SampleText, SampleKind::TypedText, 0, false},
         {"keymap-ps", SamplePageKind::KeyMap, SampleKind::AllCharacters, 0, true},
         {"keymap-drawn", SamplePageKind::KeyMap, SampleKind::AllCharacters, 0, false},
         {"kerning-drawn", SamplePageKind::KerningPairs, SampleKind::AllCharacters, 0, false},
         {"chars-drawn", SamplePageKind::Characters, SampleKind::AllCharacters, 2, false},
+        {"char0-ps", SamplePageKind::Characters, SampleKind::AllCharacters, 0, true, true},
+        {"char1-ps", SamplePageKind::Characters, SampleKind::AllCharacters, 1, true, true},
+        {"char0-drawn", SamplePageKind::Characters, SampleKind::AllCharacters, 0, false, true},
+        {"char1-drawn", SamplePageKind::Characters, SampleKind::AllCharacters, 1, false, true},
+        {"char3-drawn", SamplePageKind::Characters, SampleKind::AllCharacters, 3, false, true},
     };
     for (const bool landscape : {false, true}) {
         for (const PageCase& c : cases) {
@@ -146,26 +154,20 @@ TEST_F(PrintJobTest, EveryPageKindRendersInBothOrientations) {
             settings.sampleKind = c.sample;
             settings.sampleText = "HOAO (x) \\ \x01";
             settings.characterLayout = c.layout;
-            const std::string name = std::string(c.name) + (landscape ? "-land" : "-port") + ".ps";
-            const std::filesystem::path job = PrintTo(name, settings, landscape);
-            EXPECT_GE(RenderPages(job), 1) << ReadAll(job.string() + ".log");
-        }
-    }
-    for (const int16_t layout : {0, 1}) {
-        for (const bool postScript : {true, false}) {
-            Prefs().preferPSPrinting = postScript ? 1 : 0;
-            PrintSampleSettings settings;
-            settings.pageKind = SamplePageKind::Characters;
-            settings.characterLayout = layout;
             const HeldChar ch(font_, kOCode);
-            const std::string name =
-                "char" + std::to_string(layout) + (postScript ? "-ps" : "-drawn") + ".ps";
-            EXPECT_EQ(RenderPages(PrintTo(name, settings, true, ch.get())), 1) << name;
+            const std::string name = std::string(c.name) + (landscape ? "-land" : "-port") + ".ps";
+            const std::filesystem::path job =
+                PrintTo(name, settings, landscape, c.oneCharacter ? ch.get() : CharHandle{});
+            const int pages = RenderPages(job);
+            EXPECT_GE(pages, 1) << ReadAll(job.string() + ".log");
+            if (c.oneCharacter) {
+                EXPECT_EQ(pages, 1);
+            }
         }
     }
     if (const char* keep = std::getenv("VM_KEEP_PROOFS"))
         for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
-            if (entry.path().extension() == ".png")
+            if (entry.is_regular_file())
                 std::filesystem::copy_file(entry.path(),
                                            std::filesystem::path(keep) / entry.path().filename(),
                                            std::filesystem::copy_options::overwrite_existing);
