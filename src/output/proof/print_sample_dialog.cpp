@@ -1,5 +1,6 @@
 // The Print Sample dialog: which page to print and how. The controls of the chosen kind of page
 // show; the others are hidden. Typing in the sample text chooses the typed sample.
+#include <algorithm>
 #include <array>
 
 #include "foundation/dialog/dialog_engine.h"
@@ -59,6 +60,14 @@ void FillSampleTypes(DialogWindow& dialog, int selection) {
     SetComboCurSel(dialog, kSampleType, selection);
 }
 
+/// The place of the checked button in the group that starts at `first`; the engine reads a
+/// group as the id of its checked button.
+int16_t RadioIndex(ControlId first, ControlId last) {
+    const int32_t value = GetDialogItemValue(first);
+    if (value >= first && value <= last) return static_cast<int16_t>(value - first);
+    return static_cast<int16_t>(std::clamp<int32_t>(value, 0, last - first));
+}
+
 void ChooseFile(DialogWindow& dialog) {
     std::filesystem::path path;
     if (RunOpenFileDialog(path, FileFilterList::PostScriptText) == FileChoice::Chosen)
@@ -105,14 +114,14 @@ void DoPrintSample(FontHandle font, CharHandle ch) {
     });
     if (!ok) return;
     settings.pageKind = static_cast<SamplePageKind>(kind);
-    settings.sampleKind = static_cast<SampleKind>(GetDialogItemValue(kDefaultSample));
+    settings.sampleKind = static_cast<SampleKind>(RadioIndex(kDefaultSample, kTypedSample));
     settings.sampleText = GetDialogItemText(kSampleText, kMaxSampleText + 1);
     settings.pointSize = static_cast<int16_t>(GetDialogItemValue(kPointSize));
     const std::string file = GetDialogItemText(kFileName, kMaxSampleText + 1);
     settings.postScriptFile = file == "None" ? std::string() : file;
-    settings.characterChoice = static_cast<int16_t>(GetDialogItemValue(kAllCharacters));
-    settings.keyFormat = static_cast<KeyFormat>(GetDialogItemValue(kDecimal));
-    settings.characterLayout = static_cast<int16_t>(GetDialogItemValue(kFullPage));
+    settings.characterChoice = RadioIndex(kAllCharacters, kSelectedCharacters);
+    settings.keyFormat = static_cast<KeyFormat>(RadioIndex(kDecimal, kHex));
+    settings.characterLayout = RadioIndex(kFullPage, kShowPointsAndCoordinates);
     const PrintSampleSettings chosen = settings;
     RunPrintSampleJob(font, ch, chosen);
 }
