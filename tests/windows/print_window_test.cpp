@@ -68,12 +68,12 @@ int RenderPdf(const std::filesystem::path& pdf) {
     return pages;
 }
 
-/// Leaves the pages in VM_KEEP_PROOFS, when it names a folder, for a look.
+/// Leaves the pages and their PDF files in VM_KEEP_PROOFS, when it names a folder, for a look.
 void KeepPages(const std::filesystem::path& folder) {
     const char* keep = std::getenv("VM_KEEP_PROOFS");
     if (!keep) return;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".png")
+        if (entry.path().extension() == ".png" || entry.path().extension() == ".pdf")
             std::filesystem::copy_file(entry.path(),
                                        std::filesystem::path(keep) / entry.path().filename(),
                                        std::filesystem::copy_options::overwrite_existing);
