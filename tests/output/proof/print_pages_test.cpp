@@ -135,6 +135,7 @@ TEST_F(PrintJobTest, EveryPageKindRendersInBothOrientations) {
         {"selected-drawn", SamplePageKind::SampleText, SampleKind::SelectedCharacters, 0, false},
         {"text-ps", SamplePageKind::SampleText, SampleKind::TypedText, 0, true},
         {"text-drawn", SamplePageKind::SampleText, SampleKind::TypedText, 0, false},
+        {"file-ps", SamplePageKind::PostScriptFile, SampleKind::AllCharacters, 0, true},
         {"keymap-ps", SamplePageKind::KeyMap, SampleKind::AllCharacters, 0, true},
         {"keymap-drawn", SamplePageKind::KeyMap, SampleKind::AllCharacters, 0, false},
         {"kerning-drawn", SamplePageKind::KerningPairs, SampleKind::AllCharacters, 0, false},
@@ -145,6 +146,10 @@ TEST_F(PrintJobTest, EveryPageKindRendersInBothOrientations) {
         {"char1-drawn", SamplePageKind::Characters, SampleKind::AllCharacters, 1, false, true},
         {"char3-drawn", SamplePageKind::Characters, SampleKind::AllCharacters, 3, false, true},
     };
+    // The user's own page: a framed square in the text area, shown in the downloaded font.
+    std::ofstream(folder_ / "user.ps")
+        << "%!PS\nnewpath 72 72 moveto 144 0 rlineto 0 144 rlineto -144 0 rlineto closepath "
+           "stroke\n/|_TestFont findfont 48 scalefont setfont 90 100 moveto (HOA) show\n";
     for (const bool landscape : {false, true}) {
         for (const PageCase& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (landscape ? " landscape" : " portrait"));
@@ -154,6 +159,7 @@ TEST_F(PrintJobTest, EveryPageKindRendersInBothOrientations) {
             settings.sampleKind = c.sample;
             settings.sampleText = "HOAO (x) \\ \x01";
             settings.characterLayout = c.layout;
+            settings.postScriptFile = (folder_ / "user.ps").string();
             const HeldChar ch(font_, kOCode);
             const std::string name = std::string(c.name) + (landscape ? "-land" : "-port") + ".ps";
             const std::filesystem::path job =
