@@ -13,11 +13,13 @@
 #include "../type1_fixture.h"
 #include "fontdb/character.h"
 #include "fontdb/font.h"
+#include "fontdb/font_names.h"
 #include "foundation/failure.h"
 #include "foundation/handle.h"
 #include "foundation/preferences.h"
 #include "output/proof/print_sample.h"
 #include "output/proof/printer_device.h"
+#include "output/proof/proof_pages.h"
 #include "platform/postscript_printer.h"
 #include "platform/recording_host.h"
 
@@ -255,6 +257,16 @@ TEST_F(PrintJobTest, AQueueIsSpooledWithLpByAnArgumentList) {
     EXPECT_EQ(args.substr(0, 23), "-d\n-o;touch hacked\n-t\nV");
     EXPECT_FALSE(std::filesystem::exists(folder_ / "hacked"));
     EXPECT_EQ(RenderPages(folder_ / "spooled.ps"), 1);
+}
+
+// A pair of codes above 255 is named whole, never by the low byte of its code.
+TEST_F(PrintJobTest, KerningPairsNameWholeCodes) {
+    const uint16_t high = 0x100 + kBaseCode;
+    const std::string name = GetFontString(font_, FontStringKind::GlyphName, high).text;
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(KernPairText(font_, kBaseCode, kOCode), "AO");
+    EXPECT_EQ(KernPairText(font_, high, kOCode), "/" + name + " O");
+    EXPECT_EQ(KernPairText(font_, kOCode, high), "O/" + name + " ");
 }
 
 TEST(RunLengthEncode, RunsAndLiteralsDecodeToTheSameBytes) {
