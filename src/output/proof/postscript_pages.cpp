@@ -342,9 +342,14 @@ void FullPageCharacter(PostScriptJob& job, CharHandle ch, uint16_t shownCode) {
     GetCharBounds(ch, bounds, BoundsFlag::EmptyFirst);
     const int16_t shift = bounds.left < 0 ? static_cast<int16_t>(-bounds.left) : int16_t{0};
     const int32_t extent = std::max<int32_t>(bounds.right, ch->width) + shift;
+    // The glyph stands on the descent and may rise above the ascent: the text area must hold it.
+    const FontHandle font = job.font();
+    const std::string tall = std::to_string(std::max<int32_t>(
+        std::max<int32_t>(font->descent, 0) + std::max<int32_t>(font->ascent, -int32_t{bounds.top}),
+        1));
     job.Line("_PageHeaderDict begin");
-    job.Line("/_fsz " + std::to_string(kFullPageSize) + " _FitSize " + std::to_string(extent) +
-             " _FitWidth def");
+    job.Line("/_fsz " + std::to_string(kFullPageSize) + " " + tall + " mul _Span div _FitSize " +
+             "_Span mul " + tall + " div " + std::to_string(extent) + " _FitWidth def");
     job.Line("/|_TestFont findfont _fsz _EmScale mul scalefont setfont");
     job.Line(std::to_string(shift) +
              " _fsz mul _Span div _GetLM tw2 add add BM _Descent _fsz mul " +

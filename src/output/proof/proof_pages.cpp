@@ -67,15 +67,21 @@ std::string KeyNumber(KeyBase base, uint16_t code) {
 }
 
 /// The size of a single character on its page: as asked, but no larger than the body lets a
-/// glyph that wide and the span stand.
+/// glyph that wide stand, and that tall from the descent to its top or the ascent, whichever is
+/// higher (an accent may rise above the ascent).
 int32_t FittedSize(const ProofFrame& frame, CharHandle ch, int32_t pointSize) {
     const Rect body = frame.BodyRect();
     FontRect bounds;
     GetCharBounds(ch, bounds, BoundsFlag::EmptyFirst);
     const int32_t extent =
         std::max<int32_t>(bounds.right, ch->width) - std::min<int32_t>(bounds.left, 0);
+    const FontHandle font = frame.font();
+    const int32_t tall =
+        std::max<int32_t>(font->descent, 0) + std::max<int32_t>(font->ascent, -int32_t{bounds.top});
     const int32_t d = frame.d();
-    int32_t size = std::min<int32_t>(pointSize, (body.bottom - body.top) * kPointsPerInch / d);
+    int32_t size = std::min<int32_t>(
+        pointSize, static_cast<int32_t>(int64_t{body.bottom - body.top} * kPointsPerInch *
+                                        frame.span() / (int64_t{std::max(tall, 1)} * d)));
     if (extent > 0)
         size = std::min<int32_t>(
             size, static_cast<int32_t>(int64_t{body.right - body.left} * kPointsPerInch *

@@ -162,7 +162,7 @@ TEST_F(PrintJobTest, EveryPageKindRendersInBothOrientations) {
             settings.sampleText = "HOAO (x) \\ \x01";
             settings.characterLayout = c.layout;
             settings.postScriptFile = (folder_ / "user.ps").string();
-            const HeldChar ch(font_, kOCode);
+            const HeldChar ch(font_, kSeacCode);  // its accent rises above the ascent
             const std::string name = std::string(c.name) + (landscape ? "-land" : "-port") + ".ps";
             const std::filesystem::path job =
                 PrintTo(name, settings, landscape, c.oneCharacter ? ch.get() : CharHandle{});
