@@ -276,7 +276,8 @@ bool Succeeds(const std::string& command) {
 
 TEST_F(EpsImportTest, FilesOfOtherProgramsAreRefusedPromptly) {
     if (!Succeeds("command -v potrace") || !Succeeds("command -v gs"))
-        GTEST_SKIP() << "no potrace or gs";
+        FAIL() << "scripts/setup installs what this needs: "
+               << "no potrace or gs";
     std::string bitmap = "P1\n16 16\n";
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) bitmap += (x > 3 && x < 12 && y > 3 && y < 12) ? "1 " : "0 ";

@@ -129,7 +129,9 @@ TEST_F(ArtworkExportTest, APartWritesItsCharactersPathsThroughItsMatrix) {
 }
 
 TEST_F(ArtworkExportTest, GhostscriptRunsTheSheetInsideItsBoundingBox) {
-    if (!Capture("command -v gs").first) GTEST_SKIP() << "no gs";
+    if (!Capture("command -v gs").first)
+        FAIL() << "scripts/setup installs what this needs: "
+               << "no gs";
     // Enough characters for many rows: the sheet runs below the page.
     for (uint16_t code = '!'; code < 250; ++code) addBox(code, 900);
     selectFrom('!');

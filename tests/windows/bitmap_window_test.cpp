@@ -394,7 +394,9 @@ TEST_F(BitmapWindowTest, DisplayControlShowsAndHidesThePlanes) {
 // kept there for a person to look at.
 TEST_F(BitmapWindowTest, Screenshots) {
     const fs::path sans = "/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb";
-    if (!fs::exists(sans)) GTEST_SKIP() << "no sample Type 1 font";
+    if (!fs::exists(sans))
+        FAIL() << "scripts/setup installs what this needs: "
+               << "no sample Type 1 font";
     const char* kept = std::getenv("VM_SCREENSHOTS");
     const FontHandle font = ImportType1Font(sans);
     std::vector<int16_t> sizes = {12, 24};

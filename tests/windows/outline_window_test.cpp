@@ -410,7 +410,9 @@ TEST_F(OutlineWindowTest, AControlPointDraggedBackOntoItsPointIsRetracted) {
 // with VM_SCREENSHOTS set the window is kept there for a person to look at.
 TEST_F(OutlineWindowTest, ScreenshotOfARealGlyph) {
     const std::filesystem::path source = "/usr/share/fonts/type1/urw-base35/C059-Roman.t1";
-    if (!std::filesystem::exists(source)) GTEST_SKIP() << "no " << source;
+    if (!std::filesystem::exists(source))
+        FAIL() << "scripts/setup installs what this needs: "
+               << "no " << source;
     const auto copy = std::filesystem::temp_directory_path() / "outline screenshot.pfb";
     std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing);
     font = ImportType1Font(copy);
