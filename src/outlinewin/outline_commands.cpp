@@ -5,6 +5,7 @@
 #include "docwin/documents.h"
 #include "fontdb/character.h"
 #include "fontdb/geometry/element_iterator.h"
+#include "fontdb/geometry/path_bounds.h"
 #include "fontdb/geometry/path_direction.h"
 #include "fontdb/kerning.h"
 #include "fontdb/parts.h"
@@ -12,6 +13,7 @@
 #include "foundation/failure.h"
 #include "foundation/preferences.h"
 #include "import/eps/eps_import.h"
+#include "outlinewin/display_control.h"
 #include "outlinewin/edit/clipboard_commands.h"
 #include "outlinewin/edit/edit_commands.h"
 #include "outlinewin/edit/element_order.h"
@@ -142,6 +144,7 @@ void OutlineWindow::enableMenus(MenuState& state) {
         UpdateEditMenuState(*this, state);
     }
     state.enable(CommandId::Fit);
+    if (!hints) state.enable(CommandId::DisplayControl);
     const int32_t s = ScaleFixed(view.scale);
     state.enable(CommandId::Enlarge, s < kEnlargeLimitFixed);
     state.enable(CommandId::Reduce, s > kMinScaleFixed);
@@ -154,18 +157,6 @@ void OutlineWindow::enableMenus(MenuState& state) {
     }
     (void)kLastNextCharCode;
     state.enableWindowCommands();
-}
-
-void ToggleShowPoints(OutlineWindow& window) {
-    const bool on = !window.viewFlags.has(ViewFlag::PointMarkers);
-    window.viewFlags.set(ViewFlag::PointMarkers, on);
-    Prefs().showPoints = on;
-    window.invalidatePane();
-    if (window.activePlane) {
-        SetBroadcastSender(&window);
-        BroadcastCharChanged(window.font(), window.activePlane.raw(), kWholeCharArea,
-                             ChangeFlag::Outline);
-    }
 }
 
 void OutlineWindow::redrawAroundPoint(MemHandle element, int16_t point, ChangeFlags flags) {
@@ -212,6 +203,8 @@ void OutlineWindow::runEditCommand(CommandId id) {
             break;
         case CommandId::Paste:
             edit(PasteCmd);
+            // Pasted parts are hit tested by their bounds, which must be those of their source.
+            RefreshCharPartBounds(fontHandle(), activePlane);
             break;
         case CommandId::Delete:
             edit(DeleteCmd);
@@ -269,7 +262,9 @@ void OutlineWindow::runEditCommand(CommandId id) {
 
 void OutlineWindow::runCommand(MenuCommand command) {
     const std::optional<CommandId> id = MenuItemToCommand(command);
-    if (!id) return;
+    // A command that an accelerator sends during a drag waits for no one: it is dropped, since
+    // it would change the plane under the drag.
+    if (!id || buttons.any()) return;
     const FontHandle font = fontHandle();
     recheckCurrentItem();
     switch (*id) {
@@ -307,6 +302,9 @@ void OutlineWindow::runCommand(MenuCommand command) {
             break;
         case CommandId::ShowPoints:
             ToggleShowPoints(*this);
+            break;
+        case CommandId::DisplayControl:
+            DisplayControlCmd(*this);
             break;
         case CommandId::SnapToGuides:
             Prefs().snapToGuides = Prefs().snapToGuides != 0 ? 0 : 1;

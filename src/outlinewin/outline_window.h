@@ -131,6 +131,12 @@ struct TrackingState {
     bool trackingActive = false;
     bool snapToPointsAllowed = true;
     PathPoint savedPoint{};
+    /// The dragged point's neighbours at the press (index −1 for none): the undo step of the
+    /// drag holds them as they were, whatever the drag recomputed.
+    int16_t savedPrevIndex = -1;
+    int16_t savedNextIndex = -1;
+    PathPoint savedPrev{};
+    PathPoint savedNext{};
     UndoKind pendingUndo = UndoKind::None;
     Mix rasterOp = Mix::White;
     bool moved = false;

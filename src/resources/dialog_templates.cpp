@@ -32,6 +32,7 @@ const std::map<DialogTemplateId, DialogTemplate>& Templates() {
                  resources::PictureLocationDialogTemplate,
                  resources::PointLocationDialogTemplate,
                  resources::CompositeInfoDialogTemplate,
+                 resources::DisplayControlDialogTemplate,
              }) {
             DialogTemplate dialog = make();
             all.emplace(dialog.id, std::move(dialog));

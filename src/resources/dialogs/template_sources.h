@@ -26,5 +26,6 @@ DialogTemplate LocationDialogTemplate();
 DialogTemplate PictureLocationDialogTemplate();
 DialogTemplate PointLocationDialogTemplate();
 DialogTemplate CompositeInfoDialogTemplate();
+DialogTemplate DisplayControlDialogTemplate();
 
 }  // namespace vm::resources
