@@ -17,6 +17,7 @@
 #include "fontdb/geometry/element_iterator.h"
 #include "fontdb/guide_list.h"
 #include "fontdb/native_file/native_file.h"
+#include "foundation/handle.h"
 #include "foundation/preferences.h"
 #include "import/type1/type1_import.h"
 #include "outlinewin/guide_edit.h"
@@ -561,6 +562,11 @@ TEST_F(OutlineWindowTest, SeededRandomRunOverTwoWindows) {
                           Tool::CurvePoint, Tool::Circle, Tool::Basepoint,    Tool::WidthLine};
     const Key keys[] = {Key::Left, Key::Right, Key::Up, Key::Down, Key::Tab, Key::Backspace};
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    // Every allocation moves every unlocked block, so that a pointer kept across one shows.
+    struct MovingBlocks {
+        MovingBlocks() { SetMoveEveryAllocation(true); }
+        ~MovingBlocks() { SetMoveEveryAllocation(false); }
+    } moving;
     for (int step = 0; step < 300; ++step) {
         OutlineWindow& w = pick(2) == 0 ? a : *b;
         const Point from{pick(w.view.paneWidth), pick(w.view.paneHeight)};
