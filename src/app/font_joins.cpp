@@ -132,6 +132,9 @@ void InstallOutlineWindowJoins() {
     joins.charInfo = CharInfoDialog;
     joins.hintingSetup = HintingControlDialog;
     joins.refreshCharCell = RefreshCharCell;
+    joins.openBitmap = [](FontHandle font, uint16_t code) {
+        if (OtherWindows().bitmap) OtherWindows().bitmap(font, code);
+    };
     OtherWindows().outline = OpenOutlineWindow;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "app/app_context.h"
@@ -505,6 +506,37 @@ TEST_F(OutlineWindowTest, APartResizedToNothingIsRefused) {
     EXPECT_EQ(GetCharUndoOps(b->foreground).undo, UndoKind::MovePart);
     EXPECT_EQ(b->foreground->basepoint, basepoint);
     ExpectPaneIsFresh(*b);
+}
+
+// Artwork dropped on the window comes into the foreground, which is marked changed only when
+// artwork came in.
+TEST_F(OutlineWindowTest, DroppedArtworkMarksTheForegroundOnlyWhenItCameIn) {
+    OutlineWindow& w = OpenA();
+    const auto folder = std::filesystem::temp_directory_path() / "outline drops";
+    std::filesystem::create_directories(folder);
+    struct Case {
+        const char* name;
+        const char* content;
+        bool imported;
+    };
+    for (const Case& c :
+         {Case{"nothing.eps", "not PostScript at all", false},
+          Case{"square.eps",
+               "%!PS-Adobe-2.0 EPSF-1.2\n%%Creator: Tavelkin\n%%EndProlog\n"
+               "newpath 100 100 moveto 200 0 rlineto 0 200 rlineto -200 0 rlineto closepath "
+               "fill\n",
+               true}}) {
+        const auto path = folder / c.name;
+        { std::ofstream(path) << c.content; }
+        w.foreground->flags.clear(CharFlag::Modified);
+        host.answers.assign(4, BoxButton::Ok);
+        EXPECT_TRUE(w.dropFile(DropFileKind::Eps, path)) << c.name;
+        EXPECT_EQ(w.foreground->flags.has(CharFlag::Modified), c.imported) << c.name;
+        EXPECT_EQ(w.foreground->elementCount > 0, c.imported)
+            << c.name << ", messages shown: " << host.messages.size();
+    }
+    EXPECT_FALSE(w.dropFile(DropFileKind::Pfm, folder / "kerning.pfm"));
+    std::filesystem::remove_all(folder);
 }
 
 // A real glyph with its points shown, two guides and another glyph in the background renders;
