@@ -50,10 +50,6 @@ constexpr const char* kUndoNames[] = {
     "pencil",
 };
 
-/// Next char stays enabled up to this code; the font grows to it.
-constexpr uint16_t kLastNextCharCode = 4096;
-constexpr int32_t kEnlargeLimitFixed = 0x20000;
-
 std::string UndoText(UndoKind kind, bool redo) {
     const auto k = static_cast<size_t>(kind);
     if (k == 0 || k >= std::size(kUndoNames)) return redo ? "Can't &Redo\t^Y" : "Can't &Undo\t^Z";
@@ -146,7 +142,7 @@ void OutlineWindow::enableMenus(MenuState& state) {
     state.enable(CommandId::Fit);
     if (!hints) state.enable(CommandId::DisplayControl);
     const int32_t s = ScaleFixed(view.scale);
-    state.enable(CommandId::Enlarge, s < kEnlargeLimitFixed);
+    state.enable(CommandId::Enlarge, s < kMaxScaleTestFixed);
     state.enable(CommandId::Reduce, s > kMinScaleFixed);
     if (!hints) {
         state.enable(CommandId::SnapToGuides);
@@ -155,7 +151,6 @@ void OutlineWindow::enableMenus(MenuState& state) {
         state.setChecked(CommandId::Autosnap, Prefs().snapToPoints != 0);
         if (OutlineJoins().hintingSetup) state.enable(CommandId::HintingSetup);
     }
-    (void)kLastNextCharCode;
     state.enableWindowCommands();
 }
 

@@ -475,13 +475,4 @@ void DrawVerticalFeedback(OutlineWindow& window, int16_t x) {
     StrokeRenderPath();
 }
 
-void DrawHorizontalFeedback(OutlineWindow& window, int16_t y) {
-    const FontRect& c = window.view.canvas;
-    RenderNewPath();
-    SetRenderLineWidth(0);
-    RenderMoveTo(c.left, y);
-    RenderLineTo(c.right, y);
-    StrokeRenderPath();
-}
-
 }  // namespace vm

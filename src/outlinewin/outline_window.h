@@ -248,8 +248,7 @@ public:
     ScrollBarControl* vScroll() const { return vScroll_; }
     /// Modifier keys of the event being handled.
     const Modifiers& keys() const { return keys_; }
-    void setKeys(const Modifiers& keys) { keys_ = keys; }
-    /// As the user's typing does: key down, key up and characters go through the pane.
+    /// Shows the cursor of the current tool over the pane.
     void setToolCursor();
     std::string title() const;
 
