@@ -5,6 +5,7 @@
 #include "docwin/documents.h"
 #include "fontdb/character.h"
 #include "fontdb/geometry/element_iterator.h"
+#include "fontdb/geometry/path_bounds.h"
 #include "fontdb/geometry/path_direction.h"
 #include "fontdb/kerning.h"
 #include "fontdb/parts.h"
@@ -12,6 +13,7 @@
 #include "foundation/failure.h"
 #include "foundation/preferences.h"
 #include "import/eps/eps_import.h"
+#include "outlinewin/display_control.h"
 #include "outlinewin/edit/clipboard_commands.h"
 #include "outlinewin/edit/edit_commands.h"
 #include "outlinewin/edit/element_order.h"
@@ -47,10 +49,6 @@ constexpr const char* kUndoNames[] = {
     "freehand",       "import EPS",
     "pencil",
 };
-
-/// Next char stays enabled up to this code; the font grows to it.
-constexpr uint16_t kLastNextCharCode = 4096;
-constexpr int32_t kEnlargeLimitFixed = 0x20000;
 
 std::string UndoText(UndoKind kind, bool redo) {
     const auto k = static_cast<size_t>(kind);
@@ -142,8 +140,9 @@ void OutlineWindow::enableMenus(MenuState& state) {
         UpdateEditMenuState(*this, state);
     }
     state.enable(CommandId::Fit);
+    if (!hints) state.enable(CommandId::DisplayControl);
     const int32_t s = ScaleFixed(view.scale);
-    state.enable(CommandId::Enlarge, s < kEnlargeLimitFixed);
+    state.enable(CommandId::Enlarge, s < kMaxScaleTestFixed);
     state.enable(CommandId::Reduce, s > kMinScaleFixed);
     if (!hints) {
         state.enable(CommandId::SnapToGuides);
@@ -152,20 +151,7 @@ void OutlineWindow::enableMenus(MenuState& state) {
         state.setChecked(CommandId::Autosnap, Prefs().snapToPoints != 0);
         if (OutlineJoins().hintingSetup) state.enable(CommandId::HintingSetup);
     }
-    (void)kLastNextCharCode;
     state.enableWindowCommands();
-}
-
-void ToggleShowPoints(OutlineWindow& window) {
-    const bool on = !window.viewFlags.has(ViewFlag::PointMarkers);
-    window.viewFlags.set(ViewFlag::PointMarkers, on);
-    Prefs().showPoints = on;
-    window.invalidatePane();
-    if (window.activePlane) {
-        SetBroadcastSender(&window);
-        BroadcastCharChanged(window.font(), window.activePlane.raw(), kWholeCharArea,
-                             ChangeFlag::Outline);
-    }
 }
 
 void OutlineWindow::redrawAroundPoint(MemHandle element, int16_t point, ChangeFlags flags) {
@@ -212,6 +198,8 @@ void OutlineWindow::runEditCommand(CommandId id) {
             break;
         case CommandId::Paste:
             edit(PasteCmd);
+            // Pasted parts are hit tested by their bounds, which must be those of their source.
+            RefreshCharPartBounds(fontHandle(), activePlane);
             break;
         case CommandId::Delete:
             edit(DeleteCmd);
@@ -269,7 +257,9 @@ void OutlineWindow::runEditCommand(CommandId id) {
 
 void OutlineWindow::runCommand(MenuCommand command) {
     const std::optional<CommandId> id = MenuItemToCommand(command);
-    if (!id) return;
+    // A command that an accelerator sends during a drag waits for no one: it is dropped, since
+    // it would change the plane under the drag.
+    if (!id || buttons.any()) return;
     const FontHandle font = fontHandle();
     recheckCurrentItem();
     switch (*id) {
@@ -307,6 +297,9 @@ void OutlineWindow::runCommand(MenuCommand command) {
             break;
         case CommandId::ShowPoints:
             ToggleShowPoints(*this);
+            break;
+        case CommandId::DisplayControl:
+            DisplayControlCmd(*this);
             break;
         case CommandId::SnapToGuides:
             Prefs().snapToGuides = Prefs().snapToGuides != 0 ? 0 : 1;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "fontdb/geometry/circle_geometry.h"
 #include "fontdb/geometry/cubic_analytics.h"
@@ -369,6 +370,10 @@ void DragPathPoint(OutlineWindow& window) {
     if (press) {
         PointAt(path, i).flags.set(kPointBeingMoved);
         t.savedPoint = PointAt(path, i);
+        t.savedPrevIndex = PrevPointIndex(path, i);
+        t.savedNextIndex = NextPointIndex(path, i);
+        if (t.savedPrevIndex >= 0) t.savedPrev = PointAt(path, t.savedPrevIndex);
+        if (t.savedNextIndex >= 0) t.savedNext = PointAt(path, t.savedNextIndex);
         t.moved = false;
         t.rasterOp = Mix::White;
         ++t.anchorA.x;
@@ -412,19 +417,26 @@ void DragPathPoint(OutlineWindow& window) {
     if (message != MouseMessage::Release) return;
     PointAt(path, i).flags.clear(kPointBeingMoved | kPointXorMarker | kPointNotDrawn);
     if (!t.moved) return;
-    auto neighboursBCPs = [&] {
-        if (const int16_t prev = PrevPointIndex(path, i); prev >= 0) UpdatePointBCPs(path, prev);
-        if (const int16_t next = NextPointIndex(path, i); next >= 0) UpdatePointBCPs(path, next);
-    };
     if (t.pendingUndo != UndoKind::None) {
-        const PathPoint now = PointAt(path, i);
-        PathPoint before = t.savedPoint;
-        before.flags = now.flags;
-        PointAt(path, i) = before;
-        neighboursBCPs();
+        // The snapshot holds the point and its neighbours exactly as they were at the press.
+        struct Kept {
+            int16_t index;
+            PathPoint now;
+            PathPoint before;
+        };
+        std::vector<Kept> kept{{i, PointAt(path, i), t.savedPoint}};
+        if (t.savedPrevIndex >= 0 && t.savedPrevIndex == PrevPointIndex(path, i))
+            kept.push_back({t.savedPrevIndex, PointAt(path, t.savedPrevIndex), t.savedPrev});
+        if (t.savedNextIndex >= 0 && t.savedNextIndex == NextPointIndex(path, i))
+            kept.push_back({t.savedNextIndex, PointAt(path, t.savedNextIndex), t.savedNext});
+        for (const Kept& k : kept) {
+            PathPoint before = k.before;
+            before.flags = k.now.flags;
+            PointAt(path, k.index) = before;
+        }
         RedrawAroundPoint(window, path, i, ChangeFlag::Outline);
         SaveCharUndo(plane, t.pendingUndo);
-        PointAt(path, i) = now;
+        for (const Kept& k : kept) PointAt(path, k.index) = k.now;
     } else {
         // The old place is repainted too: the feedback of the drag may still show there.
         PathPoint now = PointAt(path, i);
@@ -460,15 +472,6 @@ void DrawVerticalFeedback(OutlineWindow& window, int16_t x) {
     SetRenderLineWidth(0);
     RenderMoveTo(x, c.top);
     RenderLineTo(x, c.bottom);
-    StrokeRenderPath();
-}
-
-void DrawHorizontalFeedback(OutlineWindow& window, int16_t y) {
-    const FontRect& c = window.view.canvas;
-    RenderNewPath();
-    SetRenderLineWidth(0);
-    RenderMoveTo(c.left, y);
-    RenderLineTo(c.right, y);
     StrokeRenderPath();
 }
 

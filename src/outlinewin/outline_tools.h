@@ -35,8 +35,8 @@ void DragWidthLine(OutlineWindow& window);
 /// The arrow keys: moves the selection of the active plane by (dx, dy) font units.
 void MoveSelectionByKey(OutlineWindow& window, int16_t dx, int16_t dy);
 
-/// Lines across the canvas at x, by exclusive-or, for the width line and guide feedback.
+/// A line across the canvas at x through the render state, as the width line is painted; drawn
+/// twice in an exclusive-or mode it is gone again.
 void DrawVerticalFeedback(OutlineWindow& window, int16_t x);
-void DrawHorizontalFeedback(OutlineWindow& window, int16_t y);
 
 }  // namespace vm

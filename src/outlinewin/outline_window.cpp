@@ -954,7 +954,9 @@ void OutlineWindow::paneKey(const KeyDown* down, const KeyUp* up) {
     if (key == Key::Shift) keys_.shift = down != nullptr;
     if (key == Key::Alt) keys_.alt = down != nullptr;
     chooseTemporaryTool();
-    if (!down) return;
+    // While a drag is on, keys choose tools only: an edit now would pull the dragged item away
+    // from under the drag.
+    if (!down || buttons.any()) return;
     if (IsDigitKey(key)) {
         const int digit = static_cast<int>(key) - '0';
         if (!locked || keys_.ctrl || keys_.alt) return;
@@ -965,7 +967,9 @@ void OutlineWindow::paneKey(const KeyDown* down, const KeyUp* up) {
     const int16_t step = keys_.ctrl ? 1 : kArrowStep;
     switch (key) {
         case Key::Backspace:
-            runCommand(CommandToMenuItem(CommandNumberOf(CommandId::Delete)));
+            // As the menu item: with nothing current there is nothing to delete, and no undo
+            // step may then take the place of what Redo would bring back.
+            if (currentElement) runCommand(CommandToMenuItem(CommandNumberOf(CommandId::Delete)));
             return;
         case Key::Tab:
             DeselectAll(*this, activePlane, DeselectHow::BitsOnly);

@@ -131,6 +131,12 @@ struct TrackingState {
     bool trackingActive = false;
     bool snapToPointsAllowed = true;
     PathPoint savedPoint{};
+    /// The dragged point's neighbours at the press (index −1 for none): the undo step of the
+    /// drag holds them as they were, whatever the drag recomputed.
+    int16_t savedPrevIndex = -1;
+    int16_t savedNextIndex = -1;
+    PathPoint savedPrev{};
+    PathPoint savedNext{};
     UndoKind pendingUndo = UndoKind::None;
     Mix rasterOp = Mix::White;
     bool moved = false;
@@ -242,8 +248,7 @@ public:
     ScrollBarControl* vScroll() const { return vScroll_; }
     /// Modifier keys of the event being handled.
     const Modifiers& keys() const { return keys_; }
-    void setKeys(const Modifiers& keys) { keys_ = keys; }
-    /// As the user's typing does: key down, key up and characters go through the pane.
+    /// Shows the cursor of the current tool over the pane.
     void setToolCursor();
     std::string title() const;
 

@@ -385,6 +385,7 @@ void TrackElementMatrix(OutlineWindow& window) {
     const MemHandle element = window.currentElement;
     const CharHandle plane = window.activePlane;
     const int16_t h = window.currentPoint;
+    if (!element || IsPathElement(element)) return;
     struct RestoreBasepoint {
         CharHandle plane;
         uint32_t saved;
@@ -411,7 +412,6 @@ void TrackElementMatrix(OutlineWindow& window) {
         t.lastHandlePosition = t.handlePosition;
         t.anchorA = Map(t.pressMatrix, t.handlePosition);
         t.pendingUndo = UndoKind::None;
-        Handle<ElementHead>(element)->flags.set(kElementBeingDragged);
         return;
     }
     const uint32_t realBasepoint = PackPoint(t.savedBasepoint);

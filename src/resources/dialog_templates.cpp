@@ -34,6 +34,7 @@ const std::map<DialogTemplateId, DialogTemplate>& Templates() {
                  resources::PointLocationDialogTemplate,
                  resources::CompositeInfoDialogTemplate,
                  resources::PrintSampleDialogTemplate,
+                 resources::DisplayControlDialogTemplate,
              }) {
             DialogTemplate dialog = make();
             all.emplace(dialog.id, std::move(dialog));

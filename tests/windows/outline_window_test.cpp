@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "app/app_context.h"
@@ -17,6 +18,7 @@
 #include "fontdb/geometry/element_iterator.h"
 #include "fontdb/guide_list.h"
 #include "fontdb/native_file/native_file.h"
+#include "foundation/handle.h"
 #include "foundation/preferences.h"
 #include "import/type1/type1_import.h"
 #include "outlinewin/guide_edit.h"
@@ -206,6 +208,7 @@ TEST_F(OutlineWindowTest, CircleOfADiameterAndAZeroCircleLeavesNothing) {
     const PathPoint first = PathPoints(circle)[0];
     EXPECT_EQ(first.out.y - first.pos.y, -55);
     EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::Circle);
+    EXPECT_TRUE(IsFontModified(font));
 
     Click(w, At(w, 300, 300));
     EXPECT_EQ(w.foreground->elementCount, 1);
@@ -406,6 +409,136 @@ TEST_F(OutlineWindowTest, AControlPointDraggedBackOntoItsPointIsRetracted) {
     ExpectPaneIsFresh(w);
 }
 
+TEST_F(OutlineWindowTest, ToolStripCells) {
+    const int32_t row = OutlineJoins().toolCellSize + 1;
+    struct Case {
+        int32_t x, y;
+        bool hints;
+        int16_t cell;
+    };
+    for (const Case& c : {Case{5, -1, false, -1}, Case{27, 5, false, -1}, Case{5, 0, false, 0},
+                          Case{5, 3 * row + 1, false, 3}, Case{5, 10 * row, false, 10},
+                          Case{5, 11 * row, false, -1}, Case{5, 3 * row, true, 16},
+                          Case{5, 0, true, 0}, Case{5, 6 * row, true, -1}})
+        EXPECT_EQ(ToolStripHitTest(c.x, c.y, c.hints), c.cell) << c.x << "," << c.y;
+    // A press above the strip's cells chooses nothing.
+    OutlineWindow& w = OpenA();
+    Choose(w, Tool::Circle);
+    w.handleEvent(kOutlineToolsId, MouseDown{{5, -3}, MouseButton::Left, {}, false});
+    w.handleEvent(kOutlineToolsId, MouseUp{{5, -3}, MouseButton::Left, {}, false});
+    EXPECT_EQ(w.chosenTool, Tool::Circle);
+    w.handleEvent(kOutlineToolsId, MouseDown{{5, 4 * row + 2}, MouseButton::Left, {}, false});
+    w.handleEvent(kOutlineToolsId, MouseUp{{5, 4 * row + 2}, MouseButton::Left, {}, false});
+    EXPECT_EQ(w.chosenTool, Tool::CornerPoint);
+}
+
+TEST_F(OutlineWindowTest, UndoOfADragGivesBackEveryPointAsItWas) {
+    OutlineWindow& w = OpenA();
+    Choose(w, Tool::CurvePoint);
+    for (const FontPoint p :
+         {FontPoint{0, 0}, FontPoint{100, -200}, FontPoint{300, -250}, FontPoint{400, 0}})
+        Click(w, At(w, p.x, p.y));
+    const MemHandle path = CharElement(w.foreground, 0);
+    const std::vector<PathPoint> before(PathPoints(path).begin(), PathPoints(path).end());
+    Choose(w, Tool::Pointer);
+    Click(w, At(w, 600, -600));
+    Drag(w, At(w, 100, -200), At(w, 160, -300));
+    ASSERT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::MovePoint);
+    w.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::Undo)));
+    const MemHandle restored = CharElement(w.foreground, 0);
+    ASSERT_EQ(PathPointCount(restored), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        const PathPoint& p = PathPoints(restored)[i];
+        EXPECT_EQ(p.pos, before[i].pos) << i;
+        EXPECT_EQ(p.in, before[i].in) << i;
+        EXPECT_EQ(p.out, before[i].out) << i;
+    }
+    ExpectPaneIsFresh(w);
+    // Backspace with nothing selected leaves Redo as it was.
+    w.handleEvent(kOutlinePaneId, KeyDown{Key::Backspace, {}, false});
+    EXPECT_EQ(GetCharUndoOps(w.foreground).redo, UndoKind::MovePoint);
+}
+
+TEST_F(OutlineWindowTest, KeysAndCommandsDuringADragWaitForItsEnd) {
+    OutlineWindow& w = OpenA();
+    Choose(w, Tool::CornerPoint);
+    for (const FontPoint p : {FontPoint{0, 0}, FontPoint{200, -300}}) Click(w, At(w, p.x, p.y));
+    Choose(w, Tool::Pointer);
+    const MemHandle path = CharElement(w.foreground, 0);
+    w.handleEvent(kOutlinePaneId, MouseDown{At(w, 200, -300), MouseButton::Left, {}, false});
+    w.handleEvent(kOutlinePaneId, MouseMove{At(w, 220, -320), {1}, {}});
+    for (const Key key : {Key::Backspace, Key::Left, Key::Tab})
+        w.handleEvent(kOutlinePaneId, KeyDown{key, {}, false});
+    for (const CommandId id : {CommandId::Undo, CommandId::Delete, CommandId::SelectAll})
+        w.runCommand(CommandToMenuItem(CommandNumberOf(id)));
+    w.handleEvent(kOutlinePaneId, MouseMove{At(w, 240, -340), {1}, {}});
+    w.handleEvent(kOutlinePaneId, MouseUp{At(w, 240, -340), MouseButton::Left, {}, false});
+    ASSERT_EQ(CharElement(w.foreground, 0), path);
+    EXPECT_EQ(Points(w.foreground, 0)[1], (FontPoint{240, -340}));
+    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::MovePoint);
+    ExpectPaneIsFresh(w);
+}
+
+TEST_F(OutlineWindowTest, APartResizedToNothingIsRefused) {
+    OutlineWindow& a = OpenA();
+    Choose(a, Tool::CornerPoint);
+    for (const FontPoint p : {FontPoint{0, 0}, FontPoint{100, -300}, FontPoint{200, 0}})
+        Click(a, At(a, p.x, p.y));
+    a.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::GetPart)));
+    OutlineWindow* b = OutlineWindow::Open(font, 'B');
+    ASSERT_NE(b, nullptr);
+    QApplication::processEvents();
+    b->view = a.view;
+    UpdateEditScrollBars(*b);
+    b->runCommand(CommandToMenuItem(CommandNumberOf(CommandId::Paste)));
+    const MemHandle part = CharElement(b->foreground, 0);
+    const AffineMatrix before = GetElementMatrix(*Handle<PartElement>(part));
+    const FontRect box = Handle<PartElement>(part)->cachedBounds;
+    Choose(*b, Tool::Pointer);
+    // The right top corner dragged onto the left edge: no width is left to scale.
+    Drag(*b, At(*b, box.right, box.top), At(*b, box.left, box.top - 40));
+    EXPECT_EQ(GetElementMatrix(*Handle<PartElement>(part)).words, before.words);
+    EXPECT_NE(GetCharUndoOps(b->foreground).undo, UndoKind::SizePart);
+    ExpectPaneIsFresh(*b);
+    // Moved by its body, it keeps its size and the basepoint stays.
+    const uint32_t basepoint = b->foreground->basepoint;
+    Drag(*b, At(*b, 50, -30), At(*b, 90, -30));
+    EXPECT_EQ(GetCharUndoOps(b->foreground).undo, UndoKind::MovePart);
+    EXPECT_EQ(b->foreground->basepoint, basepoint);
+    ExpectPaneIsFresh(*b);
+}
+
+// Artwork dropped on the window comes into the foreground, which is marked changed only when
+// artwork came in.
+TEST_F(OutlineWindowTest, DroppedArtworkMarksTheForegroundOnlyWhenItCameIn) {
+    OutlineWindow& w = OpenA();
+    const auto folder = std::filesystem::temp_directory_path() / "outline drops";
+    std::filesystem::create_directories(folder);
+    struct Case {
+        const char* name;
+        const char* content;
+        bool imported;
+    };
+    for (const Case& c :
+         {Case{"nothing.eps", "not PostScript at all", false},
+          Case{"square.eps",
+               "%!PS-Adobe-2.0 EPSF-1.2\n%%Creator: Tavelkin\n%%EndProlog\n"
+               "newpath 100 100 moveto 200 0 rlineto 0 200 rlineto -200 0 rlineto closepath "
+               "fill\n",
+               true}}) {
+        const auto path = folder / c.name;
+        { std::ofstream(path) << c.content; }
+        w.foreground->flags.clear(CharFlag::Modified);
+        host.answers.assign(4, BoxButton::Ok);
+        EXPECT_TRUE(w.dropFile(DropFileKind::Eps, path)) << c.name;
+        EXPECT_EQ(w.foreground->flags.has(CharFlag::Modified), c.imported) << c.name;
+        EXPECT_EQ(w.foreground->elementCount > 0, c.imported)
+            << c.name << ", messages shown: " << host.messages.size();
+    }
+    EXPECT_FALSE(w.dropFile(DropFileKind::Pfm, folder / "kerning.pfm"));
+    std::filesystem::remove_all(folder);
+}
+
 // A real glyph with its points shown, two guides and another glyph in the background renders;
 // with VM_SCREENSHOTS set the window is kept there for a person to look at.
 TEST_F(OutlineWindowTest, ScreenshotOfARealGlyph) {
@@ -463,6 +596,11 @@ TEST_F(OutlineWindowTest, SeededRandomRunOverTwoWindows) {
                           Tool::CurvePoint, Tool::Circle, Tool::Basepoint,    Tool::WidthLine};
     const Key keys[] = {Key::Left, Key::Right, Key::Up, Key::Down, Key::Tab, Key::Backspace};
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    // Every allocation moves every unlocked block, so that a pointer kept across one shows.
+    struct MovingBlocks {
+        MovingBlocks() { SetMoveEveryAllocation(true); }
+        ~MovingBlocks() { SetMoveEveryAllocation(false); }
+    } moving;
     for (int step = 0; step < 300; ++step) {
         OutlineWindow& w = pick(2) == 0 ? a : *b;
         const Point from{pick(w.view.paneWidth), pick(w.view.paneHeight)};
@@ -494,6 +632,7 @@ TEST_F(OutlineWindowTest, SeededRandomRunOverTwoWindows) {
         }
     }
     ExpectPaneIsFresh(a);
+    ExpectPaneIsFresh(*b);
     const auto path = std::filesystem::temp_directory_path() / "outline random run.vlm";
     SetFontPath(font, path.string());
     SaveFont(font);

@@ -28,5 +28,6 @@ DialogTemplate PictureLocationDialogTemplate();
 DialogTemplate PointLocationDialogTemplate();
 DialogTemplate CompositeInfoDialogTemplate();
 DialogTemplate PrintSampleDialogTemplate();
+DialogTemplate DisplayControlDialogTemplate();
 
 }  // namespace vm::resources
