@@ -26,8 +26,13 @@ const Bytes kSquare = SimpleGlyph({{{100, 0}, {100, 500}, {400, 500}, {400, 0}}}
 
 class TrueTypeImportTest : public ::testing::Test {
 protected:
-    void SetUp() override { InitMemoryManager(); }
+    // Every allocation moves every unlocked block: a pointer kept across one is found.
+    void SetUp() override {
+        InitMemoryManager();
+        SetMoveEveryAllocation(true);
+    }
     void TearDown() override {
+        SetMoveEveryAllocation(false);
         while (FontHandle font = FirstOpenFont()) CloseFont(font);
     }
 
