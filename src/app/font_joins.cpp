@@ -6,6 +6,7 @@
 
 #include "app/app_context.h"
 #include "app/bitmapwin/bitmap_window.h"
+#include "app/char_info_dialog.h"
 #include "app/font_attributes_dialog.h"
 #include "app/fontwin/command_hooks.h"
 #include "app/fontwin/font_window.h"
@@ -13,6 +14,7 @@
 #include "app/fontwin/window_openers.h"
 #include "app/generate_fonts_dialog.h"
 #include "app/open_file.h"
+#include "app/startup.h"
 #include "docwin/char_clipboard.h"
 #include "docwin/documents.h"
 #include "fontdb/announcements.h"
@@ -24,8 +26,10 @@
 #include "import/kerning/kerning_import.h"
 #include "import/truetype/truetype_import.h"
 #include "import/type1/type1_import.h"
+#include "outlinewin/outline_window.h"
 #include "output/artwork/ai_export.h"
 #include "output/fon/fon_writer.h"
+#include "output/proof/print_sample.h"
 #include "output/truetype/generate_truetype.h"
 #include "platform/cp1252.h"
 #include "platform/desktop.h"
@@ -108,6 +112,7 @@ void InstallFontJoins() {
     };
     Generators().artwork = [](FontHandle font) { ExportAiFile(font, true); };
     FontWindowCommandHooks().hintingSetup = HintingControlDialog;
+    InstallOutlineWindowJoins();
     FontWindowCommandHooks().importEps = [](FontHandle font, uint16_t code,
                                             const std::optional<std::filesystem::path>& path) {
         return ImportEpsFile(path, font, code);
@@ -119,11 +124,33 @@ void InstallFontJoins() {
     if (App().desktop) InstallDocClipboard(&App().desktop->clipboard());
 }
 
+void InstallOutlineWindowJoins() {
+    OutlineWindowJoins& joins = OutlineJoins();
+    joins.frame = [] { return App().frame; };
+    joins.desktop = App().desktop;
+    joins.toolCellSize = Ui().toolCellSize;
+    joins.labelFontHeight = Ui().labelFontHeight;
+    joins.twoColourDisplay = IsTwoColourDisplay();
+    joins.fontAttributes = DoFontAttributes;
+    joins.charInfo = CharInfoDialog;
+    joins.hintingSetup = HintingControlDialog;
+    joins.refreshCharCell = RefreshCharCell;
+    joins.print = PrintCommand;
+    joins.importKerning = [](FontHandle font) { ImportKerningCommand(font); };
+    // The bitmap window's opener is installed after this; it is looked up at each use.
+    joins.openBitmap = [](FontHandle font, uint16_t code) {
+        if (OtherWindows().bitmap) OtherWindows().bitmap(font, code);
+    };
+    OtherWindows().outline = OpenOutlineWindow;
+}
+
 void RemoveFontJoins() {
     Openers() = FontOpeners();
     ScreenStrikes() = {};
     Generators() = {};
     FontWindowCommandHooks() = {};
+    OutlineJoins() = {};
+    OtherWindows().outline = nullptr;
     OtherWindows().bitmap = nullptr;
     InstallStrikeUseQuery(nullptr);
     InstallChangeAnnouncer(nullptr);

@@ -6,6 +6,8 @@ namespace vm {
 
 /// Once at start-up, after the desktop exists.
 void InstallFontJoins();
+/// The outline window's share of the joins (InstallFontJoins makes it).
+void InstallOutlineWindowJoins();
 /// At shut-down.
 void RemoveFontJoins();
 

@@ -26,12 +26,14 @@ const std::map<DialogTemplateId, DialogTemplate>& Templates() {
                  resources::MoreFontAttributesDialogTemplate,
                  resources::GenerateFontsDialogTemplate,
                  resources::TraceToolDialogTemplate,
+                 resources::BitmapDisplayDialogTemplate,
                  resources::ChangeWeightDialogTemplate,
                  resources::ExpandStrokeDialogTemplate,
                  resources::LocationDialogTemplate,
                  resources::PictureLocationDialogTemplate,
                  resources::PointLocationDialogTemplate,
                  resources::CompositeInfoDialogTemplate,
+                 resources::PrintSampleDialogTemplate,
              }) {
             DialogTemplate dialog = make();
             all.emplace(dialog.id, std::move(dialog));

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "app/fontwin/font_selection.h"
 #include "app/fontwin/outline_commands.h"
 #include "fontdb/character.h"
 #include "fontdb/font.h"
@@ -69,11 +70,12 @@ FontHandle OpenFontFile(const std::filesystem::path& path) {
     return loaded.font;
 }
 
-/// Selects every character, as Select all in the font window does.
+/// Selects every character, and gives the selection its range, which the commands walk.
 void SelectAllCharacters(FontHandle font) {
     for (uint16_t slot = 0; slot < font->slotCount; ++slot) {
         if (SlotHead(font, slot)) SetSlotFlag(font, slot, true, SlotFlag::Selected);
     }
+    UpdateSelectionRange(font);
 }
 
 /// A step runs on the font with the text after its "=" (empty for a step without one).

@@ -264,6 +264,7 @@ TEST_F(EpsImportTest, AnExportedGlyphComesBackInItsShape) {
             nearest = std::min(nearest, std::max(std::abs(x - ex), std::abs(y - ey)));
         worst = std::max(worst, nearest);
     }
+    RecordProperty("worst_error_units", std::to_string(worst));
     EXPECT_LE(worst, 2.0);
     EXPECT_NEAR(HeldChar(font_, 'd')->width, width * scale * 1.1, 2);
 }

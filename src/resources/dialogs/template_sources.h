@@ -20,11 +20,13 @@ DialogTemplate FontAttributesDialogTemplate();
 DialogTemplate MoreFontAttributesDialogTemplate();
 DialogTemplate GenerateFontsDialogTemplate();
 DialogTemplate TraceToolDialogTemplate();
+DialogTemplate BitmapDisplayDialogTemplate();
 DialogTemplate ChangeWeightDialogTemplate();
 DialogTemplate ExpandStrokeDialogTemplate();
 DialogTemplate LocationDialogTemplate();
 DialogTemplate PictureLocationDialogTemplate();
 DialogTemplate PointLocationDialogTemplate();
 DialogTemplate CompositeInfoDialogTemplate();
+DialogTemplate PrintSampleDialogTemplate();
 
 }  // namespace vm::resources

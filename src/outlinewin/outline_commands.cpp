@@ -1,0 +1,345 @@
+// The outline window's menu commands and what its menus enable, rename and check.
+#include <string>
+
+#include "docwin/char_clipboard.h"
+#include "docwin/documents.h"
+#include "fontdb/character.h"
+#include "fontdb/geometry/element_iterator.h"
+#include "fontdb/geometry/path_direction.h"
+#include "fontdb/kerning.h"
+#include "fontdb/parts.h"
+#include "fontdb/strike_list.h"
+#include "foundation/failure.h"
+#include "foundation/preferences.h"
+#include "import/eps/eps_import.h"
+#include "outlinewin/edit/clipboard_commands.h"
+#include "outlinewin/edit/edit_commands.h"
+#include "outlinewin/edit/element_order.h"
+#include "outlinewin/edit/get_info_command.h"
+#include "outlinewin/edit/path_commands.h"
+#include "outlinewin/edit/point_commands.h"
+#include "outlinewin/outline_selection.h"
+#include "outlinewin/outline_view.h"
+#include "outlinewin/outline_window.h"
+#include "platform/key_state.h"
+
+namespace vm {
+namespace {
+
+/// What each undo kind is called in the Edit menu's Undo and Redo items.
+constexpr const char* kUndoNames[] = {
+    nullptr,          "move point",
+    "reshape",        "move points",
+    "add point",      "set width",
+    "paste",          "delete",
+    "merge",          "cut",
+    "set info",       "scale",
+    "flip",           "rotate",
+    "skew",           "move",
+    "set offset",     "duplicate",
+    "move picture",   "size picture",
+    "move part",      "size part",
+    "send to back",   "bring to front",
+    "circle",         "correct path direction",
+    "remove overlap", "expand stroke",
+    "expand part",    "trace background",
+    "interpolate",    "change weight",
+    "freehand",       "import EPS",
+    "pencil",
+};
+
+/// Next char stays enabled up to this code; the font grows to it.
+constexpr uint16_t kLastNextCharCode = 4096;
+constexpr int32_t kEnlargeLimitFixed = 0x20000;
+
+std::string UndoText(UndoKind kind, bool redo) {
+    const auto k = static_cast<size_t>(kind);
+    if (k == 0 || k >= std::size(kUndoNames)) return redo ? "Can't &Redo\t^Y" : "Can't &Undo\t^Z";
+    return std::string(redo ? "&Redo " : "&Undo ") + kUndoNames[k] + (redo ? "\t^Y" : "\t^Z");
+}
+
+bool HasSizedStrike(FontHandle font) {
+    for (MemHandle node = font->strikes; node; node = Handle<StrikeNode>(node)->next)
+        if (Handle<StrikeNode>(node)->pixelSize > 0) return true;
+    return false;
+}
+
+}  // namespace
+
+void UpdateEditMenuState(OutlineWindow& window, MenuState& state) {
+    const CharHandle plane = window.activePlane;
+    const UndoOps ops = plane ? GetCharUndoOps(plane) : UndoOps{};
+    state.setText(CommandId::Undo, UndoText(ops.undo, false));
+    state.setText(CommandId::Redo, UndoText(ops.redo, true));
+    state.enable(CommandId::Paste, ClipboardHasCharBlock());
+    state.enable(CommandId::SelectAll);
+    state.enable(CommandId::GetPart);
+    state.enable(CommandId::FontAttributes, static_cast<bool>(OutlineJoins().fontAttributes));
+    state.enable(CommandId::ClearKerningPairs);
+    const bool current = static_cast<bool>(window.currentElement);
+    if (plane) {
+        state.enable(CommandId::Copy);
+        state.enable(CommandId::CharInfo, static_cast<bool>(OutlineJoins().charInfo));
+    }
+    if (current) {
+        for (const CommandId id :
+             {CommandId::Cut, CommandId::Delete, CommandId::Duplicate, CommandId::Clockwise,
+              CommandId::Counterclockwise, CommandId::BringToFront, CommandId::SendToBack,
+              CommandId::BringForward, CommandId::SendBackward})
+            state.enable(id);
+    }
+    state.enable(CommandId::Undo, ops.undo != UndoKind::None);
+    state.enable(CommandId::Redo, ops.redo != UndoKind::None);
+    if (window.foreground) state.enable(CommandId::CorrectPathDirection);
+    state.enable(CommandId::SetBasepoint);
+    state.enable(CommandId::ShowPoints);
+    state.setChecked(CommandId::ShowPoints, window.viewFlags.has(ViewFlag::PointMarkers));
+    bool clockwise = false;
+    bool counter = false;
+    if (window.currentElement && plane && CountSelectedItems(plane) > 0 &&
+        GetElementKind(window.currentElement) == ElementKind::ClosedPath) {
+        uint16_t selectedElements = 0;
+        for (uint16_t e = 0; e < plane->elementCount; ++e)
+            if (GetElementFlags(CharElement(plane, e)).has(ElementFlag::Selected))
+                ++selectedElements;
+        if (selectedElements == 1) {
+            const PathDirection direction = IsPathClockwise(window.currentElement);
+            clockwise = direction == PathDirection::Clockwise;
+            counter = direction == PathDirection::CounterClockwise;
+        }
+    }
+    state.setChecked(CommandId::Clockwise, clockwise);
+    state.setChecked(CommandId::Counterclockwise, counter);
+
+    const bool path = current && IsPathElement(window.currentElement);
+    for (const CommandId id : {CommandId::TangentPoint, CommandId::CornerPoint,
+                               CommandId::CurvePoint, CommandId::MergePoint})
+        state.enable(id, path);
+    if (current && plane) state.enable(CommandId::Location, CountSelectedItems(plane) == 1);
+    PointType type{};
+    const bool onePoint = path && plane && CountSelectedPathPoints(plane) == 1 &&
+                          window.currentPoint >= 0 &&
+                          window.currentPoint < PathPointCount(window.currentElement);
+    if (onePoint) type = PathPoints(window.currentElement)[window.currentPoint].type;
+    state.setChecked(CommandId::TangentPoint, onePoint && type == PointType::Tangent);
+    state.setChecked(CommandId::CornerPoint, onePoint && type == PointType::Corner);
+    state.setChecked(CommandId::CurvePoint, onePoint && type == PointType::Curve);
+}
+
+void OutlineWindow::enableMenus(MenuState& state) {
+    const FontHandle font = fontHandle();
+    const bool hints = drawingPlane == DrawingPlane::Hints;
+    if (!hints) {
+        if (OutlineJoins().print) state.enable(CommandId::Print);
+        if (OutlineJoins().importKerning) state.enable(CommandId::ImportKerning);
+        state.enable(CommandId::ImportEps);
+        if (IsFontModified(font)) state.enable(CommandId::Save);
+        if (foreground && foreground->code < font->slotCount) {
+            if (OutlineJoins().openMetrics) state.enable(CommandId::OpenMetrics);
+            if (OutlineJoins().openBitmap && HasSizedStrike(font))
+                state.enable(CommandId::OpenBitmapChar);
+        }
+        UpdateEditMenuState(*this, state);
+    }
+    state.enable(CommandId::Fit);
+    const int32_t s = ScaleFixed(view.scale);
+    state.enable(CommandId::Enlarge, s < kEnlargeLimitFixed);
+    state.enable(CommandId::Reduce, s > kMinScaleFixed);
+    if (!hints) {
+        state.enable(CommandId::SnapToGuides);
+        state.enable(CommandId::Autosnap);
+        state.setChecked(CommandId::SnapToGuides, Prefs().snapToGuides != 0);
+        state.setChecked(CommandId::Autosnap, Prefs().snapToPoints != 0);
+        if (OutlineJoins().hintingSetup) state.enable(CommandId::HintingSetup);
+    }
+    (void)kLastNextCharCode;
+    state.enableWindowCommands();
+}
+
+void ToggleShowPoints(OutlineWindow& window) {
+    const bool on = !window.viewFlags.has(ViewFlag::PointMarkers);
+    window.viewFlags.set(ViewFlag::PointMarkers, on);
+    Prefs().showPoints = on;
+    window.invalidatePane();
+    if (window.activePlane) {
+        SetBroadcastSender(&window);
+        BroadcastCharChanged(window.font(), window.activePlane.raw(), kWholeCharArea,
+                             ChangeFlag::Outline);
+    }
+}
+
+void OutlineWindow::redrawAroundPoint(MemHandle element, int16_t point, ChangeFlags flags) {
+    RedrawAroundPoint(*this, element, point, flags);
+}
+
+void OutlineWindow::withEditTarget(const std::function<void(EditTarget&)>& command) {
+    CurrentItem current{currentElement, currentPoint};
+    EditTarget target{.font = fontHandle(),
+                      .plane = activePlane,
+                      .foreground = foreground,
+                      .background = background,
+                      .drawingPlane = drawingPlane,
+                      .current = current,
+                      .scale = view.scale,
+                      .canvas = view.canvas,
+                      .window = this};
+    struct CopyBack {
+        OutlineWindow& window;
+        CurrentItem& current;
+        ~CopyBack() {
+            window.currentElement = current.element;
+            window.currentPoint = current.element ? current.point : -1;
+        }
+    } copyBack{*this, current};
+    command(target);
+}
+
+void OutlineWindow::runEditCommand(CommandId id) {
+    if (!activePlane) return;
+    const auto edit = [&](void (*command)(EditTarget&)) { withEditTarget(command); };
+    switch (id) {
+        case CommandId::Undo:
+            edit(UndoCmd);
+            break;
+        case CommandId::Redo:
+            edit(RedoCmd);
+            break;
+        case CommandId::Cut:
+            edit(CutCmd);
+            break;
+        case CommandId::Copy:
+            withEditTarget([](EditTarget& t) { CopyCmd(t); });
+            break;
+        case CommandId::Paste:
+            edit(PasteCmd);
+            break;
+        case CommandId::Delete:
+            edit(DeleteCmd);
+            break;
+        case CommandId::Duplicate:
+            edit(DuplicateCmd);
+            break;
+        case CommandId::SelectAll:
+            edit(SelectAllCmd);
+            invalidatePane();
+            break;
+        case CommandId::Clockwise:
+        case CommandId::Counterclockwise:
+            withEditTarget(
+                [&](EditTarget& t) { SetPathDirectionCmd(t, id == CommandId::Clockwise); });
+            break;
+        case CommandId::BringToFront:
+            edit(MoveSelectionToEnd);
+            break;
+        case CommandId::SendToBack:
+            edit(MoveSelectionToStart);
+            break;
+        case CommandId::BringForward:
+            edit(MoveSelectionTowardEnd);
+            break;
+        case CommandId::SendBackward:
+            edit(MoveSelectionTowardStart);
+            break;
+        case CommandId::CorrectPathDirection:
+            withEditTarget([](EditTarget& t) { CorrectDirectionCmd(t, HeldModifiers().alt); });
+            break;
+        case CommandId::Location:
+            withEditTarget([](EditTarget& t) { GetInfoCmd(t, OutlineJoins().charInfo); });
+            break;
+        case CommandId::TangentPoint:
+            withEditTarget([](EditTarget& t) { SetPointTypeCmd(t, PointType::Tangent); });
+            break;
+        case CommandId::CornerPoint:
+            withEditTarget([](EditTarget& t) { SetPointTypeCmd(t, PointType::Corner); });
+            break;
+        case CommandId::CurvePoint:
+            withEditTarget([](EditTarget& t) { SetPointTypeCmd(t, PointType::Curve); });
+            break;
+        case CommandId::MergePoint:
+            edit(MergePointsCmd);
+            break;
+        case CommandId::SetBasepoint:
+            edit(SetBasepointCmd);
+            break;
+        default:
+            // The transform, outline and navigation commands join with their machinery.
+            break;
+    }
+}
+
+void OutlineWindow::runCommand(MenuCommand command) {
+    const std::optional<CommandId> id = MenuItemToCommand(command);
+    if (!id) return;
+    const FontHandle font = fontHandle();
+    recheckCurrentItem();
+    switch (*id) {
+        case CommandId::OpenBitmapChar:
+            if (foreground && foreground->code < 256 && OutlineJoins().openBitmap)
+                OutlineJoins().openBitmap(font, foreground->code);
+            break;
+        case CommandId::OpenMetrics:
+            if (OutlineJoins().openMetrics)
+                OutlineJoins().openMetrics(font, foreground ? foreground->code : -1);
+            break;
+        case CommandId::Save:
+            SaveFontFromWindow(font.raw());
+            break;
+        case CommandId::Print:
+            if (OutlineJoins().print) OutlineJoins().print(font, foreground);
+            break;
+        case CommandId::FontAttributes:
+            if (OutlineJoins().fontAttributes) OutlineJoins().fontAttributes(font);
+            break;
+        case CommandId::CharInfo:
+            if (OutlineJoins().charInfo && activePlane) OutlineJoins().charInfo(font, activePlane);
+            break;
+        case CommandId::ClearKerningPairs:
+            ClearAllKernPairs(font);
+            break;
+        case CommandId::Enlarge:
+            Enlarge(*this);
+            break;
+        case CommandId::Fit:
+            FitView(*this);
+            break;
+        case CommandId::Reduce:
+            Reduce(*this);
+            break;
+        case CommandId::ShowPoints:
+            ToggleShowPoints(*this);
+            break;
+        case CommandId::SnapToGuides:
+            Prefs().snapToGuides = Prefs().snapToGuides != 0 ? 0 : 1;
+            break;
+        case CommandId::Autosnap:
+            Prefs().snapToPoints = Prefs().snapToPoints != 0 ? 0 : 1;
+            break;
+        case CommandId::HintingSetup:
+            if (OutlineJoins().hintingSetup && !OutlineJoins().hintingSetup(font))
+                MarkFontChanged(font, FontChangeReason::Hints);
+            break;
+        case CommandId::ImportKerning:
+            if (OutlineJoins().importKerning) OutlineJoins().importKerning(font);
+            break;
+        case CommandId::ImportEps:
+            // Only artwork that came in marks the plane that took it.
+            if (foreground && ImportEpsFile(std::nullopt, font, foreground->code)) {
+                MarkCharChanged(foreground);
+                BroadcastCharChanged(font.raw(), foreground.raw(), kWholeCharArea,
+                                     ChangeFlag::Outline);
+            }
+            break;
+        case CommandId::GetPart:
+            if (activePlane)
+                if (const auto block = MakePartClipboardBlock(font, activePlane->code))
+                    PutCharBlockOnClipboard(*block);
+            break;
+        default:
+            runEditCommand(*id);
+            break;
+    }
+    recheckCurrentItem();
+    paintPending();
+}
+
+}  // namespace vm

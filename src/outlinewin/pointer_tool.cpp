@@ -1,0 +1,666 @@
+// The pointer tool: selecting, moving and reshaping what the active plane holds, and on the
+// guideline plane creating, moving and deleting guides. A press chooses a tracker, which then
+// receives the press, every move and the release.
+#include <algorithm>
+#include <cstdlib>
+
+#include "docwin/documents.h"
+#include "fontdb/geometry/element_iterator.h"
+#include "fontdb/geometry/path_bounds.h"
+#include "fontdb/geometry/path_edit.h"
+#include "foundation/fixed.h"
+#include "foundation/preferences.h"
+#include "outlinewin/edit/glue_loose_ends.h"
+#include "outlinewin/guide_edit.h"
+#include "outlinewin/outline_drawing.h"
+#include "outlinewin/outline_selection.h"
+#include "outlinewin/outline_tools.h"
+#include "outlinewin/outline_tracking.h"
+#include "outlinewin/outline_window.h"
+
+namespace vm {
+namespace {
+
+PathPoint& PointAt(MemHandle path, int16_t i) { return PathPoints(path)[i]; }
+
+bool ValidPoint(MemHandle element, int16_t i) {
+    return element && IsPathElement(element) && i >= 0 && i < PathPointCount(element);
+}
+
+bool InRect(const FontRect& r, FontPoint p) {
+    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
+}
+
+class MixScope {
+public:
+    explicit MixScope(Mix mix) : dc_(CurrentDrawDC()) {
+        if (dc_) old_ = dc_->setMix(mix);
+    }
+    ~MixScope() {
+        if (dc_) dc_->setMix(old_);
+    }
+    MixScope(const MixScope&) = delete;
+    MixScope& operator=(const MixScope&) = delete;
+
+private:
+    DeviceContext* dc_;
+    Mix old_ = Mix::CopyPen;
+};
+
+struct ControlHit {
+    MemHandle element;
+    int16_t point = -1;
+    ControlSide side = ControlSide::In;
+};
+
+/// A control point of a selected point inside the hit rectangle, front elements first.
+ControlHit FindControlPointHit(OutlineWindow& window) {
+    const CharHandle plane = window.activePlane;
+    const FontRect hit = window.track.hitRect;
+    for (int32_t e = plane->elementCount - 1; e >= 0; --e) {
+        const MemHandle element = CharElement(plane, static_cast<uint16_t>(e));
+        if (!IsPathElement(element)) continue;
+        for (int16_t i = 0; i < PathPointCount(element); ++i) {
+            const PathPoint p = PointAt(element, i);
+            if (!p.flags.has(PointFlag::Selected)) continue;
+            if (p.in != p.pos && InRect(hit, p.in)) return {element, i, ControlSide::In};
+            if (p.out != p.pos && InRect(hit, p.out)) return {element, i, ControlSide::Out};
+        }
+    }
+    return {};
+}
+
+void DrawSelectionXor(OutlineWindow& window, Mix mix) {
+    const CharHandle plane = window.activePlane;
+    const MixScope scope(mix);
+    SelectPlanePen(window);
+    const bool markers = window.viewFlags.has(ViewFlag::PointMarkers);
+    for (uint16_t e = 0; e < plane->elementCount; ++e) {
+        const MemHandle element = CharElement(plane, e);
+        if (!GetElementFlags(element).has(ElementFlag::Selected)) continue;
+        if (!IsPathElement(element)) {
+            DrawElementFrame(element, 1);
+            continue;
+        }
+        for (int16_t i = 0; i < PathPointCount(element); ++i) {
+            const PathPoint p = PointAt(element, i);
+            if (!p.flags.has(PointFlag::Selected)) continue;
+            if (markers) {
+                const MixScope markerMix(Mix::XorPen);
+                DrawPointHandles(element, i);
+            }
+            DrawSegmentFrom(element, PrevPointIndex(element, i), i);
+            const int16_t next = NextPointIndex(element, i);
+            if (next >= 0 && !PointAt(element, next).flags.has(PointFlag::Selected))
+                DrawSegmentFrom(element, i, next);
+        }
+    }
+}
+
+/// A guide line across the canvas drawn as the paint draws guides, so that drawing it twice
+/// takes it away.
+void DrawGuideLine(OutlineWindow& window, int16_t kind, FontPoint at) {
+    DeviceContext* dc = CurrentDrawDC();
+    if (!dc) return;
+    const FontRect& c = window.view.canvas;
+    const Point origin = dc->setOrigin({0, 0});
+    const IntPoint a = kind == 1 ? TransformToDevice(at.x, c.top) : TransformToDevice(c.left, at.y);
+    const IntPoint b =
+        kind == 1 ? TransformToDevice(at.x, c.bottom) : TransformToDevice(c.right, at.y);
+    dc->moveTo({a.x, a.y});
+    dc->lineTo({b.x, b.y});
+    dc->setOrigin(origin);
+}
+
+// --- Control points ---------------------------------------------------------------------------
+
+void DragControlPoint(OutlineWindow& window) {
+    TrackingState& t = window.track;
+    const MemHandle path = window.currentElement;
+    const int16_t i = window.currentPoint;
+    if (!ValidPoint(path, i)) return;
+    const bool freeMove = window.keys().shift && window.keys().alt;
+    if (freeMove) {
+        const int16_t constraint = t.constraint;
+        t.constraint = 0;
+        SnapPointer(window);
+        t.constraint = constraint;
+    }
+    const MouseMessage message = window.mouseMessage;
+    if (message == MouseMessage::Press) {
+        t.savedPoint = PointAt(path, i);
+        const ArmSide side = t.side == ControlSide::In ? ArmSide::In : ArmSide::Out;
+        t.tangent = GetPointTangent(path, i, side);
+        if (t.tangent.dx == 0 && t.tangent.dy == 0) {
+            const int16_t next = NextPointIndex(path, i);
+            const int16_t prev = PrevPointIndex(path, i);
+            const FontPoint p = PointAt(path, i).pos;
+            if (next >= 0) {
+                const FontPoint n = PointAt(path, next).pos;
+                t.tangent = {static_cast<int16_t>(n.x - p.x), static_cast<int16_t>(n.y - p.y)};
+            } else if (prev >= 0) {
+                const FontPoint q = PointAt(path, prev).pos;
+                t.tangent = {static_cast<int16_t>(p.x - q.x), static_cast<int16_t>(p.y - q.y)};
+            }
+        }
+        const PathPoint& p = PointAt(path, i);
+        t.anchorA = t.side == ControlSide::In ? p.in : p.out;
+        t.anchorB = p.pos;
+        BeginTracking(window);
+        t.rasterOp = Mix::White;
+        t.moved = false;
+        t.inLength = GetInBCPLength(p);
+        t.outLength = GetOutBCPLength(p);
+        return;
+    }
+    if (message == MouseMessage::Move) {
+        if (t.snapped == t.anchorA || AutoScroll(window)) return;
+        {
+            const MixScope scope(t.rasterOp);
+            SelectPlanePen(window);
+            DrawSegmentFrom(path, PrevPointIndex(path, i), i);
+            DrawSegmentFrom(path, i, NextPointIndex(path, i));
+            if (window.viewFlags.has(ViewFlag::PointMarkers)) {
+                const MixScope marker(Mix::XorPen);
+                DrawPointHandles(path, i);
+            }
+        }
+        t.rasterOp = Mix::NotXorPen;
+        PathPoint& p = PointAt(path, i);
+        IntVector v{static_cast<int16_t>(p.pos.x - t.snapped.x),
+                    static_cast<int16_t>(p.pos.y - t.snapped.y)};
+        const int16_t length = HypotShort(v.dx, v.dy);
+        if (t.side == ControlSide::In) {
+            t.inLength = length;
+        } else {
+            t.outLength = length;
+            v = {static_cast<int16_t>(-v.dx), static_cast<int16_t>(-v.dy)};
+        }
+        const IntVector direction = (freeMove || p.type == PointType::Tangent) ? t.tangent : v;
+        SetBCPsAlong(p, direction, t.side == ControlSide::In ? ArmSide::In : ArmSide::Out,
+                     t.inLength, t.outLength);
+        p.flags.clear(PointFlag::AutomaticControls);
+        {
+            const MixScope scope(Mix::NotXorPen);
+            SelectPlanePen(window);
+            DrawSegmentFrom(path, PrevPointIndex(path, i), i);
+            DrawSegmentFrom(path, i, NextPointIndex(path, i));
+            if (window.viewFlags.has(ViewFlag::PointMarkers)) {
+                const MixScope marker(Mix::XorPen);
+                DrawPointHandles(path, i);
+            }
+        }
+        t.anchorA = t.snapped;
+        t.moved = true;
+        return;
+    }
+    if (message != MouseMessage::Release || !t.moved) return;
+    const FontPoint tolerance = HitTolerance(window);
+    PathPoint now = PointAt(path, i);
+    PathPoint before = t.savedPoint;
+    before.flags = now.flags;
+    PointAt(path, i) = before;
+    RedrawAroundPoint(window, path, i, ChangeFlag::Outline);
+    SaveCharUndo(window.activePlane, UndoKind::Reshape);
+    if (!window.keys().alt) {
+        FontPoint& control = t.side == ControlSide::In ? now.in : now.out;
+        if (std::abs(control.x - now.pos.x) < tolerance.x &&
+            std::abs(control.y - now.pos.y) < tolerance.y)
+            control = now.pos;
+    }
+    PointAt(path, i) = now;
+    MarkCharChanged(window.activePlane);
+    RedrawAroundPoint(window, path, i, ChangeFlag::Outline);
+}
+
+// --- Moving the selection ---------------------------------------------------------------------
+
+void MoveSelection(OutlineWindow& window) {
+    TrackingState& t = window.track;
+    const CharHandle plane = window.activePlane;
+    const MouseMessage message = window.mouseMessage;
+    if (message == MouseMessage::Press) {
+        t.rasterOp = Mix::White;
+        t.moved = false;
+        if (window.currentElement) {
+            FontPoint at = t.snapped;
+            if (IsPathElement(window.currentElement)) {
+                if (ValidPoint(window.currentElement, window.currentPoint))
+                    at = PointAt(window.currentElement, window.currentPoint).pos;
+            } else if (window.currentPoint >= 1 && window.currentPoint <= 4) {
+                const IntPoint c = ElementCorners(window.currentElement)[window.currentPoint - 1];
+                at = {c.x, c.y};
+            }
+            t.snapped = t.anchorA = t.anchorB = t.fineBase = at;
+        }
+        if (Prefs().snapToPoints != 0) {
+            ElementIterator it{
+                .character = plane, .elementMask = kVisitSelected, .pointMask = kVisitSelected};
+            while (NextElementItem(it))
+                if (IsPathKind(it.kind) && it.pointIndex >= 0)
+                    PointAt(it.element, it.pointIndex).flags.set(kPointBeingMoved);
+        }
+        BeginTracking(window);
+        return;
+    }
+    if (message == MouseMessage::Move) {
+        if (t.autoscroll.x != 0 || t.autoscroll.y != 0) {
+            if (t.moved) DrawSelectionXor(window, Mix::NotXorPen);
+            AutoScroll(window);
+            if (t.moved) DrawSelectionXor(window, t.rasterOp);
+            return;
+        }
+        if (t.snapped == t.anchorA) return;
+        if (!t.moved) {
+            SaveCharUndo(plane, UndoKind::MovePoints);
+            t.moved = true;
+        }
+        DrawSelectionXor(window, t.rasterOp);
+        t.rasterOp = Mix::NotXorPen;
+        const int16_t dx = static_cast<int16_t>(t.snapped.x - t.anchorA.x);
+        const int16_t dy = static_cast<int16_t>(t.snapped.y - t.anchorA.y);
+        t.anchorA = t.snapped;
+        AffineMatrix move;
+        SetTranslateMatrix(move, dx, dy);
+        for (uint16_t e = 0; e < plane->elementCount; ++e) {
+            const MemHandle element = CharElement(plane, e);
+            if (!GetElementFlags(element).has(ElementFlag::Selected)) continue;
+            if (IsPathElement(element)) {
+                for (PathPoint& p : PathPoints(element)) {
+                    if (!p.flags.has(PointFlag::Selected)) continue;
+                    for (FontPoint* q : {&p.pos, &p.in, &p.out})
+                        *q = {static_cast<int16_t>(q->x + dx), static_cast<int16_t>(q->y + dy)};
+                }
+            } else {
+                AffineMatrix m = ElementMatrix(element);
+                ConcatMatrix(m, move);
+                SetElementMatrixOf(element, move);
+                SetTranslateMatrix(move, dx, dy);
+            }
+        }
+        DrawSelectionXor(window, Mix::NotXorPen);
+        return;
+    }
+    if (message != MouseMessage::Release) return;
+    for (uint16_t e = 0; e < plane->elementCount; ++e) {
+        const MemHandle element = CharElement(plane, e);
+        if (!IsPathElement(element)) continue;
+        for (PathPoint& p : PathPoints(element)) p.flags.clear(kPointBeingMoved);
+    }
+    if (!t.moved) return;
+    MarkCharChanged(plane);
+    window.withEditTarget([&](EditTarget& target) {
+        // Each join may close a path or delete another: the counts are taken anew each time.
+        for (uint16_t e = 0; e < plane->elementCount; ++e) {
+            MemHandle element = CharElement(plane, e);
+            if (GetElementKind(element) != ElementKind::OpenPath) continue;
+            int16_t first = 0;
+            GlueLooseEnds(target, plane, element, first);
+            if (e >= plane->elementCount) break;
+            element = CharElement(plane, e);
+            if (GetElementKind(element) != ElementKind::OpenPath || PathPointCount(element) == 0)
+                continue;
+            auto last = static_cast<int16_t>(PathPointCount(element) - 1);
+            GlueLooseEnds(target, plane, element, last);
+        }
+    });
+    ElementIterator it{
+        .character = plane, .elementMask = kVisitSelected, .pointMask = kVisitSelected};
+    while (NextElementItem(it))
+        if (IsPathKind(it.kind) && it.pointIndex >= 0) UpdatePointBCPs(it.element, it.pointIndex);
+    window.recheckCurrentItem();
+    window.invalidatePane();
+    AnnouncePlane(window, plane, ChangeFlag::Outline, kWholeCharArea);
+}
+
+// --- The rubber band --------------------------------------------------------------------------
+
+void DrawBand(OutlineWindow& window) {
+    DeviceContext* dc = CurrentDrawDC();
+    if (!dc) return;
+    const MixScope scope(Mix::NotXorPen);
+    const Pen old = dc->setPen(Pens().selection);
+    FontRect r = window.track.hitRect;
+    DrawRectOutline({std::min(r.left, r.right), std::min(r.top, r.bottom),
+                     std::max(r.left, r.right), std::max(r.top, r.bottom)});
+    dc->setPen(old);
+}
+
+void RubberBand(OutlineWindow& window) {
+    TrackingState& t = window.track;
+    FontRect& band = t.hitRect;
+    switch (window.mouseMessage) {
+        case MouseMessage::Press:
+            band = {t.snapped.x, t.snapped.y, t.snapped.x, t.snapped.y};
+            t.constraint = 0;
+            DrawBand(window);
+            return;
+        case MouseMessage::Move:
+            if (t.snapped == FontPoint{band.right, band.bottom}) return;
+            DrawBand(window);
+            if (t.autoscroll.x != 0 || t.autoscroll.y != 0) AutoScroll(window);
+            band.right = t.snapped.x;
+            band.bottom = t.snapped.y;
+            DrawBand(window);
+            return;
+        case MouseMessage::Release:
+            DrawBand(window);
+            band = {std::min(band.left, band.right), std::min(band.top, band.bottom),
+                    std::max(band.left, band.right), std::max(band.top, band.bottom)};
+            return;
+        default:
+            return;
+    }
+}
+
+// --- Images and parts -------------------------------------------------------------------------
+
+FontPoint Corner(const FontRect& r, int16_t k) {
+    switch (k) {
+        case 1:
+            return {r.left, r.top};
+        case 2:
+            return {r.right, r.top};
+        case 3:
+            return {r.right, r.bottom};
+        default:
+            return {r.left, r.bottom};
+    }
+}
+
+FontPoint Map(const AffineMatrix& m, FontPoint p) {
+    const IntPoint q = TransformPointRounded(m, {p.x, p.y});
+    return {q.x, q.y};
+}
+
+FontRect BoundsWithOrigin(MemHandle element) {
+    FontRect b = kEmptyFontRect;
+    GetElementBounds(element, b, BoundsFlag::EmptyFirst);
+    RectAddPoint(b, Map(ElementMatrix(element), {0, 0}));
+    return b;
+}
+
+void TrackElementMatrix(OutlineWindow& window) {
+    TrackingState& t = window.track;
+    const MemHandle element = window.currentElement;
+    const CharHandle plane = window.activePlane;
+    const int16_t h = window.currentPoint;
+    struct RestoreBasepoint {
+        CharHandle plane;
+        uint32_t saved;
+        ~RestoreBasepoint() { SetCharBasepoint(plane, saved); }
+    };
+    const MouseMessage message = window.mouseMessage;
+    if (message == MouseMessage::Press) {
+        t.savedBasepoint = UnpackPoint(GetCharBasepoint(plane));
+        t.pressMatrix = ElementMatrix(element);
+        t.currentMatrix = t.pressMatrix;
+        t.pressRect = ElementRect(element);
+        if (!InvertMatrix(t.pressMatrix, t.pressInverse)) t.pressInverse = AffineMatrix{};
+        t.pressBounds = BoundsWithOrigin(element);
+        t.elementWidth = static_cast<int16_t>(t.pressRect.right - t.pressRect.left);
+        t.elementHeight = static_cast<int16_t>(t.pressRect.top - t.pressRect.bottom);
+        if (h < 1 || h > 4) {
+            t.anchorA = {static_cast<int16_t>(PixelsToUnits(window.view, t.raw.x)),
+                         static_cast<int16_t>(PixelsToUnits(window.view, t.raw.y))};
+            t.handlePosition = Map(t.pressInverse, t.anchorA);
+        } else {
+            t.handlePosition = Corner(t.pressRect, h);
+            t.constraint = 0;
+        }
+        t.lastHandlePosition = t.handlePosition;
+        t.anchorA = Map(t.pressMatrix, t.handlePosition);
+        t.pendingUndo = UndoKind::None;
+        Handle<ElementHead>(element)->flags.set(kElementBeingDragged);
+        return;
+    }
+    const uint32_t realBasepoint = PackPoint(t.savedBasepoint);
+    const RestoreBasepoint restore{plane, realBasepoint};
+    if (message == MouseMessage::Move) {
+        if (AutoScroll(window)) return;
+        FontPoint p = Map(t.pressInverse, t.snapped);
+        if (h >= 1 && h <= 4 && window.keys().shift && t.elementWidth != 0) {
+            const auto c = static_cast<int16_t>(p.x - t.handlePosition.x);
+            const int16_t dy = MulDiv16(c, t.elementHeight, t.elementWidth);
+            p.y = static_cast<int16_t>((h == 1 || h == 3) ? t.handlePosition.y - dy
+                                                          : t.handlePosition.y + dy);
+        }
+        if (p == t.lastHandlePosition) return;
+        t.pendingUndo = h >= 1 && h <= 4 ? UndoKind::SizePart : UndoKind::MovePart;
+        DrawElementFrame(element, 1);
+        if (h >= 1 && h <= 4) {
+            FontRect r = ElementRect(element);
+            if (h == 1 || h == 4)
+                r.left = p.x;
+            else
+                r.right = p.x;
+            if (h == 1 || h == 2)
+                r.top = p.y;
+            else
+                r.bottom = p.y;
+            SetElementRect(element, r);
+        } else {
+            AffineMatrix move;
+            SetTranslateMatrix(move, static_cast<int16_t>(t.snapped.x - t.anchorA.x),
+                               static_cast<int16_t>(t.snapped.y - t.anchorA.y));
+            AffineMatrix m = t.currentMatrix;
+            ConcatMatrix(m, move);
+            t.currentMatrix = move;
+            SetElementMatrixOf(element, t.currentMatrix);
+        }
+        t.lastHandlePosition = p;
+        t.anchorA = t.snapped;
+        DrawElementFrame(element, 1);
+        return;
+    }
+    if (message != MouseMessage::Release) return;
+    Handle<ElementHead>(element)->flags.clear(kElementBeingDragged);
+    if (t.pendingUndo == UndoKind::None) {
+        window.invalidatePane();
+        return;
+    }
+    const FontRect now = ElementRect(element);
+    SetElementRect(element, t.pressRect);
+    SetElementMatrixOf(element, t.pressMatrix);
+    SaveCharUndo(plane, t.pendingUndo);
+    uint16_t flags = static_cast<uint16_t>(ChangeFlag::Outline);
+    AffineMatrix result = t.currentMatrix;
+    if (h >= 1 && h <= 4) {
+        const int32_t oldWidth = t.pressRect.right - t.pressRect.left;
+        const int32_t oldHeight = t.pressRect.bottom - t.pressRect.top;
+        const int32_t newWidth = now.right - now.left;
+        const int32_t newHeight = now.bottom - now.top;
+        // A rectangle of no width or height cannot be scaled from, and none is scaled to.
+        if (oldWidth == 0 || oldHeight == 0 || newWidth == 0 || newHeight == 0) {
+            window.invalidatePane();
+            DropCharUndo(plane, false);
+            return;
+        }
+        const Fixed sx = Fixed::FromRaw(static_cast<int32_t>((int64_t{newWidth} << 16) / oldWidth));
+        const Fixed sy =
+            Fixed::FromRaw(static_cast<int32_t>((int64_t{newHeight} << 16) / oldHeight));
+        const FontPoint q = Map(t.pressMatrix, Corner(now, h));
+        AffineMatrix scale;
+        SetScaleMatrix(scale, sx, sy);
+        result = t.pressMatrix;
+        ConcatMatrix(scale, result);
+        const FontPoint mapped = Map(result, Corner(t.pressRect, h));
+        AffineMatrix shift;
+        SetTranslateMatrix(shift, static_cast<int16_t>(q.x - mapped.x),
+                           static_cast<int16_t>(q.y - mapped.y));
+        ConcatMatrix(result, shift);
+        result = shift;
+        flags |= static_cast<uint16_t>(ChangeFlag::WholeTransform);
+    }
+    SetElementMatrixOf(element, result);
+    MarkCharChanged(plane);
+    FontRect area = BoundsWithOrigin(element);
+    RectAddPoint(area, {t.pressBounds.left, t.pressBounds.top});
+    RectAddPoint(area, {t.pressBounds.right, t.pressBounds.bottom});
+    window.invalidatePane();
+    AnnouncePlane(window, plane, ChangeFlags::FromBits(flags),
+                  {area.left, area.top, area.right, area.bottom});
+}
+
+void DragClickedItem(OutlineWindow& window) {
+    const MemHandle element = window.currentElement;
+    if (!element) return;
+    if (!IsPathElement(element)) {
+        TrackElementMatrix(window);
+        return;
+    }
+    if (!ValidPoint(element, window.currentPoint)) return;
+    TrackingState& t = window.track;
+    const FontPoint pos = PointAt(element, window.currentPoint).pos;
+    t.anchorB = pos;
+    t.pendingUndo = UndoKind::MovePoint;
+    if (window.mouseMessage == MouseMessage::Press) {
+        t.snapped = t.anchorA = pos;
+        BeginTracking(window);
+    }
+    DragPathPoint(window);
+}
+
+void CallTracker(OutlineWindow& window) {
+    switch (window.track.tracker) {
+        case Tracker::ClickedItem:
+            DragClickedItem(window);
+            break;
+        case Tracker::MoveSelection:
+            MoveSelection(window);
+            break;
+        case Tracker::RubberBand:
+            RubberBand(window);
+            break;
+        case Tracker::ControlPoint:
+            DragControlPoint(window);
+            break;
+        case Tracker::None:
+            break;
+    }
+}
+
+void StartControlPointDrag(OutlineWindow& window, const ControlHit& hit) {
+    window.track.tracker = Tracker::ControlPoint;
+    window.track.side = hit.side;
+    SetCurrentItem(window, window.activePlane, hit.element, hit.point);
+}
+
+}  // namespace
+
+void PointerMouse(OutlineWindow& window) {
+    if (!window.activePlane) return;
+    TrackingState& t = window.track;
+    switch (window.mouseMessage) {
+        case MouseMessage::Move:
+            CallTracker(window);
+            return;
+        case MouseMessage::Press: {
+            t.hitRect = GetHitRect(window, {t.raw.x, t.raw.y});
+            if (window.keys().alt) {
+                const ControlHit hit = FindControlPointHit(window);
+                if (hit.element) {
+                    StartControlPointDrag(window, hit);
+                    CallTracker(window);
+                    return;
+                }
+            }
+            const int32_t count = HitTestSelect(window, false, false);
+            t.tracker = Tracker::RubberBand;
+            if (count <= 0) {
+                const ControlHit hit = FindControlPointHit(window);
+                if (hit.element) StartControlPointDrag(window, hit);
+            } else if (count == 1) {
+                t.tracker = Tracker::ClickedItem;
+            } else if (!window.keys().shift) {
+                t.tracker = Tracker::MoveSelection;
+            }
+            CallTracker(window);
+            return;
+        }
+        case MouseMessage::DoubleClick:
+            if (window.currentElement && IsPathElement(window.currentElement)) {
+                for (int16_t i = 0; i < PathPointCount(window.currentElement); ++i)
+                    if (!PointAt(window.currentElement, i).flags.has(PointFlag::Selected))
+                        SelectItem(window, window.currentElement, i);
+            }
+            return;
+        case MouseMessage::Release: {
+            const Tracker tracker = t.tracker;
+            CallTracker(window);
+            if (tracker == Tracker::RubberBand && HitTestSelect(window, true, true) == 0) {
+                DeselectAll(window, window.activePlane, DeselectHow::Redraw);
+                SetCurrentItem(window, window.activePlane, {}, -1);
+            }
+            t.tracker = Tracker::None;
+            return;
+        }
+    }
+}
+
+bool DragGuide(OutlineWindow& window) {
+    TrackingState& t = window.track;
+    const FontHandle font = window.fontHandle();
+    const MemHandle guides = font->guides;
+    if (!guides) return false;
+    DeviceContext* dc = CurrentDrawDC();
+    const MouseMessage message = window.mouseMessage;
+    if (message == MouseMessage::Press) {
+        t.guideIndex = -1;
+        t.guideKind = -1;
+        const FontPoint tolerance = HitTolerance(window);
+        int16_t index = HitTestGuide(guides, t.snapped, {tolerance.x, tolerance.x});
+        if (index < 0) {
+            if (-tolerance.x < t.snapped.x && t.snapped.x < tolerance.x)
+                index = AddGuide(guides, {t.snapped.x, kNoCoordinate});
+            else if (-tolerance.y < t.snapped.y && t.snapped.y < tolerance.y)
+                index = AddGuide(guides, {kNoCoordinate, t.snapped.y});
+            else
+                return false;
+            // Guides are kept with the font: a new one changes it.
+            font->flags.set(FontFlag::Modified);
+            window.invalidatePane();
+        }
+        const FontPoint g = GetGuide(guides, index);
+        t.guideIndex = index;
+        t.guideKind = g.x == kNoCoordinate ? 2 : 1;
+        // The guide as painted is where the drag starts from.
+        t.anchorA = {g.x == kNoCoordinate ? int16_t{0} : g.x,
+                     g.y == kNoCoordinate ? int16_t{0} : g.y};
+        t.snapped = t.anchorA;
+        t.moved = true;  // the line at anchor A shows
+        t.constraint = 0;
+        t.trackingActive = false;
+        t.pixelOffset = {};
+        t.unitOffset = {};
+        return true;
+    }
+    if (t.guideIndex < 0) return false;
+    if (message == MouseMessage::Move) {
+        if (t.snapped == t.anchorA) return true;
+        const Pen old = dc ? dc->setPen(Pens().guideline) : Pen{};
+        {
+            const MixScope scope(Mix::XorPen);
+            if (t.moved) DrawGuideLine(window, t.guideKind, t.anchorA);
+            if (window.insideCanvas) DrawGuideLine(window, t.guideKind, t.snapped);
+        }
+        if (dc) dc->setPen(old);
+        t.moved = window.insideCanvas;
+        t.anchorA = t.snapped;
+        return true;
+    }
+    if (message != MouseMessage::Release) return true;
+    if (window.insideCanvas)
+        SetGuide(guides, t.guideIndex, t.snapped);
+    else
+        DeleteGuide(guides, t.guideIndex);
+    t.guideIndex = -1;
+    font->flags.set(FontFlag::Modified);
+    window.invalidatePane();
+    AnnouncePlane(window, window.guideline, ChangeFlag::Guides,
+                  {window.view.canvas.left, window.view.canvas.top, window.view.canvas.right,
+                   window.view.canvas.bottom});
+    return true;
+}
+
+}  // namespace vm

@@ -1,0 +1,519 @@
+// The outline window on the real Qt backend: the tools driven by pointer and key events, the
+// view, guides and snapping, and that the pane after every finished drag is what a fresh repaint
+// draws.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "app/app_context.h"
+#include "app/font_joins.h"
+#include "app/fontwin/font_window.h"
+#include "app/frame.h"
+#include "docwin/documents.h"
+#include "docwin/menu_command.h"
+#include "fontdb/character.h"
+#include "fontdb/geometry/element_iterator.h"
+#include "fontdb/guide_list.h"
+#include "fontdb/native_file/native_file.h"
+#include "foundation/preferences.h"
+#include "import/type1/type1_import.h"
+#include "outlinewin/guide_edit.h"
+#include "outlinewin/outline_drawing.h"
+#include "outlinewin/outline_view.h"
+#include "outlinewin/outline_window.h"
+#include "platform/desktop.h"
+#include "platform/draw/surface.h"
+#include "platform/key_state.h"
+#include "platform/qt/qt_desktop.h"
+#include "platform/recording_host.h"
+#include "resources/menu_resource.h"
+
+// Qt's keywords would spoil the font record's names: its headers come last.
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+
+namespace vm {
+namespace {
+
+Desktop& TestDesktop() {
+    static int argc = 1;
+    static char name[] = "outline_window_tests";
+    static char* argv[] = {name, nullptr};
+    static Desktop* desktop = CreateQtDesktop(argc, argv).release();
+    return *desktop;
+}
+
+class OutlineWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static AppFrame handler;
+        FrameWindow& frame = TestDesktop().createFrame(handler, "Vellumetrica");
+        handler.attach(frame);
+        frame.setMenuBar(AppMenuBar());
+        frame.showMaximized();
+        App().desktop = &TestDesktop();
+        App().frame = &frame;
+        Prefs() = DefaultPreferences("");
+        InstallFontJoins();
+    }
+
+    void TearDown() override {
+        host.answers.assign(8, BoxButton::No);
+        CloseAllFonts();
+        QApplication::processEvents();
+        Prefs() = DefaultPreferences("");
+    }
+
+    /// A new font with its font window, and an outline window on 'A' at the scale 1/1 with the
+    /// font-unit point (0, 0) at pane pixel (100, 300).
+    OutlineWindow& OpenA() {
+        font = NewUntitledFont(800, 200, 256, 1);
+        OpenFontWindowForTest(font);
+        OutlineWindow* window = OutlineWindow::Open(font, 'A');
+        EXPECT_NE(window, nullptr);
+        QApplication::processEvents();
+        window->view.scale = {1, 1};
+        CentreViewOn(window->view, {static_cast<int16_t>(window->view.paneWidth / 2 - 100),
+                                    static_cast<int16_t>(window->view.paneHeight / 2 - 450)});
+        UpdateEditScrollBars(*window);
+        window->invalidatePane();
+        window->paintPending();
+        return *window;
+    }
+
+    /// The font window heads the font's window list, as it does when a user opens a font.
+    static void OpenFontWindowForTest(FontHandle f) { FontWindow::Open(f); }
+
+    static Point At(const OutlineWindow& w, int16_t x, int16_t y) {
+        return UnitsToPane(w.view, FontPoint{x, y});
+    }
+
+    static void Choose(OutlineWindow& w, Tool tool) {
+        w.handleEvent(kOutlinePaneId, KeyDown{DigitKey(static_cast<int>(tool) % 10), {}, false});
+        w.handleEvent(kOutlinePaneId, KeyUp{DigitKey(static_cast<int>(tool) % 10), {}});
+    }
+
+    static void Drag(OutlineWindow& w, Point from, Point to, Modifiers keys = {}) {
+        w.handleEvent(kOutlinePaneId, MouseDown{from, MouseButton::Left, keys, false});
+        constexpr int kSteps = 4;
+        for (int i = 1; i <= kSteps; ++i) {
+            const Point p{from.x + (to.x - from.x) * i / kSteps,
+                          from.y + (to.y - from.y) * i / kSteps};
+            w.handleEvent(kOutlinePaneId, MouseMove{p, {1}, keys});
+        }
+        w.handleEvent(kOutlinePaneId, MouseUp{to, MouseButton::Left, keys, false});
+    }
+
+    static void Click(OutlineWindow& w, Point at, Modifiers keys = {}) { Drag(w, at, at, keys); }
+
+    /// The pane shows what a fresh repaint draws, pixel for pixel.
+    static void ExpectPaneIsFresh(OutlineWindow& w) {
+        w.paintPending();
+        const Surface fresh = w.freshPaneImage();
+        const Surface& shown = *w.paneSurface();
+        int32_t differing = 0;
+        for (int32_t y = 0; y < shown.height(); ++y)
+            for (int32_t x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != fresh.pixel(x, y)) ++differing;
+        EXPECT_EQ(differing, 0);
+        // With VM_SCREENSHOTS set, a pane that differs is kept beside its fresh repaint.
+        if (const char* kept = std::getenv("VM_SCREENSHOTS"); kept && differing != 0) {
+            static int serial = 0;
+            ++serial;
+            SavePng(shown,
+                    std::filesystem::path(kept) / ("shown" + std::to_string(serial) + ".png"));
+            SavePng(fresh,
+                    std::filesystem::path(kept) / ("fresh" + std::to_string(serial) + ".png"));
+        }
+    }
+
+    static void SavePng(const Surface& s, const std::filesystem::path& path) {
+        QImage image(s.width(), s.height(), QImage::Format_RGB32);
+        for (int32_t y = 0; y < s.height(); ++y)
+            for (int32_t x = 0; x < s.width(); ++x) image.setPixel(x, y, s.pixel(x, y));
+        image.save(QString::fromStdString(path.string()));
+    }
+
+    static std::vector<FontPoint> Points(CharHandle plane, uint16_t element) {
+        std::vector<FontPoint> out;
+        for (const PathPoint& p : PathPoints(CharElement(plane, element))) out.push_back(p.pos);
+        return out;
+    }
+
+    RecordingHost host;
+    FontHandle font;
+};
+
+TEST_F(OutlineWindowTest, OpeningCreatesThePlanesAndTellsTheFontWindowOnly) {
+    OutlineWindow& w = OpenA();
+    EXPECT_TRUE(CharExists(font, 'A'));
+    EXPECT_TRUE(CharExists(font, 'A' | kBackgroundBit));
+    EXPECT_EQ(w.activePlane, w.foreground);
+    EXPECT_NE(w.title().find("A [65]"), std::string::npos);
+    // A second window on the same character keeps working when the first closes.
+    OutlineWindow* second = OutlineWindow::Open(font, 'A');
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(w.requestClose());
+    QApplication::processEvents();
+    Choose(*second, Tool::CornerPoint);
+    Click(*second, At(*second, 10, -10));
+    EXPECT_EQ(second->foreground->elementCount, 1);
+}
+
+TEST_F(OutlineWindowTest, PointToolsDrawATriangleAndEveryDragLeavesAFreshPane) {
+    OutlineWindow& w = OpenA();
+    Choose(w, Tool::CornerPoint);
+    for (const FontPoint p : {FontPoint{0, 0}, FontPoint{200, -400}, FontPoint{400, 0}}) {
+        Click(w, At(w, p.x, p.y));
+        ExpectPaneIsFresh(w);
+    }
+    ASSERT_EQ(w.foreground->elementCount, 1);
+    EXPECT_EQ(Points(w.foreground, 0), (std::vector<FontPoint>{{0, 0}, {200, -400}, {400, 0}}));
+    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::AddPoint);
+
+    // The pointer drags the apex alone, with one undo step for it.
+    Choose(w, Tool::Pointer);
+    Drag(w, At(w, 200, -400), At(w, 220, -450));
+    ExpectPaneIsFresh(w);
+    EXPECT_EQ(Points(w.foreground, 0)[1], (FontPoint{220, -450}));
+    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::MovePoint);
+    UndoCharCmd(w.foreground);
+    BroadcastCharChanged(font.raw(), w.foreground.raw(), kWholeCharArea, ChangeFlag::Outline);
+    EXPECT_EQ(Points(w.foreground, 0)[1], (FontPoint{200, -400}));
+
+    // A point dropped into a segment splits it.
+    Choose(w, Tool::CornerPoint);
+    w.handleEvent(kOutlinePaneId, MouseDown{At(w, 0, 0), MouseButton::Left, {}, true});
+    w.handleEvent(kOutlinePaneId, MouseUp{At(w, 0, 0), MouseButton::Left, {}, false});
+    Click(w, At(w, 100, -200));
+    EXPECT_EQ(PathPointCount(CharElement(w.foreground, 0)), 4);
+    ExpectPaneIsFresh(w);
+}
+
+TEST_F(OutlineWindowTest, CircleOfADiameterAndAZeroCircleLeavesNothing) {
+    OutlineWindow& w = OpenA();
+    Choose(w, Tool::Circle);
+    Drag(w, At(w, 0, 0), At(w, 200, 0));
+    ExpectPaneIsFresh(w);
+    ASSERT_EQ(w.foreground->elementCount, 1);
+    const MemHandle circle = CharElement(w.foreground, 0);
+    EXPECT_EQ(GetElementKind(circle), ElementKind::ClosedPath);
+    EXPECT_EQ(Points(w.foreground, 0),
+              (std::vector<FontPoint>{{0, 0}, {100, -100}, {200, 0}, {100, 100}}));
+    const PathPoint first = PathPoints(circle)[0];
+    EXPECT_EQ(first.out.y - first.pos.y, -55);
+    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::Circle);
+
+    Click(w, At(w, 300, 300));
+    EXPECT_EQ(w.foreground->elementCount, 1);
+    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::Circle);
+    EXPECT_EQ(w.currentElement, MemHandle{});
+}
+
+TEST_F(OutlineWindowTest, RubberBandShiftAndArrowKeys) {
+    OutlineWindow& w = OpenA();
+    Choose(w, Tool::CornerPoint);
+    for (const FontPoint p : {FontPoint{0, 0}, FontPoint{100, 0}, FontPoint{300, -100}})
+        Click(w, At(w, p.x, p.y));
+    Choose(w, Tool::Pointer);
+    // A band round the first two points selects them; one that catches nothing clears it.
+    Drag(w, At(w, -20, 20), At(w, 150, -20));
+    ExpectPaneIsFresh(w);
+    EXPECT_EQ(CountSelectedPathPoints(w.foreground), 2);
+    // A drag of one of them moves both, held to the horizontal by Shift once it moves.
+    w.handleEvent(kOutlinePaneId, MouseDown{At(w, 100, 0), MouseButton::Left, {}, false});
+    w.handleEvent(kOutlinePaneId, MouseMove{At(w, 120, 6), {1}, kShift});
+    w.handleEvent(kOutlinePaneId, MouseMove{At(w, 140, 12), {1}, kShift});
+    w.handleEvent(kOutlinePaneId, MouseUp{At(w, 140, 12), MouseButton::Left, kShift, false});
+    ExpectPaneIsFresh(w);
+    EXPECT_EQ(Points(w.foreground, 0)[0], (FontPoint{40, 0}));
+    EXPECT_EQ(Points(w.foreground, 0)[1], (FontPoint{140, 0}));
+    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::MovePoints);
+    // Arrow keys: ten units, one with Ctrl.
+    w.handleEvent(kOutlinePaneId, KeyDown{Key::Right, {}, false});
+    w.handleEvent(kOutlinePaneId, KeyDown{Key::Up, kCtrl, false});
+    EXPECT_EQ(Points(w.foreground, 0)[0], (FontPoint{50, -1}));
+    EXPECT_EQ(Points(w.foreground, 0)[2], (FontPoint{300, -100}));
+    ExpectPaneIsFresh(w);
+    Drag(w, At(w, 500, -500), At(w, 520, -520));
+    EXPECT_EQ(CountSelectedPathPoints(w.foreground), 0);
+    EXPECT_EQ(w.currentElement, MemHandle{});
+}
+
+TEST_F(OutlineWindowTest, GuidesAreDraggedFromTheAxesSnapAndGoWhenDroppedOutside) {
+    OutlineWindow& w = OpenA();
+    w.handleEvent(kOutlinePaneId, KeyDown{LetterKey('G'), {}, false});
+    EXPECT_EQ(w.activePlane, w.guideline);
+    Choose(w, Tool::Pointer);
+    font->flags.clear(FontFlag::Modified);
+    Drag(w, At(w, 0, -300), At(w, 250, -300));
+    ExpectPaneIsFresh(w);
+    ASSERT_EQ(GuideCount(font->guides), 1);
+    EXPECT_EQ(GetGuide(font->guides, 0), (FontPoint{250, kNoCoordinate}));
+    EXPECT_TRUE(font->flags.has(FontFlag::Modified));
+    // The pointer snaps to the guide on the foreground.
+    w.handleEvent(kOutlinePaneId, KeyDown{LetterKey('F'), {}, false});
+    Choose(w, Tool::CornerPoint);
+    Click(w, At(w, 252, -100));
+    EXPECT_EQ(Points(w.foreground, 0)[0], (FontPoint{250, -100}));
+    // Dragged off the canvas, the guide goes.
+    w.handleEvent(kOutlinePaneId, KeyDown{LetterKey('G'), {}, false});
+    Choose(w, Tool::Pointer);
+    Drag(w, At(w, 250, -300), {At(w, w.view.canvas.left, 0).x - 50, At(w, 0, -300).y});
+    EXPECT_EQ(GuideCount(font->guides), 0);
+    ExpectPaneIsFresh(w);
+}
+
+TEST_F(OutlineWindowTest, ZoomHandAndTheScaleLimits) {
+    OutlineWindow& w = OpenA();
+    struct Case {
+        int32_t n, d;
+        ScaleFraction expected;
+    };
+    for (const Case& c : {Case{3, 2, {2, 1}}, Case{3, 1, {4, 1}}, Case{2, 3, {1, 2}},
+                          Case{1, 41, {1, 32}}, Case{2, 54, {1, 27}}, Case{0, 5, {1, 1}}}) {
+        const ScaleFraction s = LimitViewScale(c.n, c.d);
+        EXPECT_EQ(s.numerator, c.expected.numerator) << c.n << "/" << c.d;
+        EXPECT_EQ(s.denominator, c.expected.denominator) << c.n << "/" << c.d;
+    }
+    Choose(w, Tool::ZoomIn);
+    Click(w, At(w, 100, -100));
+    EXPECT_EQ(w.view.scale.numerator, 2);
+    Click(w, At(w, 100, -100));
+    EXPECT_EQ(w.view.scale.numerator, 2);  // at 2.0 zoom in does nothing
+    // The hand moves the view by whole steps and leaves the font alone.
+    NoteKeyEvent(Key::Space, true, false);
+    w.handleEvent(kOutlinePaneId, KeyDown{Key::Space, {}, false});
+    EXPECT_EQ(w.currentTool, Tool::Hand);
+    const Point before = w.view.origin;
+    Drag(w, {200, 200}, {120, 120});
+    NoteKeyEvent(Key::Space, false, false);
+    EXPECT_EQ(w.view.origin.x - before.x, -80);
+    EXPECT_EQ(w.view.origin.y - before.y, -80);
+    EXPECT_EQ(w.foreground->elementCount, 0);
+    ExpectPaneIsFresh(w);
+    // Fit of an empty character.
+    w.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::Fit)));
+    EXPECT_GE(w.view.scale.denominator, 1);
+    EXPECT_EQ(w.view.origin.x % kScrollStepPixels, 0);
+    ExpectPaneIsFresh(w);
+}
+
+TEST_F(OutlineWindowTest, WidthLineAndBasepoint) {
+    OutlineWindow& w = OpenA();
+    Choose(w, Tool::WidthLine);
+    w.foreground->width = 200;
+    w.invalidatePane();
+    const int16_t width = w.foreground->width;
+    Click(w, At(w, width, 0));
+    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::None);
+    Drag(w, At(w, width, 0), At(w, 300, 0));
+    EXPECT_EQ(w.foreground->width, 300);
+    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::SetWidth);
+    ExpectPaneIsFresh(w);
+    Drag(w, At(w, 300, 0), At(w, -40, 0));
+    EXPECT_EQ(w.foreground->width, 0);
+    ExpectPaneIsFresh(w);
+    Choose(w, Tool::Basepoint);
+    Drag(w, At(w, 0, 0), At(w, 50, -60));
+    EXPECT_EQ(UnpackPoint(GetCharBasepoint(w.foreground)), (FontPoint{50, -60}));
+    ExpectPaneIsFresh(w);
+}
+
+TEST_F(OutlineWindowTest, CommandsUndoRedoAndWhatTheMenusShow) {
+    OutlineWindow& w = OpenA();
+    auto run = [&](CommandId id) { w.runCommand(CommandToMenuItem(CommandNumberOf(id))); };
+    Choose(w, Tool::CornerPoint);
+    for (const FontPoint p : {FontPoint{0, 0}, FontPoint{200, -400}, FontPoint{400, 0}})
+        Click(w, At(w, p.x, p.y));
+    MenuState state;
+    w.enableMenus(state);
+    EXPECT_TRUE(state.isEnabled(CommandId::Undo));
+    EXPECT_FALSE(state.isEnabled(CommandId::Redo));
+    EXPECT_TRUE(state.isEnabled(CommandId::Cut));
+    EXPECT_TRUE(state.isEnabled(CommandId::Location));
+    EXPECT_FALSE(state.isEnabled(CommandId::Enlarge) && w.view.scale.numerator >= 2);
+    bool undoNamed = false;
+    for (const auto& change : state.textChanges())
+        if (change.id == CommandId::Undo) undoNamed = change.text == "&Undo add point\t^Z";
+    EXPECT_TRUE(undoNamed);
+    run(CommandId::Undo);
+    EXPECT_EQ(PathPointCount(CharElement(w.foreground, 0)), 2);
+    ExpectPaneIsFresh(w);
+    run(CommandId::Redo);
+    EXPECT_EQ(PathPointCount(CharElement(w.foreground, 0)), 3);
+    ExpectPaneIsFresh(w);
+    // The backspace key deletes the selected point; the window forgets the freed item.
+    Choose(w, Tool::Pointer);
+    Click(w, At(w, 400, 0));
+    w.handleEvent(kOutlinePaneId, KeyDown{Key::Backspace, {}, false});
+    EXPECT_EQ(PathPointCount(CharElement(w.foreground, 0)), 2);
+    EXPECT_EQ(w.currentElement, MemHandle{});
+    ExpectPaneIsFresh(w);
+    // Hint mode greys the edit menus.
+    w.handleEvent(kOutlinePaneId, KeyDown{LetterKey('H'), {}, false});
+    MenuState hints;
+    w.enableMenus(hints);
+    EXPECT_FALSE(hints.isEnabled(CommandId::Copy));
+    EXPECT_FALSE(hints.isEnabled(CommandId::SnapToGuides));
+    EXPECT_TRUE(hints.isEnabled(CommandId::Fit));
+}
+
+TEST_F(OutlineWindowTest, GetPartPastesAPartThatFollowsItsSource) {
+    OutlineWindow& a = OpenA();
+    Choose(a, Tool::CornerPoint);
+    for (const FontPoint p : {FontPoint{0, 0}, FontPoint{100, -300}, FontPoint{200, 0}})
+        Click(a, At(a, p.x, p.y));
+    a.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::GetPart)));
+    OutlineWindow* b = OutlineWindow::Open(font, 'B');
+    ASSERT_NE(b, nullptr);
+    b->runCommand(CommandToMenuItem(CommandNumberOf(CommandId::Paste)));
+    ASSERT_EQ(b->foreground->elementCount, 1);
+    const MemHandle part = CharElement(b->foreground, 0);
+    ASSERT_EQ(GetElementKind(part), ElementKind::Part);
+    EXPECT_EQ(Handle<PartElement>(part)->code, 'A');
+    // Dragging the apex of A higher moves the part's bounds in B.
+    Choose(a, Tool::Pointer);
+    a.activate();
+    // The click that activates a window does not edit it: the guard goes once events run.
+    QApplication::processEvents();
+    Drag(a, At(a, 100, -300), At(a, 100, -360));
+    EXPECT_EQ(Handle<PartElement>(part)->cachedBounds.top, -360);
+    b->paintPending();
+    ExpectPaneIsFresh(*b);
+}
+
+TEST_F(OutlineWindowTest, AControlPointDraggedBackOntoItsPointIsRetracted) {
+    OutlineWindow& w = OpenA();
+    Choose(w, Tool::Pen);
+    Drag(w, At(w, 0, 0), At(w, 0, -100));
+    Click(w, At(w, 300, 0));
+    const MemHandle path = CharElement(w.foreground, 0);
+    ASSERT_EQ(PathPointCount(path), 2);
+    EXPECT_EQ(PathPoints(path)[0].out, (FontPoint{0, -100}));
+    // Select the first point, then drag its outgoing control point back onto it.
+    Choose(w, Tool::Pointer);
+    Click(w, At(w, 0, 0));
+    Drag(w, At(w, 0, -100), At(w, 1, -1), kAlt);
+    EXPECT_EQ(PathPoints(path)[0].out, (FontPoint{1, -1}));  // Alt keeps it out
+    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::Reshape);
+    Drag(w, At(w, 1, -1), At(w, 0, -60), kAlt);
+    Drag(w, At(w, 0, -60), At(w, 1, 0));
+    EXPECT_EQ(PathPoints(path)[0].out, PathPoints(path)[0].pos);
+    ExpectPaneIsFresh(w);
+}
+
+// A real glyph with its points shown, two guides and another glyph in the background renders;
+// with VM_SCREENSHOTS set the window is kept there for a person to look at.
+TEST_F(OutlineWindowTest, ScreenshotOfARealGlyph) {
+    const std::filesystem::path source = "/usr/share/fonts/type1/urw-base35/C059-Roman.t1";
+    if (!std::filesystem::exists(source)) GTEST_SKIP() << "no " << source;
+    const auto copy = std::filesystem::temp_directory_path() / "outline screenshot.pfb";
+    std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing);
+    font = ImportType1Font(copy);
+    std::filesystem::remove(copy);
+    FontWindow::Open(font);
+    {
+        const HeldChar r(font, 'R');
+        ASSERT_TRUE(r);
+        const CharHandle template_ = CopyChar(r.get(), false);
+        template_->code = 'A' | kBackgroundBit;
+        LinkCharIntoFont(font, template_);
+    }
+    AddGuide(font->guides, {kNoCoordinate, -500});
+    AddGuide(font->guides, {360, kNoCoordinate});
+    OutlineWindow* w = OutlineWindow::Open(font, 'A');
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    w->runCommand(CommandToMenuItem(CommandNumberOf(CommandId::SelectAll)));
+    w->paintPending();
+    ExpectPaneIsFresh(*w);
+    // The glyph's outline is drawn in black somewhere inside the pane.
+    const Surface& pane = *w->paneSurface();
+    int32_t black = 0;
+    for (int32_t y = 0; y < pane.height(); ++y)
+        for (int32_t x = 0; x < pane.width(); ++x)
+            if (pane.colourOf(pane.pixel(x, y)) == kBlack) ++black;
+    EXPECT_GT(black, 500);
+    QApplication::processEvents();
+    if (const char* kept = std::getenv("VM_SCREENSHOTS")) {
+        SavePng(pane, std::filesystem::path(kept) / "outline_pane.png");
+        QWidget* top = QApplication::activeWindow();
+        if (top == nullptr) top = QApplication::topLevelWidgets().front();
+        top->grab().toImage().save(
+            QString::fromStdString((std::filesystem::path(kept) / "outline_window.png").string()));
+    }
+}
+
+// Random clicks, drags, keys and commands over two windows of one character leave a font that
+// saves and reads back, and a pane that equals its fresh repaint.
+TEST_F(OutlineWindowTest, SeededRandomRunOverTwoWindows) {
+    OutlineWindow& a = OpenA();
+    OutlineWindow* b = OutlineWindow::Open(font, 'A');
+    ASSERT_NE(b, nullptr);
+    b->view = a.view;
+    UpdateEditScrollBars(*b);
+    std::mt19937 random(20261229);
+    const Tool tools[] = {Tool::Pointer,    Tool::Pen,    Tool::TangentPoint, Tool::CornerPoint,
+                          Tool::CurvePoint, Tool::Circle, Tool::Basepoint,    Tool::WidthLine};
+    const Key keys[] = {Key::Left, Key::Right, Key::Up, Key::Down, Key::Tab, Key::Backspace};
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int step = 0; step < 300; ++step) {
+        OutlineWindow& w = pick(2) == 0 ? a : *b;
+        const Point from{pick(w.view.paneWidth), pick(w.view.paneHeight)};
+        const Point to{pick(w.view.paneWidth), pick(w.view.paneHeight)};
+        const Modifiers mods{.shift = pick(4) == 0, .ctrl = false, .alt = pick(6) == 0};
+        switch (pick(5)) {
+            case 0:
+                Choose(w, tools[pick(static_cast<int>(std::size(tools)))]);
+                break;
+            case 1:
+                Click(w, from, mods);
+                break;
+            case 2:
+                Drag(w, from, to, mods);
+                break;
+            case 3:
+                w.handleEvent(kOutlinePaneId,
+                              KeyDown{keys[pick(static_cast<int>(std::size(keys)))], {}, false});
+                break;
+            default:
+                if (w.foreground && GetCharUndoOps(w.foreground).undo != UndoKind::None &&
+                    pick(2) == 0)
+                    UndoCharCmd(w.foreground);
+                else if (w.foreground && GetCharUndoOps(w.foreground).redo != UndoKind::None)
+                    RedoCharCmd(w.foreground);
+                BroadcastCharChanged(font.raw(), w.foreground.raw(), kWholeCharArea,
+                                     ChangeFlag::Outline);
+                break;
+        }
+    }
+    ExpectPaneIsFresh(a);
+    const auto path = std::filesystem::temp_directory_path() / "outline random run.vlm";
+    SetFontPath(font, path.string());
+    SaveFont(font);
+    const LoadedFont loaded = LoadFontDatabase(path);
+    ASSERT_TRUE(loaded.font);
+    {
+        const HeldChar back(loaded.font, 'A');
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->width, a.foreground->width);
+        EXPECT_EQ(back->basepoint, a.foreground->basepoint);
+        ASSERT_EQ(back->elementCount, a.foreground->elementCount);
+        for (uint16_t e = 0; e < back->elementCount; ++e) {
+            const MemHandle read = CharElement(back.get(), e);
+            const MemHandle kept = CharElement(a.foreground, e);
+            ASSERT_EQ(GetElementKind(read), GetElementKind(kept));
+            if (!IsPathElement(read)) continue;
+            EXPECT_EQ(Points(back.get(), e), Points(a.foreground, e)) << "element " << e;
+        }
+    }
+    CloseFont(loaded.font);
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace vm
