@@ -113,20 +113,26 @@ struct NameRecord {
     std::string text;
 };
 
+/// Records of the same platform and text share one string, as real fonts often do.
 inline Bytes NameTable(const std::vector<NameRecord>& records) {
     ByteWriter strings, out;
+    std::map<std::pair<uint16_t, std::string>, std::pair<uint16_t, uint16_t>> written;
     out.u16be(0);
     out.u16be(static_cast<uint16_t>(records.size()));
     out.u16be(static_cast<uint16_t>(6 + 12 * records.size()));
     for (const NameRecord& r : records) {
-        const auto offset = static_cast<uint16_t>(strings.size());
-        if (r.platform == 3) {
-            for (const char c : r.text) strings.u16be(static_cast<uint8_t>(c));
-        } else {
-            strings.append(r.text);
+        auto [at, fresh] = written.try_emplace({r.platform, r.text});
+        if (fresh) {
+            const auto offset = static_cast<uint16_t>(strings.size());
+            if (r.platform == 3) {
+                for (const char c : r.text) strings.u16be(static_cast<uint8_t>(c));
+            } else {
+                strings.append(r.text);
+            }
+            at->second = {offset, static_cast<uint16_t>(strings.size() - offset)};
         }
-        for (const uint16_t v : {r.platform, r.encoding, r.language, r.id,
-                                 static_cast<uint16_t>(strings.size() - offset), offset})
+        for (const uint16_t v :
+             {r.platform, r.encoding, r.language, r.id, at->second.second, at->second.first})
             out.u16be(v);
     }
     out.append(strings.bytes());

@@ -26,8 +26,13 @@ const Bytes kSquare = SimpleGlyph({{{100, 0}, {100, 500}, {400, 500}, {400, 0}}}
 
 class TrueTypeImportTest : public ::testing::Test {
 protected:
-    void SetUp() override { InitMemoryManager(); }
+    // Every allocation moves every unlocked block: a pointer kept across one is found.
+    void SetUp() override {
+        InitMemoryManager();
+        SetMoveEveryAllocation(true);
+    }
     void TearDown() override {
+        SetMoveEveryAllocation(false);
         while (FontHandle font = FirstOpenFont()) CloseFont(font);
     }
 
@@ -214,6 +219,9 @@ TEST_F(TrueTypeImportTest, MetricsKerningAndNamesComeFromTheirTables) {
     f.advances = {700};
     f.kernSubtables = {KernSubtable({{2, 3, -40}}), KernSubtable({{3, 4, 25}, {9, 2, 10}})};
     f.post = PostTable(-12 * 65536 - 32768, {0, 0, 36, 300, 259}, {"custom", "second"});
+    // Two Windows records share the family's string, which is put in host order once.
+    f.name =
+        NameTable({{3, 1, 1031, 1, "Shared"}, {3, 1, 1033, 1, "Shared"}, {3, 1, 1033, 4, "Test"}});
     const FontHandle font = Open(f);
     EXPECT_EQ(font->italicAngle, -125);  // as PostScript has it
     EXPECT_EQ(font->ascent, 800);
@@ -229,6 +237,7 @@ TEST_F(TrueTypeImportTest, MetricsKerningAndNamesComeFromTheirTables) {
     EXPECT_EQ(GetGlyphName(font, 'A').text, "A");
     EXPECT_EQ(font->charSet, kAnsiCharSet);
     EXPECT_EQ(GetFontString(font, FontStringId::FullName).text, "Test");
+    EXPECT_EQ(GetFontString(font, FontStringId::FamilyName).text, "Shared");
     // Without an OS/2 table the font has the default values.
     EXPECT_EQ(GetFontOS2(font), DefaultOS2(font));
 }

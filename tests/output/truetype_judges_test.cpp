@@ -40,7 +40,6 @@ using testing_support::ScratchFolder;
 const fs::path kSanitizer = "/usr/bin/ots-sanitize";
 const fs::path kLiberationSerif =
     "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
-const fs::path kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const fs::path kNimbusRoman = "/usr/share/fonts/X11/Type1/NimbusRoman-Regular.pfb";
 const fs::path kNimbusAfm = "/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.afm";
 
@@ -162,6 +161,22 @@ void ExpectFreeTypeReadsTheSource(FontHandle font, const fs::path& file, size_t 
     }
 }
 
+/// A font of all 4,096 codes, each a square of its own size with a Unicode value of its own.
+FontHandle FullFont() {
+    constexpr uint16_t kCodes = 4096;
+    constexpr uint16_t kFirstIdeograph = 0x4E00;
+    const FontHandle font = NewUntitledFont(800, 200, kCodes);
+    for (uint16_t code = 0; code < kCodes; ++code) {
+        CharHandle ch = GetCharByCode(font, code);
+        if (!ch) ch = NewChar(font, code);
+        if (code >= 256) ch->unicode = static_cast<uint16_t>(kFirstIdeograph + code);
+        ch->width = 600;
+        output_testing::AddSquare(ch, 1000, 50, 0, 100 + code % 400);
+        ReleaseChar(font, ch);
+    }
+    return font;
+}
+
 TEST_F(TrueTypeJudgesTest, FontsFromTrueTypeAndType1SourcesPassTheJudges) {
     struct Case {
         const char* what;
@@ -173,7 +188,7 @@ TEST_F(TrueTypeJudgesTest, FontsFromTrueTypeAndType1SourcesPassTheJudges) {
     for (const Case& c :
          {Case{"TrueType", ImportTrueTypeFont(kLiberationSerif), 2000}, Case{"Type 1", nimbus, 200},
           Case{"new and empty", NewUntitledFont(800, 200, 256), 1},
-          Case{"4,096 characters", ImportTrueTypeFont(kDejaVuSans), 3000}}) {
+          Case{"4,096 characters", FullFont(), 4000}}) {
         SCOPED_TRACE(c.what);
         const fs::path file = Generate(c.font, "font");
         EXPECT_EQ(SanitizerFaults(file), "");

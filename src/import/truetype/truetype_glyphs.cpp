@@ -42,6 +42,9 @@ constexpr int kF2Dot14ToFixedShift = 2;
 /// A component drawn into its composite as outlines may itself be composite; deeper nesting
 /// than this is a cycle.
 constexpr int kMaxInlinedDepth = 8;
+/// The most glyphs one composite may draw in, however they nest: components of components
+/// multiply, and a damaged font could otherwise ask for endless work.
+constexpr int kMaxInlinedGlyphs = 1024;
 
 int16_t Clamp16(int64_t v) {
     return static_cast<int16_t>(std::clamp<int64_t>(v, std::numeric_limits<int16_t>::min(),
@@ -257,8 +260,8 @@ TTGlyphPoint Transformed(const TTGlyphPoint& p, const Component& c, int32_t dx, 
 }
 
 /// The outline of a glyph, components drawn in, as one simple glyph.
-ReadGlyph FlattenGlyph(const TrueTypeTables& tables, uint16_t glyphIndex, int depth) {
-    if (depth > kMaxInlinedDepth) Failure(kBadTrueType);
+ReadGlyph FlattenGlyph(const TrueTypeTables& tables, uint16_t glyphIndex, int depth, int& budget) {
+    if (depth > kMaxInlinedDepth || --budget < 0) Failure(kBadTrueType);
     ReadGlyph glyph = ReadTTGlyph(tables, glyphIndex, true);
     if (glyph.numberOfContours >= 0) return glyph;
     ReadGlyph flat;
@@ -266,11 +269,12 @@ ReadGlyph FlattenGlyph(const TrueTypeTables& tables, uint16_t glyphIndex, int de
     for (const Component& c : components) {
         int32_t dx = 0, dy = 0;
         ComponentOffset(tables, components.front(), c, dx, dy);
-        const ReadGlyph part = FlattenGlyph(tables, c.glyph, depth + 1);
+        const ReadGlyph part = FlattenGlyph(tables, c.glyph, depth + 1, budget);
         const size_t base = flat.points.size();
         for (const TTGlyphPoint& p : part.points) flat.points.push_back(Transformed(p, c, dx, dy));
         for (const uint16_t end : part.endPoints)
             flat.endPoints.push_back(static_cast<uint16_t>(base + end));
+        if (flat.points.size() > UINT16_MAX) Failure(kBadTrueType);
     }
     flat.numberOfContours = static_cast<int16_t>(flat.endPoints.size());
     return flat;
@@ -324,6 +328,7 @@ void BuildCompositeGlyph(CharHandle ch, const TrueTypeTables& tables, const Glyp
                          const ReadGlyph& glyph) {
     const std::vector<Component> components = ReadComponents(glyph.composite);
     bool drawn = false;
+    int budget = kMaxInlinedGlyphs;
     for (const Component& c : components) {
         int32_t dx = 0, dy = 0;
         ComponentOffset(tables, components.front(), c, dx, dy);
@@ -332,7 +337,7 @@ void BuildCompositeGlyph(CharHandle ch, const TrueTypeTables& tables, const Glyp
             AddComponentPart(ch, static_cast<uint16_t>(code), c, dx, dy);
             continue;
         }
-        ReadGlyph outline = FlattenGlyph(tables, c.glyph, 1);
+        ReadGlyph outline = FlattenGlyph(tables, c.glyph, 1, budget);
         for (TTGlyphPoint& p : outline.points) p = Transformed(p, c, dx, dy);
         size_t first = 0;
         for (const uint16_t end : outline.endPoints) {

@@ -21,12 +21,17 @@ namespace {
 
 class TrueTypeTablesTest : public ::testing::Test {
 protected:
+    // Every allocation moves every unlocked block: a pointer kept across one is found.
     void SetUp() override {
         InitMemoryManager();
+        SetMoveEveryAllocation(true);
         font_ = NewUntitledFont(800, 200, 512);
         font_->em = 1000;
     }
-    void TearDown() override { CloseFont(font_); }
+    void TearDown() override {
+        SetMoveEveryAllocation(false);
+        CloseFont(font_);
+    }
 
     /// A character at `code` with that Unicode value, given glyph `glyph` of the build.
     void Map(TTBuild& b, uint16_t code, uint16_t unicode, uint16_t glyph) {
