@@ -9,6 +9,15 @@ if(VM_SANITIZE)
   target_link_options(vm_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The fuzz preset instruments every library for libFuzzer, under the same sanitizers.
+if(VM_FUZZ)
+  # libstdc++ 12's stable sort uses a buffer call that clang 19 calls deprecated.
+  target_compile_options(vm_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                         -fno-sanitize-recover=all -fno-omit-frame-pointer
+                         -Wno-deprecated-declarations)
+  target_link_options(vm_options INTERFACE -fsanitize=address,undefined)
+endif()
+
 # vm_library(NAME SOURCES... DEPENDS libs...)
 # One static library per layer folder (or per subject folder inside a layer).
 function(vm_library name)

@@ -20,8 +20,11 @@
 #include "foundation/preferences.h"
 #include "foundation/show_message.h"
 #include "hinting/hinting_control_dialog.h"
+#include "import/eps/eps_import.h"
 #include "import/kerning/kerning_import.h"
+#include "import/truetype/truetype_import.h"
 #include "import/type1/type1_import.h"
+#include "output/artwork/ai_export.h"
 #include "output/fon/fon_writer.h"
 #include "platform/cp1252.h"
 #include "platform/desktop.h"
@@ -79,6 +82,9 @@ void InstallFontJoins() {
     openers.importType1 = [](const std::filesystem::path& path) {
         return ImportType1Font(path).raw();
     };
+    openers.importTrueType = [](const std::filesystem::path& path) {
+        return ImportTrueTypeFont(path).raw();
+    };
     openers.importKerning = [](const std::filesystem::path& path, MemHandle font) {
         return ImportKerningFile(path, FontHandle(font), PfmStyle::Apply);
     };
@@ -98,10 +104,15 @@ void InstallFontJoins() {
         PruneStrikes(font, listed);
         GenerateBitmapStrikes(font, listed, selected, false);
     };
+    Generators().artwork = [](FontHandle font) { ExportAiFile(font, true); };
+    FontWindowCommandHooks().hintingSetup = HintingControlDialog;
+    FontWindowCommandHooks().importEps = [](FontHandle font, uint16_t code,
+                                            const std::optional<std::filesystem::path>& path) {
+        return ImportEpsFile(path, font, code);
+    };
     Generators().fon = [](FontHandle font, std::span<const int16_t> sizes) {
         GenerateFonFile(font, sizes);
     };
-    FontWindowCommandHooks().hintingSetup = HintingControlDialog;
     InstallBitmapWindowOpener();
     if (App().desktop) InstallDocClipboard(&App().desktop->clipboard());
 }

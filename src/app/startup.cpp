@@ -17,6 +17,7 @@
 #include "foundation/report_log.h"
 #include "foundation/show_message.h"
 #include "hinting/stem_finder.h"
+#include "import/eps/eps_interpreter.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
 #include "platform/settings_file.h"
@@ -62,6 +63,7 @@ void LoadCursors() {
 /// The start-up steps behind the splash, each once, in order.
 void AppStartup(Desktop& desktop) {
     LoadStartupTables();
+    LoadKeywordTables();
     InstallAutomaticHintFinder();
     SetUIMetrics(desktop.screen());
     LoadCursors();

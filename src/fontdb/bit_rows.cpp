@@ -7,7 +7,6 @@ namespace vm {
 namespace {
 
 constexpr int32_t kBitsPerByte = 8;
-constexpr uint8_t kLeftmostBit = 0x80;
 
 /// Bits `from`..`from`+count-1 of the row (count <= 8), left-aligned in a byte.
 uint8_t ReadBits(std::span<const uint8_t> row, int32_t from, int32_t count) {

@@ -226,11 +226,34 @@ std::vector<StemHint> GetCharHints(FontHandle font, CharHandle ch, HintList list
     return hints;
 }
 
+namespace {
+
+/// Stores the hints over those of the list in place when their number stays the same: nothing
+/// else in the table moves, so it need not be rebuilt (the passes that adjust every character's
+/// stems do this for the whole font). False when the block is missing or the number differs.
+bool OverwriteHintsInPlace(FontHandle font, uint16_t code, HintList list,
+                           std::span<const StemHint> hints) {
+    const uint32_t at = GetHintBlockOffset(font->hints, code);
+    if (at == 0) return false;
+    uint8_t* block = DerefHandle(font->hints) + at;
+    const uint32_t vertical = ReadU16(block + kVerticalCountAt);
+    const bool isVertical = list == HintList::Vertical;
+    const uint32_t count = isVertical ? vertical : ReadU16(block + kHorizontalCountAt);
+    if (count != hints.size()) return false;
+    if (!hints.empty())
+        std::memcpy(block + kBlockHeaderSize + (isVertical ? 0 : vertical) * kHintSize,
+                    hints.data(), hints.size_bytes());
+    return true;
+}
+
+}  // namespace
+
 void SetCharHints(FontHandle font, CharHandle ch, HintList list, std::span<const StemHint> hints) {
     const uint16_t code = ch->code;
     if (!IsHintedSlot(font, code)) return;
     hints = hints.first(std::min(hints.size(), kMaxHintsPerList));
     const auto count = static_cast<uint32_t>(hints.size());
+    if (OverwriteHintsInPlace(font, code, list, hints)) return;
 
     TableImage image(font->hints);
     const std::vector<uint16_t> dropped =

@@ -1,7 +1,11 @@
 // The kerning table: bisection over pairs sorted by key.
 #include "fontdb/kerning.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "fontdb/announcements.h"
+#include "foundation/failure.h"
 #include "foundation/show_message.h"
 
 namespace vm {
@@ -63,6 +67,23 @@ void SetKernPair(MemHandle table, uint16_t left, uint16_t right, int16_t value) 
         Pairs(table)[search.index] = KernPair{right, left, value, 0};
         PairCount(table) = static_cast<uint16_t>(count + 1);
     }
+}
+
+std::vector<KernPair> GetKernPairs(MemHandle table) {
+    const KernPair* pairs = Pairs(table);
+    return {pairs, pairs + PairCount(table)};
+}
+
+void SetKernPairs(MemHandle table, std::span<const KernPair> pairs) {
+    pairs = pairs.first(std::min<size_t>(pairs.size(), kMaxKernPairs));
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const bool ascending = i == 0 || KernKey(pairs[i - 1].left, pairs[i - 1].right) <
+                                             KernKey(pairs[i].left, pairs[i].right);
+        if (!ascending || pairs[i].value == 0) Failure(Message::MemoryFault);
+    }
+    SetHandleSize(table, PairOffset(static_cast<uint32_t>(pairs.size())));
+    if (!pairs.empty()) std::memcpy(Pairs(table), pairs.data(), pairs.size_bytes());
+    PairCount(table) = static_cast<uint16_t>(pairs.size());
 }
 
 void ClearAllKernPairs(FontHandle font) {

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "fontdb/font.h"
 #include "foundation/handle.h"
@@ -38,6 +40,13 @@ int16_t LookupKernPair(MemHandle table, uint16_t left, uint16_t right);
 /// Sets, replaces or (with value 0) removes a pair. At the limit a new pair changes nothing;
 /// when memory runs out the table is unchanged. The font is not marked changed here.
 void SetKernPair(MemHandle table, uint16_t left, uint16_t right, int16_t value);
+
+/// Every pair of the table, in order of key.
+std::vector<KernPair> GetKernPairs(MemHandle table);
+/// Replaces every pair of the table by `pairs`, which must ascend by key with no key twice and
+/// no value 0 (a pair that breaks this fails with MemoryFault); beyond the limit the pairs are
+/// left out. When memory runs out the table is unchanged.
+void SetKernPairs(MemHandle table, std::span<const KernPair> pairs);
 
 /// Edit > Clear kerning pairs: asks "Remove kerning pairs?" first, then empties the table and
 /// announces the change. An empty table asks nothing.

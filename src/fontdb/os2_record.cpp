@@ -23,7 +23,9 @@ constexpr uint8_t kVariablePitchBit = 0x01;
 
 constexpr uint16_t Bit(OS2Selection bit) { return static_cast<uint16_t>(bit); }
 
-std::vector<uint8_t> Pack(const FontOS2& r) {
+}  // namespace
+
+std::vector<uint8_t> PackOS2(const FontOS2& r) {
     ByteWriter out;
     out.u16(r.version);
     out.i16(r.xAvgCharWidth);
@@ -45,7 +47,7 @@ std::vector<uint8_t> Pack(const FontOS2& r) {
     return out.take();
 }
 
-FontOS2 Unpack(ByteReader in) {
+FontOS2 UnpackOS2(ByteReader in) {
     FontOS2 r;
     r.version = in.u16();
     r.xAvgCharWidth = in.i16();
@@ -67,18 +69,16 @@ FontOS2 Unpack(ByteReader in) {
     return r;
 }
 
-}  // namespace
-
 static_assert(kFontOS2RecordSize == 78);
 
 FontOS2 GetFontOS2(FontHandle font) {
     const std::vector<uint8_t> bytes(DerefHandle(font->os2),
                                      DerefHandle(font->os2) + GetHandleSize(font->os2));
-    return Unpack(ByteReader(bytes, Message::BadDatabaseNumber));
+    return UnpackOS2(ByteReader(bytes, Message::BadDatabaseNumber));
 }
 
 void SetFontOS2(FontHandle font, const FontOS2& os2) {
-    const std::vector<uint8_t> bytes = Pack(os2);
+    const std::vector<uint8_t> bytes = PackOS2(os2);
     if (!font->os2) {
         const MemHandle made = NewHandleFromData(bytes);
         font->os2 = made;

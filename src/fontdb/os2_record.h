@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "fontdb/font.h"
+#include "foundation/bytes.h"
 
 namespace vm {
 
@@ -78,6 +80,10 @@ struct FontOS2 {
 /// Index of the panose bytes that the font attributes set.
 inline constexpr size_t kPanoseFamilyType = 0;
 inline constexpr size_t kPanoseProportion = 3;
+
+/// The 78 bytes of the record, fields little-endian, as the font keeps them; and back.
+std::vector<uint8_t> PackOS2(const FontOS2& os2);
+FontOS2 UnpackOS2(ByteReader in);
 
 /// The font's values; the font must have them.
 FontOS2 GetFontOS2(FontHandle font);

@@ -1,5 +1,6 @@
 #include "foundation/handle_string_list.h"
 
+#include <cstring>
 #include <vector>
 
 #include "foundation/text_utils.h"
@@ -19,8 +20,9 @@ std::optional<Entry> Locate(MemHandle list, int n, int* count = nullptr) {
     const uint8_t* data = DerefHandle(list);
     int index = 0;
     for (uint32_t at = 0; at < size; ++index) {
-        uint32_t end = at;
-        while (end < size && data[end] != 0) ++end;
+        const void* nul = std::memchr(data + at, 0, size - at);
+        const uint32_t end =
+            nul ? static_cast<uint32_t>(static_cast<const uint8_t*>(nul) - data) : size;
         if (index == n) return Entry{at, end - at};
         at = end + 1;
     }

@@ -105,8 +105,12 @@ enum class Message : int16_t {
     KerningTableFull = 87,
     /// Asked when a font becomes symbol encoded: may its characters take private-use values?
     AssignSymbolUnicodes = 88,
+    /// A TrueType font has more glyphs than a font has codes.
+    GlyphsLeftOut = 89,
+    /// TrueType output refuses an em it cannot express.
+    TrueTypeEmOutOfRange = 90,
     /// One size of a bitmap font holds more than a Windows font resource can address.
-    FonSizeTooLarge = 89,
+    FonSizeTooLarge = 91,
 
     /// Out of memory; shown as OutOfMemoryOr64K.
     OutOfMemory = -108,
@@ -119,7 +123,7 @@ enum class Message : int16_t {
 };
 
 /// The highest item of the message list.
-inline constexpr int16_t kLastMessageItem = 89;
+inline constexpr int16_t kLastMessageItem = 91;
 
 /// True for the codes of the artwork interpreter (5000 to 5012).
 constexpr bool IsInterpreterError(Message code) {

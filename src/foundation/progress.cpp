@@ -148,7 +148,7 @@ void CompleteProgressBar() {
     g_progress.current = g_progress.total;
     g_progress.fraction = 0;
     RedrawIfDue(true);
-    DelaySeconds(kCompletePauseSeconds);
+    if (CurrentHost().showsProgress()) DelaySeconds(kCompletePauseSeconds);
 }
 
 void PumpProgressMessages() {

@@ -128,13 +128,6 @@ void ApplyFontMatrix(FontHandle font, CharHandle ch, const AffineMatrix& m) {
     ch->width = TransformVectorShort(m, {ch->width, 0}).dx;
 }
 
-/// A character with an advance but nothing drawn keeps a single point, as a space does, so that
-/// it is saved and generated like any other.
-void KeepEmptyAdvance(CharHandle ch) {
-    if (ch->elementCount != 0 || ch->width == 0) return;
-    AppendPoint(AddNewElement(ch, ElementKind::OpenPath), CornerAt({0, 0}));
-}
-
 template <class Visit>
 void ForEachChar(FontHandle font, Visit visit) {
     for (uint16_t code = 0; code < font->slotCount; ++code) {
@@ -144,6 +137,11 @@ void ForEachChar(FontHandle font, Visit visit) {
 }
 
 }  // namespace
+
+void KeepEmptyAdvance(CharHandle ch) {
+    if (ch->elementCount != 0 || ch->width == 0) return;
+    AppendPoint(AddNewElement(ch, ElementKind::OpenPath), CornerAt({0, 0}));
+}
 
 ImportFont::ImportFont() {
     font_ = NewUntitledFont(kImportAscent, kImportDescent, kDefaultSlotCount);

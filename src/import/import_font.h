@@ -95,6 +95,10 @@ int32_t GetImportCharWidth(CharHandle ch);
 /// end of the default name list, and the code after it, each under its name or "c" and the code.
 void RegisterDefaultEncodingNames(NameTable& table);
 
+/// A character with an advance but nothing drawn keeps a single point, as a space does, so that
+/// it is saved and generated like any other.
+void KeepEmptyAdvance(CharHandle ch);
+
 /// Maps every outline through the font matrix (given for y downwards), widths, stems and part
 /// offsets with it; gives a character with a width and nothing drawn the single point of a
 /// space; refreshes part bounds; reverses the paths and sets the point types.

@@ -220,6 +220,10 @@ void FreeNameTable(int id) {
     if (IsTableId(id)) TheRegistry().tables[static_cast<size_t>(id)].clear();
 }
 
+bool IsNameTableEmpty(int id) {
+    return !IsTableId(id) || TheRegistry().tables[static_cast<size_t>(id)].empty();
+}
+
 void FillKeywordTables(std::span<const uint8_t> resource) {
     ByteReader in(resource, Message::InvalidEpsFilterCommand);
     if (in.remaining() < 2) Failure(Message::NoEpsFilterResources);

@@ -98,6 +98,8 @@ int32_t LookupTableName(std::string_view name);
 NameTable::Added AddTableName(std::string_view name, int id, int16_t value);
 /// Frees one table of the registry.
 void FreeNameTable(int id);
+/// True for a table of the registry that holds no name (and for an id outside it).
+bool IsNameTableEmpty(int id);
 
 /// Fills the keyword tables from their resource form: a 16-bit table count, then per table
 /// entries {16-bit slot, NUL-ended name} ended by the slot 0xFFFF. Failure(NoEpsFilterResources)

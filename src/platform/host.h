@@ -132,6 +132,9 @@ public:
     virtual void paintProgressBar(const HostRect& done, const HostRect& remaining) = 0;
     /// Handles every event waiting for the dialog; true when its Cancel button was pressed.
     virtual bool pumpProgressEvents() = 0;
+    /// Whether anyone sees the dialog. The engine holds a completed bar on view for a moment so
+    /// that the user sees it finish; for a host that shows nothing it does not wait.
+    virtual bool showsProgress() const { return true; }
 };
 
 // --- Cursor ---------------------------------------------------------------------------------
@@ -165,7 +168,7 @@ Host& CurrentHost();
 Host* InstallHost(Host* host);
 
 /// Writes each message to standard error (as UTF-8) and answers it with its default button;
-/// has no progress dialog and never reports a cancel. The command-line tools run with it.
+/// shows no progress dialog and never reports a cancel. The command-line tools run with it.
 class ConsoleHost : public Host {
 public:
     BoxButton showMessageBox(const MessageBoxRequest& request) override;
@@ -175,6 +178,7 @@ public:
     HostRect progressBarFrame() override { return {}; }
     void paintProgressBar(const HostRect&, const HostRect&) override {}
     bool pumpProgressEvents() override { return false; }
+    bool showsProgress() const override { return false; }
     void setCursor(CursorShape) override {}
     bool pollCancelKeys() override { return false; }
 };

@@ -45,6 +45,8 @@ public:
     /// The bar's frame control.
     HostRect barFrame{10, 10, 212, 30};
     bool refuseProgress = false;
+    /// False stands for a host that shows nobody the dialog, as the console does.
+    bool showsDialog = true;
     /// Escape is pressed on this poll (counting from 1); 0 never.
     int escapeOnPoll = 0;
     /// Cancel is pressed in this pump (counting from 1); 0 never.
@@ -62,6 +64,7 @@ public:
     HostRect progressBarFrame() override { return barFrame; }
     void paintProgressBar(const HostRect& done, const HostRect& remaining) override;
     bool pumpProgressEvents() override;
+    bool showsProgress() const override { return showsDialog; }
     void setCursor(CursorShape shape) override;
     bool pollCancelKeys() override;
 

@@ -29,6 +29,10 @@ const std::map<DialogTemplateId, DialogTemplate>& Templates() {
                  resources::BitmapDisplayDialogTemplate,
                  resources::ChangeWeightDialogTemplate,
                  resources::ExpandStrokeDialogTemplate,
+                 resources::LocationDialogTemplate,
+                 resources::PictureLocationDialogTemplate,
+                 resources::PointLocationDialogTemplate,
+                 resources::CompositeInfoDialogTemplate,
              }) {
             DialogTemplate dialog = make();
             all.emplace(dialog.id, std::move(dialog));

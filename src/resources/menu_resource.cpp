@@ -95,8 +95,6 @@ constexpr std::array<std::string_view, 10> kMenuTitles{
 /// The menu bar's menus, left to right; Expert and Import sit inside Special and File.
 constexpr std::array kBarMenus{File, Edit, View, Path, Point, Special, Window, Help};
 
-constexpr Modifiers kCtrlShift{.shift = true, .ctrl = true};
-
 const std::array kAccelerators = std::to_array<Accelerator>({
     {LetterKey('N'), kCtrl, CommandNumberOf(NewFont)},
     {LetterKey('O'), kCtrl, CommandNumberOf(OpenFont)},

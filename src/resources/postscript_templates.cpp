@@ -240,6 +240,50 @@ constexpr std::array<std::string_view, 25> kInfFile = {
     "PCLStyle ^y",
 };
 
+// Exported artwork. The procedure set is defined only when the reader has none of its own, so
+// that the file also runs in a plain PostScript interpreter; the editor's own importer passes
+// over it, as it passes over every prolog.
+constexpr std::array<std::string_view, 27> kArtworkHeader = {
+    "%!PS-Adobe-2.0 EPSF-1.2",
+    "%%Creator:Adobe Illustrator(TM)",
+    "%%Title: Vellumetrica 3.5 EPS file",
+    "%%CreationDate:^3",
+    "%%DocumentProcSets:Adobe_Illustrator_1.1 0 0",
+    "%%DocumentSuppliedProcSets:none",
+    "%%DocumentFonts:Courier",
+    "%%BoundingBox:^L",
+    "%%TemplateBox:0 0 0 0",
+    "%%EndComments",
+    "%%BeginProcSet:Adobe_Illustrator_1.1 0 0",
+    "/Adobe_Illustrator_1.1 where{pop}{",
+    "/Adobe_Illustrator_1.1 24 dict def Adobe_Illustrator_1.1 begin",
+    "/u{}def /U{}def /n{newpath}def /m{moveto}def /l{lineto}def /c{curveto}def",
+    "/S{stroke}def /s{closepath stroke}def /g{setgray}def /G{setgray}def",
+    "/i{setflat}def /J{setlinecap}def /j{setlinejoin}def /w{setlinewidth}def",
+    "/M{setmiterlimit}def /d{setdash}def /_E{}def",
+    "end}ifelse",
+    "%%EndProcSet",
+    "%%EndProlog",
+    "%%BeginSetup",
+    "Adobe_Illustrator_1.1 begin",
+    "n",
+    "%%EndSetup",
+    "% following characters are generated with scale factor of 48/^G",
+    "0 g 0 G 0 i 0 J 0 j 0 w 4 M []0 d",
+};
+
+constexpr std::array<std::string_view, 2> kArtworkTrailer = {
+    "%%Trailer",
+    "_E end",
+};
+
+/// The creator tag, then the lists written before the characters, ".", and those after them.
+constexpr std::array<std::string_view, 4> kArtworkFileLists = {"Vlm3.5U", "6200", ".", "6201"};
+
+constexpr std::array<std::string_view, 16> kArtworkPathOperators = {
+    "m", "l", "c", "v", "y", "h", "f", "F", "b", "B", "n", "N", "u", "U", "S", "s",
+};
+
 constexpr std::array kTemplateLists = {
     StringListSource{StringListId::AfmHeader, kAfmHeader},
     StringListSource{StringListId::AfmEndCharMetrics, kAfmEndCharMetrics},
@@ -260,6 +304,10 @@ constexpr std::array kTemplateLists = {
     StringListSource{StringListId::Type1PrivateEnd, kType1PrivateEnd},
     StringListSource{StringListId::Type1NotDef, kType1NotDef},
     StringListSource{StringListId::Type1Trailer, kType1Trailer},
+    StringListSource{StringListId::ArtworkPathOperators, kArtworkPathOperators},
+    StringListSource{StringListId::ArtworkFileLists, kArtworkFileLists},
+    StringListSource{StringListId::ArtworkHeader, kArtworkHeader},
+    StringListSource{StringListId::ArtworkTrailer, kArtworkTrailer},
 };
 
 }  // namespace

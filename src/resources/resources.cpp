@@ -27,12 +27,41 @@ const std::map<StringListId, Image>& StringListImages() {
         std::map<StringListId, Image> laidOut;
         for (const auto sources :
              {resources::StringListSources(), resources::CharacterNameListSources(),
-              resources::PostScriptTemplateSources(), resources::AttributeStringListSources()})
+              resources::PostScriptTemplateSources(), resources::AttributeStringListSources(),
+              resources::MacintoshGlyphNameSources()})
             for (const resources::StringListSource& list : sources)
                 laidOut.emplace(list.id, LayOutStringList(list.items));
         return laidOut;
     }();
     return images;
+}
+
+/// Where each item of a laid-out list begins and ends, so that an item is found without
+/// walking the ones before it (glyph names are looked up by the thousand).
+struct ItemSpan {
+    uint32_t begin;
+    uint32_t end;
+};
+
+std::vector<ItemSpan> IndexStringList(std::span<const uint8_t> list) {
+    std::vector<ItemSpan> items;
+    for (size_t at = 0; at < list.size() && list[at] != kStringListEnd;) {
+        size_t end = at;
+        while (end < list.size() && list[end] != 0) ++end;
+        items.push_back({static_cast<uint32_t>(at), static_cast<uint32_t>(end)});
+        at = end + 1;
+    }
+    return items;
+}
+
+const std::map<StringListId, std::vector<ItemSpan>>& StringListIndexes() {
+    static const std::map<StringListId, std::vector<ItemSpan>> indexes = [] {
+        std::map<StringListId, std::vector<ItemSpan>> indexed;
+        for (const auto& [id, image] : StringListImages())
+            indexed.emplace(id, IndexStringList(image));
+        return indexed;
+    }();
+    return indexes;
 }
 
 /// A table's words as little-endian bytes.
@@ -52,8 +81,12 @@ const std::map<DataTableId, Image>& DataTableImages() {
             laidOut.emplace(table.id, LayOutDataTable(table.words));
         for (const resources::DataTableSource& table : resources::CurveFitTableSources())
             laidOut.emplace(table.id, LayOutDataTable(table.words));
-        for (const resources::ByteTableSource& table : resources::HintingTableSources())
-            laidOut.emplace(table.id, Image(table.bytes.begin(), table.bytes.end()));
+        for (const resources::DataTableSource& table : resources::MacintoshGlyphUnicodeSources())
+            laidOut.emplace(table.id, LayOutDataTable(table.words));
+        for (const auto sources :
+             {resources::HintingTableSources(), resources::InterpreterTableSources()})
+            for (const resources::ByteTableSource& table : sources)
+                laidOut.emplace(table.id, Image(table.bytes.begin(), table.bytes.end()));
         for (const resources::ByteTableSource& table : resources::FonTableSources())
             laidOut.emplace(table.id, Image(table.bytes.begin(), table.bytes.end()));
         return laidOut;
@@ -97,10 +130,13 @@ std::optional<std::string> ReadStringListItem(std::span<const uint8_t> list, int
 }
 
 std::optional<std::string> GetIndexedString(StringListId list, int item) {
-    const std::optional<std::span<const uint8_t>> bytes =
-        LoadAppResource(ResourceType::StringList, static_cast<int16_t>(list));
-    if (!bytes) return std::nullopt;
-    return ReadStringListItem(*bytes, item);
+    const auto image = StringListImages().find(list);
+    if (image == StringListImages().end() || item < 1) return std::nullopt;
+    const std::vector<ItemSpan>& items = StringListIndexes().at(list);
+    if (static_cast<size_t>(item) > items.size()) return std::nullopt;
+    const ItemSpan span = items[static_cast<size_t>(item) - 1];
+    const size_t length = std::min<size_t>(span.end - span.begin, kMaxIndexedString);
+    return std::string(reinterpret_cast<const char*>(image->second.data() + span.begin), length);
 }
 
 std::optional<std::string_view> LoadAppString(AppStringId id) {

@@ -35,6 +35,8 @@ enum class StringListId : int16_t {
     DefaultGlyphNames = 106,
     /// The glyph names of the standard PostScript encoding, by its codes.
     StandardEncodingNames = 107,
+    /// The 258 standard Macintosh glyph names of the TrueType post table, by index.
+    MacintoshGlyphNames = 108,
     /// Formats of the lines written to the report log.
     ReportFormats = 110,
     /// The text of every message and failure code.
@@ -61,6 +63,13 @@ enum class StringListId : int16_t {
     EncodingSchemes = 1021,
     AfmKernHead = 1022,
     AfmKernEnd = 1023,
+    /// The path operators of exported artwork, by their item: 1 move, 2 line, 3 curve, 15 stroke
+    /// an open path, 16 close and stroke.
+    ArtworkPathOperators = 1024,
+    /// The creator tag of exported artwork, then the lists of its head, ".", and its tail.
+    ArtworkFileLists = 5003,
+    ArtworkHeader = 6200,
+    ArtworkTrailer = 6201,
     CfgFile = 9000,
     InfFile = 9010,
     Type1Header = 10000,
@@ -106,6 +115,11 @@ enum class DataTableId : int16_t {
     CodeToUnicode = 500,
     /// The standard-encoding code of each code 0 to 273 (0 for none).
     CodeToStandardCode = 510,
+    /// The Unicode value of each standard Macintosh glyph name from index 1 on, then 0xFFFF.
+    MacintoshGlyphUnicodes = 520,
+    /// The keyword tables of the artwork interpreter: a 16-bit table count, then per table its
+    /// entries {16-bit operator slot, NUL-ended name} ended by 0xFFFF.
+    EpsKeywords = 600,
     /// The fixed parts of a FON file: its 192-byte DOS program and module header, and its
     /// 32-byte name table resource.
     FonModuleHead = 700,

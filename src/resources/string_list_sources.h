@@ -22,6 +22,8 @@ std::span<const StringListSource> AttributeStringListSources();
 std::span<const StringListSource> CharacterNameListSources();
 /// The templates of generated PostScript-form files.
 std::span<const StringListSource> PostScriptTemplateSources();
+/// The standard Macintosh glyph names.
+std::span<const StringListSource> MacintoshGlyphNameSources();
 
 struct DataTableSource {
     DataTableId id;
@@ -32,6 +34,8 @@ struct DataTableSource {
 std::span<const DataTableSource> CharacterCodeTableSources();
 /// The parameter records of curve fitting.
 std::span<const DataTableSource> CurveFitTableSources();
+/// The Unicode values of the standard Macintosh glyph names.
+std::span<const DataTableSource> MacintoshGlyphUnicodeSources();
 
 /// A table given as bytes rather than words.
 struct ByteTableSource {
@@ -41,6 +45,8 @@ struct ByteTableSource {
 
 /// The tables of the hinting code.
 std::span<const ByteTableSource> HintingTableSources();
+/// The keyword tables of the artwork interpreter.
+std::span<const ByteTableSource> InterpreterTableSources();
 /// The fixed parts of FON files.
 std::span<const ByteTableSource> FonTableSources();
 

@@ -32,7 +32,7 @@ constexpr std::array<std::string_view, 19> kReportFormats = {
     "\n",                                                                                   // 19
 };
 
-constexpr std::array<std::string_view, 89> kMessages = {
+constexpr std::array<std::string_view, 91> kMessages = {
     "Revert to the last version saved?",                                                  // 1
     "Save changed ^1 to file '^2'?",                                                      // 2
     "An invalid value was entered. Try again.",                                           // 3
@@ -124,9 +124,11 @@ constexpr std::array<std::string_view, 89> kMessages = {
     "File ^1 is incomplete. It has been opened with what it holds.",  // 86
     "The kerning table is full: ^1 pairs of file ^2 were left out.",  // 87
     "Symbol encoded fonts ordinarily have Unicode values of F000 hex and above.\nWould you like "
-    "Vellumetrica to automatically assign these Unicode values?",  // 88
+    "Vellumetrica to automatically assign these Unicode values?",                       // 88
+    "A font holds at most 4,096 characters: ^1 glyphs of file ^2 were left out.",       // 89
+    "The em square must lie between 16 and 16,384 units to generate a TrueType font.",  // 90
     "Could not create FON because one of its sizes needs more than the 64 KB a Windows font can "
-    "hold. Choose smaller sizes.",  // 89
+    "hold. Choose smaller sizes.",  // 91
 };
 
 constexpr std::array<std::string_view, 19> kCaptions = {

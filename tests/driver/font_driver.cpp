@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <string>
 
+#include "app/fontwin/outline_commands.h"
 #include "fontdb/character.h"
 #include "fontdb/font.h"
 #include "fontdb/native_file/native_file.h"
@@ -18,8 +20,13 @@
 #include "foundation/handle.h"
 #include "foundation/show_message.h"
 #include "hinting/stem_finder.h"
+#include "import/eps/eps_import.h"
 #include "import/kerning/kerning_import.h"
+#include "import/truetype/truetype_import.h"
 #include "import/type1/type1_import.h"
+#include "outline/change_weight.h"
+#include "outline/change_weight_dialog.h"
+#include "output/artwork/ai_export.h"
 #include "output/fon/fon_writer.h"
 #include "output/type1/generate_type1.h"
 #include "raster/strike_generation.h"
@@ -48,6 +55,7 @@ FontHandle OpenFontFile(const std::filesystem::path& path) {
         }
         return font;
     }
+    if (extension == ".ttf") return ImportTrueTypeFont(path);
     if (extension != ".vlm") {
         SetFailureFileName(path);
         Failure(Message::UnknownFileFormat);
@@ -75,6 +83,20 @@ void ImportKerningStep(FontHandle font, std::string_view file) {
         Failure(Message::Silent);
 }
 
+/// Imports artwork into the character of CODE (decimal) as Import EPS does, scaled to the em.
+void ImportEpsStep(FontHandle font, std::string_view argument) {
+    const size_t colon = argument.find(':');
+    uint16_t code = 0;
+    const auto parsed = std::from_chars(argument.data(), argument.data() + colon, code);
+    if (colon == std::string_view::npos || parsed.ptr != argument.data() + colon ||
+        code >= font->slotCount) {
+        std::cerr << "fontdriver: eps=CODE:FILE expects a character code of the font\n";
+        Failure(Message::Silent);
+    }
+    ImportEpsIntoChar(std::filesystem::path(argument.substr(colon + 1)), font, code,
+                      EpsScaling::ToEm);
+}
+
 /// The most sizes a FON step takes, as many as the Generate Fonts dialog's list holds.
 constexpr size_t kMaxFonSizes = 128;
 
@@ -100,6 +122,36 @@ void FonStep(FontHandle font, std::string_view list) {
     if (!GenerateFonFile(font, slots)) Failure(Message::Silent);
 }
 
+/// The whole number of a step such as "weight=20", within the range its dialog allows.
+int16_t StepNumber(std::string_view text, int32_t minimum, int32_t maximum) {
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < minimum ||
+        value > maximum) {
+        std::cerr << "fontdriver: '" << text << "' is not a number from " << minimum << " to "
+                  << maximum << "\n";
+        Failure(Message::Silent);
+    }
+    return static_cast<int16_t>(value);
+}
+
+constexpr int32_t kMaxWeightUnits = FixedRound(kMaxWeightChange);
+/// The widest pen of a step: an em of the largest size.
+constexpr int32_t kMaxPenWidth = 8000;
+
+/// Change weight by N font units, with the dialog's options as they are at start-up.
+void ChangeWeightStep(FontHandle font, std::string_view amount) {
+    const int16_t units = StepNumber(amount, -kMaxWeightUnits, kMaxWeightUnits);
+    // The dialog answers no change for an amount of 0.
+    if (units == 0) return;
+    ChangeWeightSelection(font, WeightChangeFlags({}), Fixed::FromInt(units));
+}
+
+/// Expand stroke with the normal pen of width N, and the cap and join of the preferences.
+void ExpandStrokeStep(FontHandle font, std::string_view width) {
+    ExpandStrokeSelection(font, {.width = StepNumber(width, 0, kMaxPenWidth)});
+}
+
 const std::map<std::string, Step, std::less<>>& Steps() {
     static const std::map<std::string, Step, std::less<>> steps = {
         {"save", [](FontHandle font, std::string_view) { SaveFont(font); }},
@@ -109,7 +161,15 @@ const std::map<std::string, Step, std::less<>>& Steps() {
         {"nxt", [](FontHandle font,
                    std::string_view) { GeneratePostScriptFont(font, Type1FileForm::Unix); }},
         {"flex", [](FontHandle font, std::string_view) { font->flags.set(FontFlag::UseFlex); }},
+        {"ai", [](FontHandle font, std::string_view) { ExportAiFile(font, true); }},
+        {"eps=", ImportEpsStep},
         {"fon=", FonStep},
+        {"decompose", [](FontHandle font, std::string_view) { DecomposeSelection(font); }},
+        {"direction",
+         [](FontHandle font, std::string_view) { CorrectSelectionDirection(font, false); }},
+        {"overlap", [](FontHandle font, std::string_view) { RemoveOverlapSelection(font); }},
+        {"weight=", ChangeWeightStep},
+        {"stroke=", ExpandStrokeStep},
     };
     return steps;
 }
@@ -153,7 +213,9 @@ int RunFontDriver(std::span<const std::string_view> arguments) {
     for (const std::string_view step : arguments.subspan(2)) {
         if (!ok) break;
         // Every save failure is reported as "Cannot save font onto file.", as the command does.
-        const Caption caption = step == "save" ? Caption::Save : Caption::Error;
+        const Caption caption = step == "save"             ? Caption::Save
+                                : step.starts_with("eps=") ? Caption::ImportEps
+                                                           : Caption::Error;
         ok = RunReported(caption, [&] {
             try {
                 const auto [name, argument] = SplitStep(step);

@@ -85,5 +85,25 @@ TEST_F(FontDriverTest, AFileCutShortOpensWithANotice) {
     EXPECT_TRUE(fs::exists(output()));
 }
 
+TEST_F(FontDriverTest, ArtworkComesInAndGoesOut) {
+    std::ofstream(dir_ / "square.eps") << "%!PS-Adobe-2.0 EPSF-1.2\n%%EndSetup\n"
+                                          "100 100 m 300 100 l 300 300 l 100 300 l f\n";
+    EXPECT_EQ(run({input(), output(), "eps=66:" + (dir_ / "square.eps").string(), "save"}), 0);
+    EXPECT_EQ(run({output(), dir_ / "again.VLM", "ai"}), 0);
+    EXPECT_TRUE(host_.messages.empty());
+    std::ifstream artwork(dir_ / "again.AI");
+    const std::string text((std::istreambuf_iterator<char>(artwork)), {});
+    EXPECT_NE(text.find("%%Note:/B = 66 "), std::string::npos);
+    const LoadedFont saved = LoadFontDatabase(output());
+    EXPECT_EQ(HeldChar(saved.font, 'B')->width, 1100);
+    CloseFont(saved.font);
+
+    std::ofstream(dir_ / "bad.eps") << "%!\n%%EndSetup\n5 5 l\n";
+    EXPECT_EQ(run({input(), output(), "eps=66:" + (dir_ / "bad.eps").string()}), 1);
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_NE(host_.messages[0].text.find("bad.eps"), std::string::npos);
+    EXPECT_EQ(run({input(), output(), "eps=x:" + (dir_ / "square.eps").string()}), 1);
+}
+
 }  // namespace
 }  // namespace vm

@@ -103,6 +103,13 @@ TEST_F(ProgressTest, ClosingShowsTheFullBarForAMoment) {
     EXPECT_EQ(host_.clock.slept(), 300u);
     EXPECT_FALSE(IsProgressOpen());
     EXPECT_FALSE(host_.progressShown);
+
+    // Nobody sees a dialog on the console, so a completed bar is not held there.
+    host_.showsDialog = false;
+    OpenProgress(false, 8);
+    SetProgressTotal(4, true);
+    CloseProgress();
+    EXPECT_EQ(host_.clock.slept(), 300u);
 }
 
 TEST_F(ProgressTest, NewTotalCanCompleteTheOldBarFirst) {

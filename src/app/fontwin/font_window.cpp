@@ -30,6 +30,7 @@
 #include "platform/desktop.h"
 #include "platform/draw/device_context.h"
 #include "platform/draw/surface.h"
+#include "resources/pictures.h"
 #include "resources/resources.h"
 
 namespace vm {
@@ -162,6 +163,7 @@ void FontWindow::create() {
     DocumentWindowStyle style;
     style.width = kStartColumns * metrics_.cellWidth + kScrollBarWidth;
     style.height = headerHeight_ + 1 + kStartRows * metrics_.cellHeight;
+    style.icon = LoadPicture(PictureId::FontWindowIcon);
     window_ = App().frame->createDocumentWindow(*this, MakeFontWindowTitle(fontHandle()), style);
     window_->acceptDrops(true);
     RegisterDocWindow(*this);

@@ -16,23 +16,27 @@
 #include "app/fontwin/font_clipboard.h"
 #include "app/fontwin/font_selection.h"
 #include "app/fontwin/font_window.h"
+#include "app/fontwin/outline_commands.h"
 #include "app/fontwin/screen_strike.h"
 #include "app/fontwin/window_openers.h"
 #include "app/generate_fonts_dialog.h"
 #include "docwin/char_clipboard.h"
 #include "fontdb/character.h"
 #include "fontdb/geometry/char_transform.h"
-#include "fontdb/geometry/correct_direction.h"
-#include "fontdb/geometry/decompose.h"
 #include "fontdb/kerning.h"
 #include "fontdb/parts.h"
 #include "fontdb/strike_list.h"
 #include "foundation/app_cursor.h"
 #include "foundation/failure.h"
 #include "foundation/matrix.h"
+#include "foundation/preferences.h"
 #include "foundation/progress.h"
 #include "foundation/wait_cursor.h"
 #include "import/kerning/kerning_import.h"
+#include "outline/change_weight_dialog.h"
+#include "outline/expand_stroke_dialog.h"
+#include "outline/interpolate_dialog.h"
+#include "outline/trace_dialog.h"
 #include "outlinewin/transform_dialogs.h"
 #include "platform/key_state.h"
 
@@ -151,39 +155,38 @@ void TransformSelection(FontHandle font, CommandId command) {
     });
 }
 
-void CorrectSelectionDirection(FontHandle font) {
-    const WaitCursor wait;
-    try {
-        SelectionWalk walk(font);
-        for (uint16_t code = 0; walk.next(code);) {
-            const HeldChar ch(font, code);
-            if (ch) {
-                CorrectPathDirections(font, ch.get());
-                ApplyCharChange(ch.get(), kWidthChange);
-            }
-            if (PollKeyboardForCancel()) return;
-        }
-    } catch (...) {
-        if (CurrentFailure().code() == Message::Silent) return;
-        Failure(Message::CannotCorrectDirection);
-    }
+void TraceSelectionCommand(FontHandle font) {
+    if (TraceToolDialog()) TraceSelection(font);
 }
 
-void DecomposeSelection(FontHandle font) {
-    const WaitCursor wait;
-    SelectionWalk walk(font);
-    for (uint16_t code = 0; walk.next(code);) {
-        const HeldChar ch(font, code);
-        if (ch) {
-            try {
-                if (DecomposeComposite(ch.get(), true)) ApplyCharChange(ch.get(), kOutlineChange);
-            } catch (...) {
-                ApplyCharChange(ch.get(), kOutlineChange);
-                throw;
-            }
-        }
-        CheckCancel();
-    }
+void ExpandStrokeCommand(FontHandle font) {
+    int16_t normalWidth = font->strokeWidth;
+    const PenChoice choice = ExpandStrokeDialog(normalWidth);
+    if (choice == PenChoice::Cancelled) return;
+    font->strokeWidth = normalWidth;
+    const Preferences& prefs = Prefs();
+    const StrokePen pen = choice == PenChoice::Calligraphic
+                              ? StrokePen{.calligraphic = true,
+                                          .width = static_cast<int16_t>(prefs.caliPenWid),
+                                          .angle = Fixed::FromRaw(prefs.caliPenAngle)}
+                              : StrokePen{.width = normalWidth};
+    ExpandStrokeSelection(font, pen);
+}
+
+void ChangeWeightCommand(FontHandle font) {
+    Fixed amount = Fixed::FromRaw(Prefs().offsetBy);
+    const ExpandFlags flags = ChangeWeightDialog(amount);
+    Prefs().offsetBy = amount.raw();
+    if (flags.empty()) return;
+    ChangeWeightSelection(font, flags, amount);
+}
+
+bool HasBothMasters(FontHandle font) { return font->masters[0] && font->masters[1]; }
+
+void InterpolateCommand(FontHandle font) {
+    if (!HasBothMasters(font)) return;
+    if (InterpolateDialog() != InterpolateChoice::Ok) return;
+    InterpolateSelection(font, CurrentInterpolationSettings());
 }
 
 void ShowSelectionCharInfo(FontHandle font) {
@@ -309,8 +312,27 @@ void FontWindow::runCommand(MenuCommand pair) {
         case CommandId::PreviousChar:
             keyDown({.key = Key::Left});
             return;
+        case CommandId::TraceBackground:
+            if (selected) TraceSelectionCommand(font);
+            return;
         case CommandId::CorrectPathDirection:
-            if (selected) CorrectSelectionDirection(font);
+            // Alt held as the command starts reverses every path afterwards.
+            if (selected) CorrectSelectionDirection(font, IsKeyHeld(Key::Alt));
+            return;
+        case CommandId::RemoveOverlap:
+            if (selected) RemoveOverlapSelection(font);
+            return;
+        case CommandId::ExpandStroke:
+            if (selected) ExpandStrokeCommand(font);
+            return;
+        case CommandId::ChangeWeight:
+            if (selected) ChangeWeightCommand(font);
+            return;
+        case CommandId::InterpolateSetup:
+            InterpolateSetupDialog(font);
+            return;
+        case CommandId::Interpolate:
+            if (selected) InterpolateCommand(font);
             return;
         case CommandId::SetWidth:
         case CommandId::Scale:
@@ -343,8 +365,9 @@ void FontWindow::enableMenus(MenuState& state) {
     const FontHandle font = fontHandle();
     const bool selected = HasSelection(font);
     const CommandHooks& hooks = FontWindowCommandHooks();
-    for (const CommandId id : {CommandId::SaveAs, CommandId::SelectAll, CommandId::FontAttributes,
-                               CommandId::ClearKerningPairs, CommandId::ImportKerning})
+    for (const CommandId id :
+         {CommandId::SaveAs, CommandId::SelectAll, CommandId::FontAttributes,
+          CommandId::ClearKerningPairs, CommandId::ImportKerning, CommandId::InterpolateSetup})
         state.enable(id);
     state.enableWindowCommands();
     state.enable(CommandId::Save, IsFontModified(font));
@@ -355,8 +378,10 @@ void FontWindow::enableMenus(MenuState& state) {
          {CommandId::Cut, CommandId::Copy, CommandId::Delete, CommandId::GetPart,
           CommandId::CharInfo, CommandId::CorrectPathDirection, CommandId::SetWidth,
           CommandId::Scale, CommandId::Rotate, CommandId::Skew, CommandId::Move, CommandId::Flip,
-          CommandId::DecomposeComposite})
+          CommandId::DecomposeComposite, CommandId::TraceBackground, CommandId::RemoveOverlap,
+          CommandId::ExpandStroke, CommandId::ChangeWeight})
         state.enable(id, selected);
+    state.enable(CommandId::Interpolate, HasBothMasters(font));
     state.enable(CommandId::OpenOutlineChar, selected && OtherWindows().outline != nullptr);
     state.enable(CommandId::OpenMetrics, selected && OtherWindows().metrics != nullptr);
     state.enable(CommandId::OpenBitmapChar,

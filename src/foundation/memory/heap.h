@@ -77,17 +77,39 @@ struct HeapState {
     bool moveEveryAllocation = false;
 };
 
-HeapState& Heap();
-/// Sets up the zone table and the first master block once (Failure OutOfMemory or MemoryFault).
-void EnsureInitialised();
-HeapZone& Zone(uint32_t zone);
+// Every handle is reached through the functions below, so their common paths are inline.
 
+inline HeapState& Heap() {
+    static HeapState* state = new HeapState;  // never destroyed, like the memory it describes
+    return *state;
+}
+
+/// The work of EnsureInitialised the first time.
+void InitialiseHeap();
+/// Sets up the zone table and the first master block once (Failure OutOfMemory or MemoryFault).
+inline void EnsureInitialised() {
+    if (!Heap().initialised) InitialiseHeap();
+}
+
+inline HeapZone& Zone(uint32_t zone) { return Heap().zones[zone]; }
+
+/// ZoneAddress for a zone that is out, or whose address is not cached.
+uint8_t* FindZoneAddress(uint32_t zone);
 /// The zone's memory, brought back from the swap file first when it is out.
-uint8_t* ZoneAddress(uint32_t zone);
+inline uint8_t* ZoneAddress(uint32_t zone) {
+    const HeapZone& record = Zone(zone);
+    if (record.inMemory() && record.address) return record.address;
+    return FindZoneAddress(zone);
+}
 /// Forgets the cached address of every zone that holds no lock.
 void ForgetZoneAddresses();
+/// TouchForDeref for a zone that is not the most recent one.
+void TouchZoneForDeref(uint16_t zone);
 /// Notes a DerefHandle of the zone: it joins the front of the recent zones, which stay in.
-void TouchForDeref(uint16_t zone);
+inline void TouchForDeref(uint16_t zone) {
+    if (Heap().recent[0] == static_cast<int16_t>(zone)) return;
+    TouchZoneForDeref(zone);
+}
 
 /// A system block for the manager, swapping zones out when memory is short; empty when refused.
 SystemBlock AllocateGlobalBlock(uint32_t size, BlockPlacement placement = BlockPlacement::Aligned);

@@ -204,14 +204,7 @@ bool SwappingUntil(Attempt attempt) {
 
 }  // namespace
 
-HeapState& Heap() {
-    static HeapState* state = new HeapState;  // never destroyed, like the memory it describes
-    return *state;
-}
-
-HeapZone& Zone(uint32_t zone) { return Heap().zones[zone]; }
-
-void EnsureInitialised() {
+void InitialiseHeap() {
     HeapState& heap = Heap();
     if (heap.initialised) return;
     if (!heap.zones) {
@@ -227,7 +220,7 @@ void EnsureInitialised() {
     heap.initialised = true;
 }
 
-uint8_t* ZoneAddress(uint32_t number) {
+uint8_t* FindZoneAddress(uint32_t number) {
     HeapZone& zone = Zone(number);
     if (!zone.inMemory()) SwapInZone(static_cast<uint16_t>(number));
     if (!zone.address) zone.address = SystemBlockAddress(zone.block);
@@ -242,7 +235,7 @@ void ForgetZoneAddresses() {
     }
 }
 
-void TouchForDeref(uint16_t zone) {
+void TouchZoneForDeref(uint16_t zone) {
     HeapState& heap = Heap();
     auto& recent = heap.recent;
     if (std::find(recent.begin(), recent.end(), zone) != recent.end()) return;

@@ -8,17 +8,7 @@
 namespace vm::heap {
 namespace {
 
-struct MasterTable {
-    std::array<MasterPointer*, kMaxMasterBlocks> blocks{};
-    std::array<SystemBlock, kMaxMasterBlocks> systemBlocks{};
-    uint32_t blockCount = 0;
-    uint32_t firstFree = 0;  // index of the first free master pointer, 0 when none
-};
-
-MasterTable& Table() {
-    static MasterTable table;
-    return table;
-}
+MasterTable& Table() { return Masters(); }
 
 bool AddMasterBlock() {
     MasterTable& table = Table();
@@ -61,24 +51,7 @@ void GiveBackMasterPointer(MemHandle handle) {
     table.firstFree = handle.index();
 }
 
-MasterPointer* FindLiveMaster(MemHandle handle) {
-    const MasterTable& table = Table();
-    const uint32_t index = handle.index();
-    if (index == 0 || index > table.blockCount * kMastersPerBlock) return nullptr;
-    MasterPointer& master = MasterAt(index);
-    return master.state == MasterState::Live ? &master : nullptr;
-}
-
-MasterPointer& LiveMaster(MemHandle handle) {
-    MasterPointer* master = FindLiveMaster(handle);
-    if (!master) Failure(Message::MemoryFault);
-    return *master;
-}
-
-MasterPointer& MasterAt(uint32_t index) {
-    const uint32_t slot = index - 1;
-    return Table().blocks[slot / kMastersPerBlock][slot % kMastersPerBlock];
-}
+void BadMasterPointer() { Failure(Message::MemoryFault); }
 
 void FreeMasterBlocks() {
     MasterTable& table = Table();

@@ -6,10 +6,12 @@
 // to one stays good. Disposed master pointers go back on a free list and are reused.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "foundation/flags.h"
 #include "foundation/handle.h"
+#include "platform/system_memory.h"
 
 namespace vm::heap {
 
@@ -47,12 +49,41 @@ struct MasterPointer {
 MemHandle TakeMasterPointer();
 void GiveBackMasterPointer(MemHandle handle);
 
-/// The master pointer of a live handle; Failure MemoryFault for anything else.
-MasterPointer& LiveMaster(MemHandle handle);
-/// The master pointer of a live handle, or null.
-MasterPointer* FindLiveMaster(MemHandle handle);
+/// The blocks of master pointers. Every handle is reached through them, so the lookups below
+/// are inline.
+struct MasterTable {
+    std::array<MasterPointer*, kMaxMasterBlocks> blocks{};
+    std::array<SystemBlock, kMaxMasterBlocks> systemBlocks{};
+    uint32_t blockCount = 0;
+    uint32_t firstFree = 0;  // index of the first free master pointer, 0 when none
+};
+
+inline MasterTable& Masters() {
+    static MasterTable table;
+    return table;
+}
+
 /// The master pointer a bound block names.
-MasterPointer& MasterAt(uint32_t index);
+inline MasterPointer& MasterAt(uint32_t index) {
+    const uint32_t slot = index - 1;
+    return Masters().blocks[slot / kMastersPerBlock][slot % kMastersPerBlock];
+}
+
+/// The master pointer of a live handle, or null.
+inline MasterPointer* FindLiveMaster(MemHandle handle) {
+    const uint32_t index = handle.index();
+    if (index == 0 || index > Masters().blockCount * kMastersPerBlock) return nullptr;
+    MasterPointer& master = MasterAt(index);
+    return master.state == MasterState::Live ? &master : nullptr;
+}
+
+[[noreturn]] void BadMasterPointer();
+/// The master pointer of a live handle; Failure MemoryFault for anything else.
+inline MasterPointer& LiveMaster(MemHandle handle) {
+    MasterPointer* master = FindLiveMaster(handle);
+    if (!master) BadMasterPointer();
+    return *master;
+}
 
 /// Frees every master block; every handle is gone (test aid).
 void FreeMasterBlocks();

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VM_ADDRESS_SANITIZER 1
@@ -74,11 +75,16 @@ VM_UNWATCHED inline void StoreHalf(uint8_t* p, uint16_t value) {
 }
 /// An overlapping copy of bytes that may be poisoned (headers, slack, whole zones).
 VM_UNWATCHED inline void RawMove(uint8_t* to, const uint8_t* from, uint32_t count) {
+#if !defined(VM_ADDRESS_SANITIZER)
+    // Nothing is poisoned without the sanitizer, so the library's copy may do the work.
+    std::memmove(to, from, count);
+#else
     if (to < from) {
         for (uint32_t i = 0; i < count; ++i) to[i] = from[i];
     } else {
         for (uint32_t i = count; i > 0; --i) to[i - 1] = from[i - 1];
     }
+#endif
 }
 VM_UNWATCHED inline void RawFill(uint8_t* to, uint8_t value, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) to[i] = value;

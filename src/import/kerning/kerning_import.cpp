@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -66,22 +67,43 @@ std::string Lowercase(std::string text) {
 }
 
 /// Enters pairs, counting those that a full table leaves out.
+///
+/// The pairs are gathered in order of key and the font's table is written once, at the end: a
+/// metric file holds thousands of pairs, and inserting each into the sorted table would move
+/// the table once per pair. Each pair is entered as SetKernPair would enter it.
 class PairSink {
 public:
-    explicit PairSink(FontHandle font) : font_(font) {}
+    explicit PairSink(FontHandle font) : font_(font) {
+        for (const KernPair& pair : GetKernPairs(font->kernTable))
+            pairs_.emplace(KernKey(pair.left, pair.right), pair);
+    }
 
     /// `value` in 1000ths of the em.
     void add(uint16_t left, uint16_t right, int32_t value) {
         const int16_t scaled =
             MulDivRound16(static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX)),
                           font_->em, kMetricUnitsPerEm);
-        const MemHandle table = font_->kernTable;
-        const bool isNew = LookupKernPair(table, left, right) == 0;
-        if (scaled != 0 && isNew && KernPairCount(table) >= kKernTableCapacity) {
-            ++leftOut_;
-            return;
+        const auto known = pairs_.find(KernKey(left, right));
+        if (known == pairs_.end()) {
+            if (scaled == 0) return;
+            if (pairs_.size() >= kKernTableCapacity) {
+                ++leftOut_;
+                return;
+            }
+            pairs_.emplace(KernKey(left, right), KernPair{right, left, scaled, 0});
+        } else if (scaled != 0) {
+            known->second.value = scaled;
+        } else {
+            pairs_.erase(known);
         }
-        SetKernPair(table, left, right, scaled);
+    }
+
+    /// Writes the pairs gathered into the font's table.
+    void commit() const {
+        std::vector<KernPair> sorted;
+        sorted.reserve(pairs_.size());
+        for (const auto& [key, pair] : pairs_) sorted.push_back(pair);
+        SetKernPairs(font_->kernTable, sorted);
     }
 
     void reportLeftOut(const fs::path& path) const {
@@ -92,6 +114,7 @@ public:
 
 private:
     FontHandle font_;
+    std::map<int32_t, KernPair> pairs_;
     size_t leftOut_ = 0;
 };
 
@@ -252,11 +275,18 @@ bool ImportKerningFile(const fs::path& path, FontHandle font, PfmStyle style) {
     PairSink sink(font);
     {
         const WaitCursor wait;
-        if (kind == KerningFileKind::Afm) {
-            ReadAfmKerning(*file, font, sink);
-        } else {
-            ReadPfmKerning(*file, font, style, sink);
+        try {
+            if (kind == KerningFileKind::Afm) {
+                ReadAfmKerning(*file, font, sink);
+            } else {
+                ReadPfmKerning(*file, font, style, sink);
+            }
+        } catch (...) {
+            // The pairs read before a failure are kept, as they always were.
+            sink.commit();
+            throw;
         }
+        sink.commit();
         file->close();
     }
     MarkFontChanged(font, FontChangeReason::Kerning);

@@ -139,6 +139,19 @@ void SfntImage::AddTable(MemHandle data, uint32_t tag) {
 
 void SfntImage::Append(std::span<const uint8_t> data) { AppendGlobalBuffer(buffer_, data); }
 
+void SfntImage::AddTableBytes(uint32_t tag, std::span<const uint8_t> data) {
+    AddTable(MemHandle{}, tag);
+    Append(data);
+    SetRecordField(numTables() - 1, kRecordLength, static_cast<uint32_t>(data.size()));
+    PadToLong();
+}
+
+void SfntImage::PadToLong() {
+    static constexpr uint8_t kZeros[3] = {};
+    const uint32_t pad = (4 - size() % 4) % 4;
+    if (pad != 0) Append(std::span(kZeros, pad));
+}
+
 int SfntImage::FindTableIndex(uint32_t tag) const {
     const uint16_t n = numTables();
     for (int i = 0; i < n; ++i) {

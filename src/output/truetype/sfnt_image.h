@@ -78,6 +78,11 @@ public:
     /// length 0 and starts at the image's end; the caller appends the bytes and sets the length.
     void AddTable(MemHandle data, uint32_t tag);
     void Append(std::span<const uint8_t> data);
+    /// Adds a table whose bytes are given, padded to a multiple of 4 behind the others. Unlike
+    /// a handle, the bytes may exceed 64 KB.
+    void AddTableBytes(uint32_t tag, std::span<const uint8_t> data);
+    /// Appends zero bytes until the image's size is a multiple of 4.
+    void PadToLong();
 
     /// The index of the first record with the tag, -1 when none.
     int FindTableIndex(uint32_t tag) const;

@@ -38,7 +38,9 @@ private:
     static constexpr uint16_t kMultiplier = 52845;
     static constexpr uint16_t kIncrement = 22719;
     void Advance(uint8_t cipher) {
-        key_ = static_cast<uint16_t>((cipher + key_) * kMultiplier + kIncrement);
+        // The key wraps at 16 bits; the product is formed unsigned so that the wrap is defined.
+        const uint32_t sum = static_cast<uint32_t>(cipher) + key_;
+        key_ = static_cast<uint16_t>(sum * kMultiplier + kIncrement);
     }
     uint16_t key_;
 };

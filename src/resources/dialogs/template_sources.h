@@ -23,5 +23,9 @@ DialogTemplate TraceToolDialogTemplate();
 DialogTemplate BitmapDisplayDialogTemplate();
 DialogTemplate ChangeWeightDialogTemplate();
 DialogTemplate ExpandStrokeDialogTemplate();
+DialogTemplate LocationDialogTemplate();
+DialogTemplate PictureLocationDialogTemplate();
+DialogTemplate PointLocationDialogTemplate();
+DialogTemplate CompositeInfoDialogTemplate();
 
 }  // namespace vm::resources

@@ -1,0 +1,239 @@
+// Real TrueType fonts of the system's font packages, judged by FreeType: every one opens, and
+// the advances, outlines and kerning of two of them match what FreeType reads.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fontdb/character.h"
+#include "fontdb/geometry/db_records.h"
+#include "fontdb/kerning.h"
+#include "foundation/failure.h"
+#include "import/truetype/truetype_import.h"
+#include "outline_nodes.h"
+#include "platform/recording_host.h"
+
+namespace vm {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Contour;
+using testing::Node;
+using testing::Pt;
+
+const fs::path kFontFolders[] = {"/usr/share/fonts/truetype/liberation",
+                                 "/usr/share/fonts/truetype/liberation2",
+                                 "/usr/share/fonts/truetype/dejavu"};
+const fs::path kLiberationSerif =
+    "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
+const fs::path kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+/// More glyphs than a font has codes: the components of those left out are drawn in as outlines.
+const fs::path kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+class RealTrueTypeTest : public ::testing::Test {
+protected:
+    void SetUp() override { InitMemoryManager(); }
+    void TearDown() override {
+        while (FontHandle font = FirstOpenFont()) CloseFont(font);
+    }
+    RecordingHost host_;
+};
+
+struct FreeTypeFace {
+    explicit FreeTypeFace(const fs::path& path) {
+        ok = FT_Init_FreeType(&library) == 0 && FT_New_Face(library, path.c_str(), 0, &face) == 0;
+    }
+    ~FreeTypeFace() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    bool ok = false;
+};
+
+Pt Lerp(Pt a, Pt b, double t) {
+    return {static_cast<int32_t>(std::lround(a.x + (b.x - a.x) * t)),
+            static_cast<int32_t>(std::lround(a.y + (b.y - a.y) * t))};
+}
+
+/// FreeType's quadratic contours as cubic nodes: the implied on-curve points made real, each
+/// off-curve point raised to the two control points of the same curve.
+std::vector<Contour> FreeTypeContours(const FT_Outline& outline) {
+    std::vector<Contour> contours;
+    int start = 0;
+    for (int c = 0; c < outline.n_contours; ++c) {
+        const int end = outline.contours[c];
+        struct Raw {
+            Pt p;
+            bool on;
+        };
+        std::vector<Raw> raw;
+        for (int i = start; i <= end; ++i) {
+            const Raw r{{static_cast<int32_t>(outline.points[i].x),
+                         static_cast<int32_t>(outline.points[i].y)},
+                        FT_CURVE_TAG(outline.tags[i]) == FT_CURVE_TAG_ON};
+            if (!raw.empty() && !r.on && !raw.back().on)
+                raw.push_back({{(raw.back().p.x + r.p.x) / 2, (raw.back().p.y + r.p.y) / 2}, true});
+            raw.push_back(r);
+        }
+        start = end + 1;
+        if (raw.size() < 2) continue;
+        if (!raw.front().on && !raw.back().on)
+            raw.insert(raw.begin(), {{(raw.back().p.x + raw.front().p.x) / 2,
+                                      (raw.back().p.y + raw.front().p.y) / 2},
+                                     true});
+        const auto firstOn = std::ranges::find_if(raw, [](const Raw& r) { return r.on; });
+        if (firstOn == raw.end()) continue;
+        std::rotate(raw.begin(), firstOn, raw.end());
+        Contour contour;
+        for (const Raw& r : raw)
+            if (r.on) contour.push_back({r.p, r.p, r.p});
+        size_t node = 0;
+        for (size_t i = 1; i <= raw.size(); ++i) {
+            const Raw& r = raw[i % raw.size()];
+            if (r.on) {
+                node = (node + 1) % contour.size();
+                continue;
+            }
+            Node& p = contour[node];
+            Node& n = contour[(node + 1) % contour.size()];
+            p.out = Lerp(p.at, r.p, 2.0 / 3);
+            n.in = Lerp(n.at, r.p, 2.0 / 3);
+        }
+        contours.push_back(testing::WithoutEmptySides(contour));
+    }
+    return contours;
+}
+
+struct Comparison {
+    int compared = 0;
+    int composites = 0;
+    std::vector<std::string> faults;
+};
+
+bool HasParts(FontHandle font, uint16_t code) {
+    const HeldChar ch(font, code);
+    for (uint16_t i = 0; i < ch->elementCount; ++i)
+        if (GetElementKind(CharElement(ch.get(), i)) == ElementKind::Part) return true;
+    return false;
+}
+
+constexpr uint16_t kBulletOperator = 0x2219;
+constexpr uint16_t kMiddleDot = 0x00B7;
+
+Comparison CompareWithFreeType(const fs::path& path) {
+    Comparison result;
+    const FontHandle font = ImportTrueTypeFont(path);
+    const FreeTypeFace ft(path);
+    if (!ft.ok) {
+        result.faults.push_back("FreeType cannot open the font");
+        return result;
+    }
+    for (uint16_t code = 0; code < font->slotCount; ++code) {
+        const HeldChar ch(font, code);
+        if (!ch || ch->unicode == 0) continue;
+        FT_UInt index = FT_Get_Char_Index(ft.face, ch->unicode);
+        if (index == 0 && ch->unicode == kBulletOperator)
+            index = FT_Get_Char_Index(ft.face, kMiddleDot);
+        if (index == 0 || FT_Load_Glyph(ft.face, index, FT_LOAD_NO_SCALE) != 0) continue;
+        ++result.compared;
+        const std::string what = "code " + std::to_string(code);
+        if (ch->width != ft.face->glyph->metrics.horiAdvance)
+            result.faults.push_back(what + ": advance");
+        const bool composite = HasParts(font, code);
+        result.composites += composite;
+        if (!testing::SameOutline(FreeTypeContours(ft.face->glyph->outline),
+                                  testing::CharContours(font, code), composite ? 3 : 2))
+            result.faults.push_back(what + ": outline");
+    }
+    return result;
+}
+
+TEST_F(RealTrueTypeTest, EveryFontOfThePackagesOpens) {
+    std::vector<fs::path> files;
+    for (const fs::path& folder : kFontFolders) {
+        ASSERT_TRUE(fs::is_directory(folder)) << folder << ": is its package installed?";
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().extension() == ".ttf") files.push_back(entry.path());
+    }
+    EXPECT_GE(files.size(), 50u);
+    for (const fs::path& file : files) {
+        const bool opened = RunUnderFailureFrame([&] { CloseFont(ImportTrueTypeFont(file)); },
+                                                 [](const FailureError&) {});
+        EXPECT_TRUE(opened) << file;
+    }
+}
+
+TEST_F(RealTrueTypeTest, AdvancesAndOutlinesMatchFreeType) {
+    for (const fs::path& file : {kLiberationSerif, kDejaVuSerif, kDejaVuSans}) {
+        SCOPED_TRACE(file.string());
+        const Comparison result = CompareWithFreeType(file);
+        EXPECT_GT(result.compared, 600);
+        EXPECT_GT(result.composites, 0);
+        EXPECT_TRUE(result.faults.empty())
+            << result.faults.size() << " faults of " << result.compared
+            << ", the first: " << result.faults.front();
+    }
+}
+
+TEST_F(RealTrueTypeTest, KerningComesFromTheKernTable) {
+    const FontHandle font = ImportTrueTypeFont(kDejaVuSerif);
+    EXPECT_EQ(KernPairCount(font->kernTable), 1367);
+    EXPECT_TRUE(host_.messages.empty());
+}
+
+TEST_F(RealTrueTypeTest, FontsWithMoreGlyphsThanCodesSayWhatWasLeftOut) {
+    const FontHandle font = ImportTrueTypeFont(kDejaVuSans);
+    EXPECT_EQ(font->slotCount, 4096);
+    // Every character the code vector knows is there, wherever the cursor ran out.
+    for (const int code : {int{'A'}, int{'z'}, 0xE9, 183, 256, 273})
+        EXPECT_TRUE(CharExists(font, static_cast<uint16_t>(code))) << code;
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_NE(host_.messages[0].text.find("glyphs of file"), std::string::npos);
+}
+
+TEST_F(RealTrueTypeTest, DamagedCopiesFailCleanly) {
+    const fs::path source = "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf";
+    const auto size = static_cast<size_t>(fs::file_size(source));
+    std::vector<uint8_t> original(size);
+    std::ifstream(source, std::ios::binary)
+        .read(reinterpret_cast<char*>(original.data()), static_cast<std::streamsize>(size));
+    const fs::path damaged =
+        fs::temp_directory_path() / ("vm-damaged-" + std::to_string(::getpid()) + ".ttf");
+    const auto attempt = [&](const std::vector<uint8_t>& bytes) {
+        std::ofstream(damaged, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        try {
+            CloseFont(ImportTrueTypeFont(damaged));
+        } catch (const FailureError& error) {
+            EXPECT_EQ(error.code(), Message::CannotOpenTrueTypeFont);
+            EXPECT_FALSE(FirstOpenFont());
+        }
+    };
+    for (size_t cut = 0; cut < 8; ++cut)
+        attempt({original.begin(), original.begin() + cut * size / 8});
+    std::mt19937 random(7);
+    for (int i = 0; i < 12; ++i) {
+        std::vector<uint8_t> bytes = original;
+        // The directory and the tables' heads are where damage misleads most.
+        for (int k = 0; k < 6; ++k)
+            bytes[random() % 1024] ^= static_cast<uint8_t>(1 + random() % 255);
+        for (int k = 0; k < 6; ++k)
+            bytes[random() % size] ^= static_cast<uint8_t>(1 + random() % 255);
+        attempt(bytes);
+    }
+    fs::remove(damaged);
+}
+
+}  // namespace
+}  // namespace vm
