@@ -12,6 +12,7 @@
 #include "app/fontwin/screen_strike.h"
 #include "app/fontwin/window_openers.h"
 #include "app/generate_fonts_dialog.h"
+#include "app/metricswin/metrics_window.h"
 #include "app/open_file.h"
 #include "docwin/char_clipboard.h"
 #include "docwin/documents.h"
@@ -114,6 +115,7 @@ void InstallFontJoins() {
         GenerateFonFile(font, sizes);
     };
     InstallBitmapWindowOpener();
+    InstallMetricsWindowOpener();
     if (App().desktop) InstallDocClipboard(&App().desktop->clipboard());
 }
 
@@ -123,6 +125,7 @@ void RemoveFontJoins() {
     Generators() = {};
     FontWindowCommandHooks() = {};
     OtherWindows().bitmap = nullptr;
+    OtherWindows().metrics = nullptr;
     InstallStrikeUseQuery(nullptr);
     InstallChangeAnnouncer(nullptr);
     InstallDocClipboard(nullptr);
