@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "app/metricswin/metrics_band.h"
 #include "app/metricswin/metrics_window.h"
 #include "docwin/documents.h"
 #include "fontdb/character.h"
@@ -28,12 +29,6 @@ constexpr int32_t kFineNudgeStep = 1;
 constexpr int32_t kMaxWidth = 32000;
 /// The tracking rectangle is the marker strip grown by this on every side.
 constexpr int32_t kTrackingMargin = 5;
-constexpr int32_t kStripTop = 71;
-constexpr int32_t kStripBottom = 54;
-constexpr int32_t kMarkerHitTop = 72;
-constexpr int32_t kMarkerHitLeft = 3;
-constexpr int32_t kMarkerHitRight = 4;
-constexpr int32_t kNameBoxTop = 53;
 
 constexpr uint16_t kWidthChange = 0x0002;
 
@@ -202,7 +197,7 @@ std::optional<int32_t> MetricsWindow::trackMarker(int32_t slot, Point at, Stage 
             drag.slot = slot;
             drag.kern = KernModifier(modifiers);
             drag.inside = true;
-            drag.tracking = {textArea().left - kTrackingMargin, h - kStripTop - kTrackingMargin,
+            drag.tracking = {textArea().left - kTrackingMargin, h - kStripTopLine - kTrackingMargin,
                              clientWidth() + kTrackingMargin, h - kStripBottom + kTrackingMargin};
             drag.fine.baseX = at.x;
             repaint();

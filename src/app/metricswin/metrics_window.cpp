@@ -5,6 +5,8 @@
 
 #include "app/metricswin/metrics_window.h"
 
+#include "app/metricswin/metrics_band.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -37,27 +39,8 @@ namespace {
 /// margins go above the ascent and half a margin below the descent.
 constexpr int32_t kMarginPercent = 20;
 
-// The band below the text area, in pixels up from the client's bottom.
-constexpr int32_t kStripTopLine = 71;
-constexpr int32_t kMarkerTop = 70;
-constexpr int32_t kMarkerHitTop = 72;
-constexpr int32_t kStripBottom = 54;
-constexpr int32_t kBandTopLine = 55;
-constexpr int32_t kNameBoxTop = 53;
-constexpr int32_t kNameRowTop = 51;
-constexpr int32_t kNameRuleAboveLabel = 51;
-constexpr int32_t kWidthRowTop = 30;
-constexpr int32_t kKernRowTop = 16;
-constexpr int32_t kCaptionIndent = 3;
-constexpr int32_t kValueLeft = 56;
-constexpr int32_t kValueRight = 86;
-constexpr int32_t kColumnRuleInset = 2;
+/// The first label column starts this far right of the columns' centred run.
 constexpr int32_t kColumnStart = 1;
-
-/// The width marker is drawn squeezed to this size, centred on the advance.
-constexpr int32_t kMarkerWidth = 7;
-constexpr int32_t kMarkerHeight = 15;
-constexpr int32_t kMarkerHalf = 3;
 
 /// A new window's client area.
 constexpr int32_t kStartWidth = 600;
@@ -258,7 +241,8 @@ int32_t MetricsWindow::unitsForPixels(int32_t pixels, bool fine) const {
 
 Point MetricsWindow::markerPoint(int32_t slot) const {
     const MetricsSlot& s = slots_[size_t(slot)];
-    return {fontXToPixel(s.position + s.width + s.kern), clientHeight() - kMarkerTop + 7};
+    return {fontXToPixel(s.position + s.width + s.kern),
+            clientHeight() - kMarkerTop + kMarkerHeight / 2};
 }
 
 Point MetricsWindow::nameBoxPoint(int32_t slot) const {
@@ -270,6 +254,9 @@ void MetricsWindow::resized() {
     if (!ready_ || window_->isMinimized()) return;
     client_ = window_->clientRect();
     window_->moveChild(kMetricsPaneId, client_);
+    // A drag measured on the old layout would end somewhere else on the new one.
+    imageDrag_ = {};
+    markerDrag_ = {};
     layOut();
     for (int32_t i = 0; i < kMetricsSlotCount; ++i) freeImage(i);
     // A slot that is no longer the last visible one may have a kern partner again.
