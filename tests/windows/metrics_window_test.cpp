@@ -41,6 +41,7 @@
 #include FT_FREETYPE_H
 #include <QApplication>
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 
 namespace vm {
@@ -289,6 +290,29 @@ TEST_F(MetricsWindowTest, KeysAndDragsSetWidthsAndKernsThatReachTheGeneratedFile
     EXPECT_EQ(kerning.x, kern - 10);
     FT_Done_Face(face);
     FT_Done_FreeType(library);
+}
+
+TEST_F(MetricsWindowTest, TheDesktopsKeysAndMouseReachTheWindow) {
+    const FontHandle font = MakeFont();
+    MetricsWindow& window = Open(font, {'A', 'B'});
+    QWidget* pane = QApplication::focusWidget();
+    ASSERT_NE(pane, nullptr);
+    QTest::keyClick(pane, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(Width(font, 'A'), 501);
+    // Ctrl+G is an accelerator of another window's command; here it reaches the window.
+    // Ctrl+G types the control character 7, as the desktop's keyboard gives it.
+    QTest::sendKeyEvent(QTest::Click, pane, Qt::Key_G, QString(QChar(7)), Qt::ControlModifier);
+    EXPECT_FALSE(window.showsGuides());
+    QApplication::processEvents();
+    const Point marker = window.markerPoint(1);
+    const QPoint from(marker.x, marker.y);
+    const QPoint to(marker.x + 30, marker.y);
+    QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(pane, to);
+    QTest::mouseRelease(pane, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ(Width(font, 'A'), 501 + UnitsFor(window, 30));
+    QTest::keyClick(pane, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(LookupKernPair(font->kernTable, 'A', 'B'), -10);
 }
 
 TEST_F(MetricsWindowTest, WidthsStayWithinTheirRangeAndKernsNeedAPartner) {
