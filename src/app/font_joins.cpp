@@ -13,6 +13,7 @@
 #include "app/fontwin/screen_strike.h"
 #include "app/fontwin/window_openers.h"
 #include "app/generate_fonts_dialog.h"
+#include "app/metricswin/metrics_window.h"
 #include "app/open_file.h"
 #include "app/startup.h"
 #include "docwin/char_clipboard.h"
@@ -121,6 +122,7 @@ void InstallFontJoins() {
         GenerateFonFile(font, sizes);
     };
     InstallBitmapWindowOpener();
+    InstallMetricsWindowOpener();
     if (App().desktop) InstallDocClipboard(&App().desktop->clipboard());
 }
 
@@ -152,6 +154,7 @@ void RemoveFontJoins() {
     OutlineJoins() = {};
     OtherWindows().outline = nullptr;
     OtherWindows().bitmap = nullptr;
+    OtherWindows().metrics = nullptr;
     InstallStrikeUseQuery(nullptr);
     InstallChangeAnnouncer(nullptr);
     InstallDocClipboard(nullptr);

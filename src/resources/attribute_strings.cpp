@@ -35,10 +35,19 @@ constexpr std::array<std::string_view, 4> kBitmapMenuTexts = {
     "Can't &Redo\t^Y",
 };
 
-/// The View menu's kerning-pair items while a bitmap window is active.
-constexpr std::array<std::string_view, 2> kPointSizeItems = {
+/// The View menu's kerning-pair items: in a bitmap window they step through the sizes, in a
+/// metrics window through the kerning pairs.
+constexpr std::array<std::string_view, 4> kPointSizeItems = {
     "Next point size\t^7",
     "Prev point size\t^6",
+    "Next kern pair\t^7",
+    "Prev kern pair\t^6",
+};
+
+constexpr std::array<std::string_view, 3> kMetricsWindowWords = {
+    " metrics",
+    "Width:",
+    "Kern:",
 };
 
 /// Items 1 to 24: the TrueType and PCL extras; 25 to 62: the OS/2 fields; 63 to 74: the names.
@@ -427,6 +436,7 @@ static_assert(kMoreAttributeHelp.size() == kMoreAttributeEntries.size() * kHelpL
 constexpr std::array kAttributeLists = {
     StringListSource{StringListId::LabelButtons, kLabelButtons},
     StringListSource{StringListId::CharSetNames, kCharSetNames},
+    StringListSource{StringListId::MetricsWindowWords, kMetricsWindowWords},
     StringListSource{StringListId::TitleWords, kTitleWords},
     StringListSource{StringListId::BitmapMenuTexts, kBitmapMenuTexts},
     StringListSource{StringListId::PointSizeItems, kPointSizeItems},

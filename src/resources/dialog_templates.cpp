@@ -27,6 +27,7 @@ const std::map<DialogTemplateId, DialogTemplate>& Templates() {
                  resources::GenerateFontsDialogTemplate,
                  resources::TraceToolDialogTemplate,
                  resources::BitmapDisplayDialogTemplate,
+                 resources::MetricsDisplayDialogTemplate,
                  resources::ChangeWeightDialogTemplate,
                  resources::ExpandStrokeDialogTemplate,
                  resources::LocationDialogTemplate,

@@ -65,6 +65,10 @@ inline constexpr DialogTemplateId kBitmapDisplayDialog = 380;
 inline constexpr ControlId kBitmapDisplayBackground = 10;
 inline constexpr ControlId kBitmapDisplayGuideline = 11;
 
+// The metrics window's Display Control dialog: the guide and advance lines.
+inline constexpr DialogTemplateId kMetricsDisplayDialog = 375;
+inline constexpr ControlId kMetricsDisplayGuideline = 11;
+
 // The Change Weight dialog.
 inline constexpr DialogTemplateId kChangeWeightDialog = 540;
 inline constexpr ControlId kWeightAmountField = 10;

@@ -43,10 +43,13 @@ enum class StringListId : int16_t {
     Messages = 111,
     /// The captions of message boxes.
     Captions = 112,
+    /// The metrics window's title word and the captions of its label columns: " metrics",
+    /// "Width:", "Kern:".
+    MetricsWindowWords = 113,
     /// Words of window titles and the bitmap window's info line: " from ", "offset ", "width ",
     /// " pt.".
     TitleWords = 116,
-    /// The bitmap window's Undo and Redo items, and the point-size items of its View menu.
+    /// The bitmap window's Undo and Redo items.
     BitmapMenuTexts = 117,
     PointSizeItems = 120,
     /// The words that the proof pages drawn on a printer show.

@@ -21,6 +21,7 @@ DialogTemplate MoreFontAttributesDialogTemplate();
 DialogTemplate GenerateFontsDialogTemplate();
 DialogTemplate TraceToolDialogTemplate();
 DialogTemplate BitmapDisplayDialogTemplate();
+DialogTemplate MetricsDisplayDialogTemplate();
 DialogTemplate ChangeWeightDialogTemplate();
 DialogTemplate ExpandStrokeDialogTemplate();
 DialogTemplate LocationDialogTemplate();
