@@ -301,4 +301,8 @@ void ExchangeHandleContents(MemHandle a, MemHandle b) {
 
 void SetMoveEveryAllocation(bool on) { heap::Heap().moveEveryAllocation = on; }
 
+void FailAllocationAfter(uint32_t count) { heap::Heap().allocationsUntilFailure = count; }
+
+bool AllocationFailurePending() { return heap::Heap().allocationsUntilFailure > 0; }
+
 }  // namespace vm

@@ -86,6 +86,13 @@ void ExchangeHandleContents(MemHandle a, MemHandle b);
 /// across an allocation points at stale memory (which the sanitizer build poisons).
 void SetMoveEveryAllocation(bool on);
 
+/// Test aid: the `count`-th block allocation from now (1 for the next one) fails once with
+/// Message::OutOfMemory, as if the system had refused the memory; 0 turns it off. A loop that
+/// raises `count` until an operation no longer trips it has failed each of its allocations.
+void FailAllocationAfter(uint32_t count);
+/// True while the failure set by FailAllocationAfter has not happened yet.
+bool AllocationFailurePending();
+
 // --- Typed access ---------------------------------------------------------------------------
 
 /// A handle whose data is a T (optionally followed by more data, or an array of T).

@@ -119,7 +119,9 @@ struct OverlapGroups {
     std::vector<std::vector<HeldPath>> groups;
 };
 
-void CollectClosedPaths(CharHandle ch, bool all, OverlapGroups& groups) {
+/// Copies the closed paths to work on; the indices of their originals, last first.
+std::vector<uint16_t> CollectClosedPaths(CharHandle ch, bool all, OverlapGroups& groups) {
+    std::vector<uint16_t> originals;
     for (int i = ch->elementCount - 1; i >= 0; --i) {
         const auto index = static_cast<uint16_t>(i);
         const MemHandle element = CharElement(ch, index);
@@ -128,8 +130,9 @@ void CollectClosedPaths(CharHandle ch, bool all, OverlapGroups& groups) {
         HeldPath copy(CopyElementClearSelection(element));
         if (!RemoveDuplicatePoints(copy.get())) continue;
         groups.contours.push_back(std::move(copy));
-        DeleteElement(ch, index);
+        originals.push_back(index);
     }
+    return originals;
 }
 
 /// Records how every pair nests; false when no pair overlaps partially.
@@ -193,13 +196,16 @@ void FormGroups(OverlapGroups& groups, const std::vector<int>& containsCount) {
     }
 }
 
-/// Takes the closed paths out of the character and groups them; the silent failure when no two
-/// of them overlap partially.
+/// Takes the closed paths out of the character and groups them; the silent failure, with the
+/// character as it was, when no two of them overlap partially.
 void BuildOverlapGroups(CharHandle ch, OverlapGroups& groups, int16_t divisor, bool all) {
-    CollectClosedPaths(ch, all, groups);
+    const std::vector<uint16_t> originals = CollectClosedPaths(ch, all, groups);
     std::vector<int> containsCount;
     if (!FindNesting(groups, divisor, containsCount)) Failure(Message::Silent);
     FormGroups(groups, containsCount);
+    // The originals leave the character only now: a character in which nothing overlaps keeps
+    // them, rather than depend on the undo snapshot (which needs memory) to get them back.
+    for (const uint16_t index : originals) DeleteElement(ch, index);
 }
 
 void MoveGroupToChar(std::vector<HeldPath>& group, CharHandle ch) {

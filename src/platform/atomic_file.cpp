@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,17 +21,70 @@ mode_t PermissionsFor(const std::filesystem::path& target) {
     return 0666 & ~mask;
 }
 
+/// A hidden name beside the target, which keeps the rename on one file system.
+std::string HiddenSibling(const std::filesystem::path& target, std::string_view suffix) {
+    return (target.parent_path() / ("." + target.filename().string() + "." + std::string(suffix)))
+        .string();
+}
+
+/// The folder where the file is made: unnamed files need a folder, even for a bare name.
+std::filesystem::path FolderOf(const std::filesystem::path& target) {
+    return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+}
+
+/// Where an unnamed file is reached by name, so that it can be linked into its folder.
+constexpr const char* kOwnDescriptors = "/proc/self/fd/";
+/// Names tried for the moment between linking and renaming before giving up.
+constexpr int kLinkAttempts = 100;
+
+/// An unnamed file in the target's folder, or -1 where the system or the file system has none.
+/// A program killed while it writes one leaves nothing behind.
+int OpenUnnamedFile(const std::filesystem::path& target) {
+    if (::access(kOwnDescriptors, X_OK) != 0) return -1;
+    return ::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+}
+
+/// Links the unnamed file into the folder under a fresh hidden name; empty when it cannot. Each
+/// name is made before the link, so that nothing can fail between linking and returning.
+std::filesystem::path NameUnnamedFile(int descriptor, const std::filesystem::path& target) {
+    static uint32_t serial = 0;
+    const std::string source = kOwnDescriptors + std::to_string(descriptor);
+    for (int attempt = 0; attempt < kLinkAttempts; ++attempt) {
+        std::filesystem::path name =
+            HiddenSibling(target, std::to_string(::getpid()) + "-" + std::to_string(++serial));
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return name;
+        if (errno != EEXIST) break;
+    }
+    return {};
+}
+
+/// A named temporary file made by mkstemp, for file systems without unnamed files.
+int OpenNamedTemporary(const std::filesystem::path& target, std::filesystem::path& name) {
+    const std::string pattern = HiddenSibling(target, "XXXXXX");
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const int descriptor = ::mkstemp(buffer.data());
+    if (descriptor < 0) return descriptor;
+    try {
+        name = buffer.data();
+    } catch (...) {
+        // Without its name the file could not be removed later.
+        ::unlink(buffer.data());
+        ::close(descriptor);
+        throw;
+    }
+    return descriptor;
+}
+
 }  // namespace
 
 AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target)) {
-    // A hidden name beside the target keeps the rename on one file system.
-    std::string pattern =
-        (target_.parent_path() / ("." + target_.filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int descriptor = ::mkstemp(name.data());
+    // The file stays unnamed until commit() where it can, so that only a crash in the instant
+    // between naming and renaming leaves a temporary behind.
+    int descriptor = OpenUnnamedFile(target_);
+    if (descriptor < 0) descriptor = OpenNamedTemporary(target_, temporary_);
     if (descriptor < 0) return;
-    temporary_ = name.data();
     ::fchmod(descriptor, PermissionsFor(target_));
     file_ = ::fdopen(descriptor, "wb");
     if (!file_) {
@@ -62,6 +116,10 @@ bool AtomicFile::write(std::string_view text) {
 bool AtomicFile::commit() {
     if (!ok_ || committed_) return false;
     bool written = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
+    if (written && temporary_.empty()) {
+        temporary_ = NameUnnamedFile(::fileno(file_), target_);
+        written = !temporary_.empty();
+    }
     written = (std::fclose(file_) == 0) && written;
     file_ = nullptr;
     if (!written || ::rename(temporary_.c_str(), target_.c_str()) != 0) {

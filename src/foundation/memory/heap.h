@@ -75,6 +75,7 @@ struct HeapState {
     uint64_t allocatedBytes = 0;  // physical sizes of the blocks in use
     uint64_t freedBytes = 0;      // physical sizes of free blocks below the zones' top regions
     bool moveEveryAllocation = false;
+    uint32_t allocationsUntilFailure = 0;  // test aid; 0 is off
 };
 
 // Every handle is reached through the functions below, so their common paths are inline.
