@@ -104,11 +104,14 @@ CharHandle GetCharByCode(FontHandle font, uint16_t code) {
     if (slot == kGuidelineCode) {
         found = CharHandle(font->guidelineChar);
     } else if (slot < font->slotCount) {
-        for (MemHandle at = SlotHead(font, slot); at; at = CharHandle(at)->next) {
-            if (CharHandle(at)->code == code) {
+        // Nothing in the walk allocates, so each character is reached once.
+        for (MemHandle at = SlotHead(font, slot); at;) {
+            const Character* character = CharHandle(at).get();
+            if (character->code == code) {
                 found = CharHandle(at);
                 break;
             }
+            at = character->next;
         }
     }
     if (found) ++found->useCount;

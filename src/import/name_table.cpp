@@ -20,6 +20,11 @@ constexpr int kTableStackError = 12;
 
 int CompareKeys(std::string_view a, std::string_view b) { return a.compare(b); }
 
+/// The key that follows a node's head, which must have been reached just now.
+std::string_view KeyOf(const NameTreeNode* head) {
+    return reinterpret_cast<const char*>(head) + kNameTreeNodeSize;
+}
+
 MemHandle NewNode(std::string_view name, int16_t value) {
     const auto size = static_cast<uint32_t>(kNameTreeNodeSize + name.size() + 1);
     const MemHandle node = NewHandleClear(size);
@@ -82,14 +87,15 @@ MemHandle RebalanceRight(MemHandle root) {
 
 Inserted Insert(MemHandle root, MemHandle node, std::string_view key, MemHandle& existing) {
     if (!root) return {node, true};
-    const int order = CompareKeys(key, NodeKey(root));
+    const NodeHandle r(root);
+    const NameTreeNode* head = r.get();
+    const int order = CompareKeys(key, KeyOf(head));
     if (order == 0) {
         existing = root;
         return {root, false};
     }
-    const NodeHandle r(root);
     if (order < 0) {
-        const Inserted below = Insert(r->left, node, key, existing);
+        const Inserted below = Insert(head->left, node, key, existing);
         r->left = below.root;
         if (!below.grown) return {root, false};
         if (r->balance == kRightHigher) {
@@ -102,7 +108,7 @@ Inserted Insert(MemHandle root, MemHandle node, std::string_view key, MemHandle&
         }
         return {RebalanceLeft(root), false};
     }
-    const Inserted below = Insert(r->right, node, key, existing);
+    const Inserted below = Insert(head->right, node, key, existing);
     r->right = below.root;
     if (!below.grown) return {root, false};
     if (r->balance == kLeftHigher) {
@@ -165,11 +171,13 @@ NameTable::Added NameTable::add(std::string_view name, int16_t value) {
 }
 
 int32_t NameTable::lookup(std::string_view name) const {
+    // Nothing here allocates, so each node is reached once and read in place.
     MemHandle node = root_;
     while (node) {
-        const int order = CompareKeys(name, NodeKey(node));
-        if (order == 0) return NodeHandle(node)->value;
-        node = order < 0 ? NodeHandle(node)->left : NodeHandle(node)->right;
+        const NameTreeNode* head = NodeHandle(node).get();
+        const int order = CompareKeys(name, KeyOf(head));
+        if (order == 0) return head->value;
+        node = order < 0 ? head->left : head->right;
     }
     return kNameAbsent;
 }

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "foundation/handle.h"
 #include "foundation/memory/zone_bytes.h"
@@ -80,10 +81,12 @@ struct HeapState {
 
 // Every handle is reached through the functions below, so their common paths are inline.
 
-inline HeapState& Heap() {
-    static HeapState* state = new HeapState;  // never destroyed, like the memory it describes
-    return *state;
-}
+/// Constant-initialised and trivially destructible, so that reaching it costs no guard check and
+/// it outlives every handle, like the memory it describes.
+inline constinit HeapState gHeapState{};
+static_assert(std::is_trivially_destructible_v<HeapState>);
+
+inline HeapState& Heap() { return gHeapState; }
 
 /// The work of EnsureInitialised the first time.
 void InitialiseHeap();
