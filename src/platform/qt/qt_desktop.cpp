@@ -1,6 +1,7 @@
 #include "platform/qt/qt_desktop.h"
 
 #include <QApplication>
+#include <QInputDevice>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSysInfo>
@@ -17,6 +18,7 @@
 #include "platform/qt/qt_host.h"
 #include "platform/qt/qt_popup.h"
 #include "platform/qt/qt_text_renderer.h"
+#include "platform/tablet.h"
 
 namespace vm {
 namespace {
@@ -28,6 +30,7 @@ class QtDesktop : public Desktop {
 public:
     QtDesktop(int& argc, char** argv) : application_(argc, argv) {
         QApplication::setApplicationName(QStringLiteral("vellumetrica"));
+        DeliverEveryPointerMove();
         previousHost_ = InstallHost(&host_);
         previousDialogs_ = InstallDialogBackend(&dialogs_);
         previousFileDialogs_ = InstallFileDialogBackend(&fileDialogs_);
@@ -130,6 +133,17 @@ private:
 };
 
 }  // namespace
+
+void DeliverEveryPointerMove() {
+    // Freehand strokes are sampled from every move: none may be merged into the next.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+    QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, false);
+    for (const QInputDevice* device : QInputDevice::devices())
+        if (device->type() == QInputDevice::DeviceType::Stylus ||
+            device->type() == QInputDevice::DeviceType::Airbrush ||
+            device->type() == QInputDevice::DeviceType::Puck)
+            SetTabletPresent(true);
+}
 
 std::unique_ptr<Desktop> CreateQtDesktop(int& argc, char** argv) {
     return std::make_unique<QtDesktop>(argc, argv);
