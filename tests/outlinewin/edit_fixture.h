@@ -44,6 +44,7 @@ public:
 class CountingWindow : public EditWindow {
 public:
     void redrawAroundPoint(MemHandle, int16_t, ChangeFlags) override { ++redraws; }
+    DocWindow* sender() override { return nullptr; }
     int redraws = 0;
 };
 
@@ -73,6 +74,8 @@ protected:
                 .plane = plane,
                 .foreground = foreground,
                 .background = background,
+                .drawingPlane =
+                    plane == background ? DrawingPlane::Background : DrawingPlane::Foreground,
                 .current = current,
                 .scale = scale,
                 .window = &window};

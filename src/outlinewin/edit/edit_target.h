@@ -5,8 +5,8 @@
 // The commands do not know the window's record. The window fills an EditTarget for each command:
 // its font and planes, the plane that editing acts on, its current element and point (which the
 // command may change, so the window passes its own fields by reference), its view scale and
-// canvas, and an EditWindow that repaints around a point. The selection itself lives in the element
-// and point flags of the plane.
+// canvas, and an EditWindow that repaints around a point and answers for the window in
+// announcements. The selection itself lives in the element and point flags of the plane.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,14 @@
 #include "render/render_state.h"
 
 namespace vm {
+
+/// Which plane of the window is drawn on.
+enum class DrawingPlane : int16_t {
+    Foreground = 1,
+    Background = 2,
+    Guidelines = 3,
+    Hints = 4,
+};
 
 /// The window's current item: the element of the last hit or selection, and in it the index of
 /// a path point, or for an image or part the corner of its frame that was hit (-1 for its body).
@@ -33,6 +41,8 @@ public:
     /// Repaints the surroundings of point `point` of `element` in the window's active plane at
     /// once and announces the plane to the other windows, passing over this one.
     virtual void redrawAroundPoint(MemHandle element, int16_t point, ChangeFlags flags) = 0;
+    /// The window as the sender of announcements (null when there is no window).
+    virtual DocWindow* sender() = 0;
 };
 
 struct EditTarget {
@@ -41,12 +51,13 @@ struct EditTarget {
     CharHandle plane;
     CharHandle foreground;
     CharHandle background;
+    DrawingPlane drawingPlane = DrawingPlane::Foreground;
     /// The window's own current item, changed in place.
     CurrentItem& current;
     ScaleFraction scale;
     /// The drawable area in font units.
     FontRect canvas{-8000, -8000, 8000, 8000};
-    /// Null when nothing is to be repainted around points (the engine tests).
+    /// Null in tests: nothing is repainted, and announcements name no sender.
     EditWindow* window = nullptr;
 };
 
