@@ -21,6 +21,7 @@
 #include "outlinewin/outline_selection.h"
 #include "outlinewin/outline_tracking.h"
 #include "outlinewin/outline_window.h"
+#include "platform/draw/device_context.h"
 #include "platform/key_state.h"
 #include "platform/tablet.h"
 #include "render/ratio.h"
@@ -97,7 +98,8 @@ void DrawStrokePreview(FontPoint a, FontPoint b, bool draw, int16_t w1, int16_t 
     const IntPoint size = TransformToDevice(std::max(w1, w2), 0);
     const IntPoint zero = TransformToDevice(0, 0);
     const int32_t device = std::max(1, std::abs(size.x - zero.x));
-    const Pen old = dc->setPen(Pen::solid(kBlack, device));
+    const Pen old = dc->pen();
+    dc->setPen(Pen::solid(kBlack, device));
     const Mix mix = dc->setMix(draw ? Mix::CopyPen : Mix::White);
     const Point origin = dc->setOrigin({0, 0});
     dc->moveTo({p1.x, p1.y});
