@@ -128,10 +128,8 @@ void FreehandSample(OutlineWindow& window, Stroke& s) {
     const FontPoint snapped = window.track.snapped;
     const auto x = std::clamp<int16_t>(snapped.x, -kCoordinateLimit, kCoordinateLimit);
     const auto y = std::clamp<int16_t>(snapped.y, -kCoordinateLimit, kCoordinateLimit);
-    const int16_t w =
-        ReadPenWidth(PenPressure(), IsKeyHeld(Key::Left), IsKeyHeld(Key::Right));
-    if (w == s.lastWidth && FontPoint{x, y} == window.track.anchorA && !s.samples.empty())
-        return;
+    const int16_t w = ReadPenWidth(PenPressure(), IsKeyHeld(Key::Left), IsKeyHeld(Key::Right));
+    if (w == s.lastWidth && FontPoint{x, y} == window.track.anchorA && !s.samples.empty()) return;
     if (window.keys().ctrl) {
         EraseLastSample(window, s, {x, y});
         return;
@@ -151,7 +149,7 @@ void PressFreehand(OutlineWindow& window, Stroke& s) {
     s.cap = static_cast<CapType>(Prefs().capType);
     s.join = static_cast<JoinType>(Prefs().joinType);
     s.params = LoadCurveFitParams(Prefs().curveTightness == 0 ? DataTableId::CurveFitFreehandLoose
-                                                               : DataTableId::CurveFitFreehand);
+                                                              : DataTableId::CurveFitFreehand);
     const ScaleFraction scale = window.view.scale;
     const Ratio ratio =
         ReduceRatio(static_cast<int16_t>(kSampleScale * scale.denominator), scale.numerator);
@@ -172,20 +170,19 @@ bool FinishStroke(OutlineWindow& window, Stroke& s, FontRect& added) {
     SaveCharUndo(plane, UndoKind::Freehand);
     try {
         const MemHandle path = AddNewElement(plane, ElementKind::OpenPath);
-        const bool widths = FitCurvesToSamples(path, s.params, s.samples, kSampleScale,
-                                               FitMode::Pressure);
+        const bool widths =
+            FitCurvesToSamples(path, s.params, s.samples, kSampleScale, FitMode::Pressure);
         AffineMatrix quarter;
         SetScaleMatrix(quarter, Fixed::FromRaw(kFixedOneRaw / kSampleScale),
                        Fixed::FromRaw(kFixedOneRaw / kSampleScale));
         TransformPathPoints(path, quarter);
         if (HasOption(PenOption::Calligraphic)) {
-            const auto width = static_cast<int16_t>(
-                HasOption(PenOption::Pressure) ? 0 : Prefs().caliPenWid);
+            const auto width =
+                static_cast<int16_t>(HasOption(PenOption::Pressure) ? 0 : Prefs().caliPenWid);
             CalligraphicStrokePath(path, width, PenAngle());
         } else if (widths) {
             Handle<ElementHead>(path)->flags.set(ElementFlag::Selected);
-            ExpandStrokeChar(plane, kExpandBothSidesClosed, Fixed(), s.cap, s.join,
-                             kStrokeJoinGap);
+            ExpandStrokeChar(plane, kExpandBothSidesClosed, Fixed(), s.cap, s.join, kStrokeJoinGap);
         }
         added = kEmptyFontRect;
         for (uint16_t e = 0; e < plane->elementCount; ++e)
@@ -211,7 +208,8 @@ void SetSimulatedPressure(int16_t steps) { Simulated() = steps; }
 
 int16_t ReadPenWidth(std::optional<double> pressure, bool leftHeld, bool rightHeld) {
     const bool usePressure = HasOption(PenOption::Pressure);
-    if (!usePressure) return HasOption(PenOption::Calligraphic) ? static_cast<int16_t>(Prefs().caliPenWid) : 0;
+    if (!usePressure)
+        return HasOption(PenOption::Calligraphic) ? static_cast<int16_t>(Prefs().caliPenWid) : 0;
     const int16_t m = kPressureSteps;
     int16_t p = 0;
     if (TabletPresent()) {
@@ -258,8 +256,8 @@ void FreehandMouse(OutlineWindow& window) {
         }
     } catch (...) {
         s = {};
-        AnnounceStroke(window, {-kCoordinateLimit, -kCoordinateLimit, kCoordinateLimit,
-                                kCoordinateLimit});
+        AnnounceStroke(window,
+                       {-kCoordinateLimit, -kCoordinateLimit, kCoordinateLimit, kCoordinateLimit});
         throw;
     }
 }

@@ -248,7 +248,8 @@ void AddHintMouse(OutlineWindow& window, int list) {
             d.erase = Mix::White;
             return;
         case MouseMessage::Move:
-            if (DragOwnedBy(window) && window.track.snapped != d.end) MoveLine(window.track.snapped);
+            if (DragOwnedBy(window) && window.track.snapped != d.end)
+                MoveLine(window.track.snapped);
             return;
         case MouseMessage::Release: {
             if (!DragOwnedBy(window)) return;

@@ -5,8 +5,8 @@
 
 #include "docwin/char_clipboard.h"
 #include "fontdb/undo.h"
-#include "foundation/failure.h"
 #include "foundation/dialog/file_dialogs.h"
+#include "foundation/failure.h"
 #include "foundation/fixed.h"
 #include "outlinewin/outline_window.h"
 #include "platform/key_state.h"
@@ -47,10 +47,10 @@ FontRect TemplateRect(int32_t width, int32_t height, bool pixelSize, ScaleFracti
     const int32_t roomY = -int32_t{canvas.top};
     if (pixelSize) {
         // The picture's pixels at the view scale, so that it shows at its own size now.
-        const int16_t w = ClampExtent(LongMulDiv(width - 1, scale.denominator, scale.numerator),
-                                      roomX);
-        const int16_t h = ClampExtent(LongMulDiv(height - 1, scale.denominator, scale.numerator),
-                                      roomY);
+        const int16_t w =
+            ClampExtent(LongMulDiv(width - 1, scale.denominator, scale.numerator), roomX);
+        const int16_t h =
+            ClampExtent(LongMulDiv(height - 1, scale.denominator, scale.numerator), roomY);
         return {0, static_cast<int16_t>(-h), w, 0};
     }
     const int32_t span = int32_t{ascent} + descent;
@@ -122,8 +122,7 @@ bool PasteClipboardTemplate(EditTarget& target, const TemplatePlacement& how) {
 // --- The window's side ----------------------------------------------------------------------
 
 TemplatePlacement OutlineWindow::templatePlacement() const {
-    return {.pixelSize = IsKeyHeld(Key::Shift),
-            .select = drawingPlane == DrawingPlane::Background};
+    return {.pixelSize = IsKeyHeld(Key::Shift), .select = drawingPlane == DrawingPlane::Background};
 }
 
 bool OutlineWindow::importBmp(const std::optional<std::filesystem::path>& path) {
@@ -133,8 +132,9 @@ bool OutlineWindow::importBmp(const std::optional<std::filesystem::path>& path) 
     else if (RunOpenFileDialog(chosen, FileFilterList::Bitmaps) != FileChoice::Chosen)
         return false;
     bool placed = false;
-    withEditTarget(
-        [&](EditTarget& target) { placed = ImportBmpTemplate(target, chosen, templatePlacement()); });
+    withEditTarget([&](EditTarget& target) {
+        placed = ImportBmpTemplate(target, chosen, templatePlacement());
+    });
     return placed;
 }
 
