@@ -29,6 +29,7 @@
 #include "outlinewin/outline_window.h"
 #include "output/artwork/ai_export.h"
 #include "output/fon/fon_writer.h"
+#include "output/proof/print_sample.h"
 #include "output/truetype/generate_truetype.h"
 #include "platform/cp1252.h"
 #include "platform/desktop.h"
@@ -134,6 +135,12 @@ void InstallOutlineWindowJoins() {
     joins.charInfo = CharInfoDialog;
     joins.hintingSetup = HintingControlDialog;
     joins.refreshCharCell = RefreshCharCell;
+    joins.print = PrintCommand;
+    joins.importKerning = [](FontHandle font) { ImportKerningCommand(font); };
+    // The bitmap window's opener is installed after this; it is looked up at each use.
+    joins.openBitmap = [](FontHandle font, uint16_t code) {
+        if (OtherWindows().bitmap) OtherWindows().bitmap(font, code);
+    };
     OtherWindows().outline = OpenOutlineWindow;
 }
 

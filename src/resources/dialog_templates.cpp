@@ -33,6 +33,7 @@ const std::map<DialogTemplateId, DialogTemplate>& Templates() {
                  resources::PictureLocationDialogTemplate,
                  resources::PointLocationDialogTemplate,
                  resources::CompositeInfoDialogTemplate,
+                 resources::PrintSampleDialogTemplate,
              }) {
             DialogTemplate dialog = make();
             all.emplace(dialog.id, std::move(dialog));

@@ -3,8 +3,8 @@
 // scripts/bench. A measuring aid, no part of the editor.
 //
 //     outline_bench FONT.PFB
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -20,7 +20,16 @@
 namespace vm {
 namespace {
 
-using BenchClock = std::chrono::steady_clock;
+/// The processor time of this thread, in milliseconds: on a busy machine the wall clock says
+/// more about the neighbours than about the command.
+double CpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
+
+/// Each figure is the best of this many runs.
+constexpr int kRuns = 3;
 
 /// How many times the larger font holds the characters of the smaller.
 constexpr uint16_t kGrowth = 4;
@@ -48,16 +57,19 @@ FontHandle OpenSized(const std::filesystem::path& path, bool grow, int& characte
     return font;
 }
 
-/// Milliseconds per character of `command` over the whole font.
+/// Processor milliseconds per character of `command` over the whole font, the best of kRuns.
 double TimePerCharacter(const std::filesystem::path& path, bool grow,
                         const std::function<void(FontHandle)>& command, int& characters) {
-    const FontHandle font = OpenSized(path, grow, characters);
-    const BenchClock::time_point start = BenchClock::now();
-    RunUnderFailureFrame([&] { command(font); }, [](const FailureError&) {});
-    const double elapsed =
-        std::chrono::duration<double, std::milli>(BenchClock::now() - start).count();
-    CloseFont(font);
-    return elapsed / characters;
+    double best = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        const FontHandle font = OpenSized(path, grow, characters);
+        const double start = CpuMilliseconds();
+        RunUnderFailureFrame([&] { command(font); }, [](const FailureError&) {});
+        const double elapsed = CpuMilliseconds() - start;
+        CloseFont(font);
+        if (run == 0 || elapsed < best) best = elapsed;
+    }
+    return best / characters;
 }
 
 }  // namespace
@@ -83,8 +95,10 @@ int main(int argc, char** argv) {
         int small = 0, large = 0;
         const double perSmall = TimePerCharacter(argv[1], false, command.run, small);
         const double perLarge = TimePerCharacter(argv[1], true, command.run, large);
-        std::printf("%s: %.3f ms per character over %d, %.3f ms over %d (ratio %.2f)\n",
-                    command.name, perSmall, small, perLarge, large, perLarge / perSmall);
+        std::printf(
+            "%s: %.3f ms of processor time per character over %d, %.3f ms over %d "
+            "(ratio %.2f)\n",
+            command.name, perSmall, small, perLarge, large, perLarge / perSmall);
     }
     return 0;
 }

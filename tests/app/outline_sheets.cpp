@@ -33,11 +33,11 @@ using testing::FlattenChar;
 using testing::Polygon;
 
 /// Pixels of a cell, and font units per pixel.
-constexpr int32_t kCell = 72;
-constexpr double kScale = 1.0 / 16;
+constexpr int32_t kCell = 110;
+constexpr double kScale = 1.0 / 10;
 /// Where the baseline lies in a cell, from its top.
-constexpr double kBaseline = 54;
-constexpr int32_t kColumns = 26;
+constexpr double kBaseline = 84;
+constexpr int32_t kColumns = 13;
 
 std::vector<uint16_t> Alphabet() {
     std::vector<uint16_t> codes;
@@ -86,23 +86,36 @@ private:
 /// Runs `command` over the alphabet of a fresh copy of the font and writes its sheet.
 void MakeSheet(const fs::path& font, const fs::path& file,
                const std::function<void(FontHandle, const std::vector<uint16_t>&)>& prepare,
-               const std::function<void(FontHandle)>& command) {
+               const std::function<void(FontHandle)>& command, bool showUnprepared = false) {
     const bool ok = RunUnderFailureFrame(
         [&] {
             const FontHandle f = ImportType1Font(font);
             const std::vector<uint16_t> codes = Alphabet();
-            if (prepare) prepare(f, codes);
             Sheet sheet(codes.size());
-            for (size_t i = 0; i < codes.size(); ++i) sheet.draw(i, false, Snapshot(f, codes[i]));
-            SetAllSelected(f, false);
-            for (const uint16_t code : codes) SetCodeSelected(f, true, code);
-            UpdateSelectionRange(f);
-            RunUnderFailureFrame([&] { command(f); },
-                                 [&](const FailureError& failure) {
-                                     std::printf("%s: the command ended with message %d\n",
-                                                 file.filename().c_str(),
-                                                 MessageNumber(failure.code()));
-                                 });
+            // A trace starts from letters taken away; the sheet shows what they were.
+            if (showUnprepared)
+                for (size_t i = 0; i < codes.size(); ++i)
+                    sheet.draw(i, false, Snapshot(f, codes[i]));
+            if (prepare) prepare(f, codes);
+            if (!showUnprepared)
+                for (size_t i = 0; i < codes.size(); ++i)
+                    sheet.draw(i, false, Snapshot(f, codes[i]));
+            // One letter at a time, so that a letter the command refuses ends only its own
+            // run and the sheet shows every other letter done.
+            std::string refused;
+            for (const uint16_t code : codes) {
+                SetAllSelected(f, false);
+                SetCodeSelected(f, true, code);
+                UpdateSelectionRange(f);
+                RunUnderFailureFrame([&] { command(f); },
+                                     [&](const FailureError& failure) {
+                                         refused += ' ' + std::string(1, char(code)) + '(' +
+                                                    std::to_string(MessageNumber(failure.code())) +
+                                                    ')';
+                                     });
+            }
+            std::printf("%s: %zu letters%s%s\n", file.filename().c_str(), codes.size(),
+                        refused.empty() ? "" : ", refused:", refused.c_str());
             for (size_t i = 0; i < codes.size(); ++i) sheet.draw(i, true, Snapshot(f, codes[i]));
             if (!sheet.write(file)) std::printf("cannot write %s\n", file.c_str());
             CloseFont(f);
@@ -200,7 +213,7 @@ int main(int argc, char** argv) {
     MakeSheet(regular, folder / "stroke-calligraphic.png", nullptr, [](FontHandle f) {
         ExpandStrokeSelection(f, {.calligraphic = true, .width = 40, .angle = Fixed::FromInt(45)});
     });
-    MakeSheet(regular, folder / "trace.png", RenderToBackground, TraceSelection);
+    MakeSheet(regular, folder / "trace.png", RenderToBackground, TraceSelection, true);
     MakeSheet(regular, folder / "direction-reversed.png", nullptr,
               [](FontHandle f) { CorrectSelectionDirection(f, true); });
 

@@ -23,6 +23,7 @@
 #include "foundation/wait_cursor.h"
 #include "import/bmp/bmp_reader.h"
 #include "import/kerning/kerning_import.h"
+#include "output/proof/print_sample.h"
 #include "platform/cp1252.h"
 #include "platform/desktop.h"
 #include "platform/draw/device_context.h"
@@ -356,6 +357,11 @@ void BitmapWindow::runCommand(MenuCommand pair) {
         case CommandId::Save:
             SaveFontFromWindow(font.raw());
             return;
+        case CommandId::Print: {
+            const HeldChar shown(font, code_);
+            PrintCommand(font, shown.get());
+            return;
+        }
         case CommandId::Undo:
             undo();
             return;
@@ -409,8 +415,8 @@ void BitmapWindow::runCommand(MenuCommand pair) {
 void BitmapWindow::enableMenus(MenuState& state) {
     const FontHandle font = fontHandle();
     for (const CommandId id :
-         {CommandId::Cut, CommandId::Copy, CommandId::Delete, CommandId::DisplayControl,
-          CommandId::ImportKerning, CommandId::ImportBmp})
+         {CommandId::Print, CommandId::Cut, CommandId::Copy, CommandId::Delete,
+          CommandId::DisplayControl, CommandId::ImportKerning, CommandId::ImportBmp})
         state.enable(id);
     state.enableWindowCommands();
     state.enable(CommandId::Save, font->flags.has(FontFlag::Modified));

@@ -38,6 +38,7 @@
 #include "outline/interpolate_dialog.h"
 #include "outline/trace_dialog.h"
 #include "outlinewin/transform_dialogs.h"
+#include "output/proof/print_sample.h"
 #include "platform/key_state.h"
 
 namespace vm {
@@ -273,6 +274,9 @@ void FontWindow::runCommand(MenuCommand pair) {
         case CommandId::GenerateFonts:
             GenerateFontsDialog(font);
             return;
+        case CommandId::Print:
+            PrintCommand(font, {});
+            return;
         case CommandId::Cut: {
             const WaitCursor wait;
             CutSelection(font);
@@ -376,6 +380,7 @@ void FontWindow::enableMenus(MenuState& state) {
     const bool titled = !IsUntitledFont(font);
     state.enable(CommandId::Revert, titled);
     state.enable(CommandId::GenerateFonts, titled);
+    state.enable(CommandId::Print);
     for (const CommandId id :
          {CommandId::Cut, CommandId::Copy, CommandId::Delete, CommandId::GetPart,
           CommandId::CharInfo, CommandId::CorrectPathDirection, CommandId::SetWidth,

@@ -27,5 +27,6 @@ DialogTemplate LocationDialogTemplate();
 DialogTemplate PictureLocationDialogTemplate();
 DialogTemplate PointLocationDialogTemplate();
 DialogTemplate CompositeInfoDialogTemplate();
+DialogTemplate PrintSampleDialogTemplate();
 
 }  // namespace vm::resources
