@@ -16,6 +16,7 @@
 #include "fontdb/character.h"
 #include "fontdb/geometry/element_iterator.h"
 #include "fontdb/guide_list.h"
+#include "fontdb/hint_table.h"
 #include "fontdb/native_file/native_file.h"
 #include "foundation/preferences.h"
 #include "import/type1/type1_import.h"
@@ -23,16 +24,20 @@
 #include "outlinewin/outline_drawing.h"
 #include "outlinewin/outline_view.h"
 #include "outlinewin/outline_window.h"
+#include "output/type1/generate_type1.h"
 #include "platform/desktop.h"
 #include "platform/draw/surface.h"
 #include "platform/key_state.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/recording_host.h"
+#include "platform/tablet.h"
 #include "resources/menu_resource.h"
 
 // Qt's keywords would spoil the font record's names: its headers come last.
 #include <QApplication>
 #include <QImage>
+#include <QPointingDevice>
+#include <QTabletEvent>
 #include <QWidget>
 
 namespace vm {
@@ -404,6 +409,156 @@ TEST_F(OutlineWindowTest, AControlPointDraggedBackOntoItsPointIsRetracted) {
     Drag(w, At(w, 0, -60), At(w, 1, 0));
     EXPECT_EQ(PathPoints(path)[0].out, PathPoints(path)[0].pos);
     ExpectPaneIsFresh(w);
+}
+
+/// Sends a pen event to the window's pane as the desktop would, at a pane point.
+void SendPen(OutlineWindow& w, QEvent::Type type, Point at, double pressure) {
+    // Kept for the whole run: Qt's events only borrow their device.
+    static const auto* pen = new QPointingDevice(
+        "pen", 1, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+        QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 1);
+    auto* widget = dynamic_cast<QWidget*>(w.pane());
+    ASSERT_NE(widget, nullptr);
+    const QPointF local(at.x, at.y);
+    const bool pressed = type != QEvent::TabletRelease;
+    const Qt::MouseButton button = type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton;
+    QTabletEvent event(type, pen, local, widget->mapToGlobal(local), pressure, 0, 0, 0, 0, 0,
+                       Qt::NoModifier, button, pressed ? Qt::LeftButton : Qt::NoButton);
+    QApplication::sendEvent(widget, &event);
+}
+
+/// The widest the outlines reach from the line y = `y` over the x range, in font units.
+int32_t ReachFrom(CharHandle plane, int16_t y, int16_t xFrom, int16_t xTo) {
+    int32_t reach = 0;
+    for (uint16_t e = 0; e < plane->elementCount; ++e) {
+        const MemHandle element = CharElement(plane, e);
+        if (!IsPathElement(element)) continue;
+        for (const PathPoint& p : PathPoints(element))
+            if (p.pos.x >= xFrom && p.pos.x <= xTo)
+                reach = std::max(reach, std::abs(int32_t{p.pos.y} - y));
+    }
+    return reach;
+}
+
+// A pen pressed ever harder draws a stroke that widens along its way, with one undo step; a
+// pen that only taps the pane adds nothing and leaves the undo as it was.
+TEST_F(OutlineWindowTest, PenPressureWidensTheFreehandStrokeAndATapAddsNothing) {
+    Prefs().pressureOn = 1;
+    Prefs().minVariPenWid = 2;
+    Prefs().maxVariPenWid = 100;
+    OutlineWindow& w = OpenA();
+    Choose(w, Tool::Freehand);
+
+    SendPen(w, QEvent::TabletPress, At(w, 100, -200), 0.5);
+    SendPen(w, QEvent::TabletRelease, At(w, 100, -200), 0.0);
+    EXPECT_EQ(w.foreground->elementCount, 0);
+    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::None);
+    EXPECT_TRUE(TabletPresent());
+
+    constexpr int kMoves = 20;
+    SendPen(w, QEvent::TabletPress, At(w, 0, -200), 0.05);
+    for (int i = 1; i <= kMoves; ++i)
+        SendPen(w, QEvent::TabletMove, At(w, static_cast<int16_t>(i * 20), -200),
+                0.05 + 0.95 * i / kMoves);
+    SendPen(w, QEvent::TabletRelease, At(w, 400, -200), 1.0);
+    ASSERT_GE(w.foreground->elementCount, 1);
+    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::Freehand);
+    const int32_t thin = ReachFrom(w.foreground, -200, 0, 100);
+    const int32_t thick = ReachFrom(w.foreground, -200, 300, 400);
+    EXPECT_LT(thin, 20) << "thick " << thick;
+    EXPECT_GT(thick, 30) << "thin " << thin;
+    ExpectPaneIsFresh(w);
+
+    UndoCharCmd(w.foreground);
+    EXPECT_EQ(w.foreground->elementCount, 0);
+    SetTabletPresent(false);
+    SetPenPressure(std::nullopt);
+}
+
+// Hints added by hand in hint mode are kept through an outline edit and its undo, are saved,
+// and reach the Type 1 font that is generated.
+TEST_F(OutlineWindowTest, AHandEditedHintSurvivesEditsUndoSaveAndType1) {
+    OutlineWindow& w = OpenA();
+    {
+        const MemHandle square = AddNewElement(w.foreground, ElementKind::ClosedPath);
+        for (const FontPoint p :
+             {FontPoint{0, 0}, FontPoint{0, -500}, FontPoint{400, -500}, FontPoint{400, 0}}) {
+            PathPoint point{};
+            point.type = PointType::Corner;
+            point.pos = point.in = point.out = p;
+            InsertPoint(square, PathPointCount(square), &point);
+        }
+        BroadcastCharChanged(font.raw(), w.foreground.raw(), kWholeCharArea, ChangeFlag::Outline);
+    }
+    w.drawingPlane = DrawingPlane::Hints;
+    w.applyDrawingPlane();
+    ASSERT_TRUE(w.hintMode);
+    Choose(w, Tool::Pen);
+    ASSERT_EQ(w.currentTool, Tool::AddVerticalHint);
+    Drag(w, At(w, 150, -250), At(w, 230, -250));
+    ExpectPaneIsFresh(w);
+    const auto handHint = [](FontHandle f, CharHandle ch) {
+        for (const StemHint& h : GetCharHints(f, ch, HintList::Vertical))
+            if (std::min(h.edge1, h.edge2) == 150 && std::max(h.edge1, h.edge2) == 230) return true;
+        return false;
+    };
+    ASSERT_TRUE(handHint(font, w.foreground));
+    EXPECT_TRUE(w.foreground->flags.has(CharFlag::HintsByHand));
+
+    w.drawingPlane = DrawingPlane::Foreground;
+    w.applyDrawingPlane();
+    Choose(w, Tool::Pointer);
+    Drag(w, At(w, 400, 0), At(w, 420, 0));
+    EXPECT_EQ(Points(w.foreground, 0)[3], (FontPoint{420, 0}));
+    EXPECT_TRUE(handHint(font, w.foreground));
+    UndoCharCmd(w.foreground);
+    BroadcastCharChanged(font.raw(), w.foreground.raw(), kWholeCharArea, ChangeFlag::Outline);
+    EXPECT_EQ(Points(w.foreground, 0)[3], (FontPoint{400, 0}));
+    EXPECT_TRUE(handHint(font, w.foreground));
+
+    const auto path = std::filesystem::temp_directory_path() / "hand hints.vlm";
+    SetFontPath(font, path.string());
+    SaveFont(font);
+    const LoadedFont loaded = LoadFontDatabase(path);
+    ASSERT_TRUE(loaded.font);
+    {
+        const HeldChar back(loaded.font, 'A');
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(back->flags.has(CharFlag::HintsByHand));
+        EXPECT_TRUE(handHint(loaded.font, back.get()));
+    }
+    CloseFont(loaded.font);
+
+    GeneratePostScriptFont(font, Type1FileForm::Pc);
+    const std::filesystem::path type1 = Type1FontFilePath(font, Type1FileForm::Pc);
+    ASSERT_TRUE(std::filesystem::exists(type1));
+    const FontHandle read = ImportType1Font(type1);
+    ASSERT_TRUE(read);
+    {
+        const HeldChar back(read, 'A');
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(handHint(read, back.get()));
+    }
+    CloseFont(read);
+    std::filesystem::remove(path);
+    std::filesystem::remove(type1);
+}
+
+// A picture on the clipboard, with no character there, pastes as a template of the background.
+TEST_F(OutlineWindowTest, AClipboardPicturePastesAsATemplate) {
+    OutlineWindow& w = OpenA();
+    Surface picture(PixelFormat::Argb32, 40, 60, RowAlignment::Word32, 0xFFFFFFFF);
+    for (int32_t y = 10; y < 50; ++y)
+        for (int32_t x = 10; x < 20; ++x) picture.setPixel(x, y, 0xFF000000);
+    ASSERT_TRUE(App().desktop->clipboard().setImage(picture));
+    ASSERT_TRUE(App().desktop->clipboard().hasImage());
+    const uint16_t before = w.background->elementCount;
+    w.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::Paste)));
+    ASSERT_EQ(w.background->elementCount, before + 1);
+    EXPECT_EQ(GetElementKind(CharElement(w.background, before)), ElementKind::Image);
+    EXPECT_EQ(w.foreground->elementCount, 0);
+    UndoCharCmd(w.background);
+    EXPECT_EQ(w.background->elementCount, before);
 }
 
 // A real glyph with its points shown, two guides and another glyph in the background renders;
