@@ -18,11 +18,14 @@
 #include "outlinewin/edit/edit_commands.h"
 #include "outlinewin/edit/element_order.h"
 #include "outlinewin/edit/get_info_command.h"
+#include "outlinewin/edit/outline_commands.h"
 #include "outlinewin/edit/path_commands.h"
 #include "outlinewin/edit/point_commands.h"
 #include "outlinewin/outline_selection.h"
 #include "outlinewin/outline_view.h"
 #include "outlinewin/outline_window.h"
+#include "outlinewin/template_import.h"
+#include "platform/clipboard.h"
 #include "platform/key_state.h"
 
 namespace vm {
@@ -69,7 +72,11 @@ void UpdateEditMenuState(OutlineWindow& window, MenuState& state) {
     const UndoOps ops = plane ? GetCharUndoOps(plane) : UndoOps{};
     state.setText(CommandId::Undo, UndoText(ops.undo, false));
     state.setText(CommandId::Redo, UndoText(ops.redo, true));
-    state.enable(CommandId::Paste, ClipboardHasCharBlock());
+    const Clipboard* clipboard = DocClipboard();
+    state.enable(CommandId::Paste,
+                 ClipboardHasCharBlock() || (clipboard != nullptr && clipboard->hasImage()));
+    if (window.background && CountImageElements(window.background) > 0)
+        state.enable(CommandId::TraceBackground);
     state.enable(CommandId::SelectAll);
     state.enable(CommandId::GetPart);
     state.enable(CommandId::FontAttributes, static_cast<bool>(OutlineJoins().fontAttributes));
@@ -131,6 +138,7 @@ void OutlineWindow::enableMenus(MenuState& state) {
         if (OutlineJoins().print) state.enable(CommandId::Print);
         if (OutlineJoins().importKerning) state.enable(CommandId::ImportKerning);
         state.enable(CommandId::ImportEps);
+        state.enable(CommandId::ImportBmp);
         if (IsFontModified(font)) state.enable(CommandId::Save);
         if (foreground && foreground->code < font->slotCount) {
             if (OutlineJoins().openMetrics) state.enable(CommandId::OpenMetrics);
@@ -197,9 +205,18 @@ void OutlineWindow::runEditCommand(CommandId id) {
             withEditTarget([](EditTarget& t) { CopyCmd(t); });
             break;
         case CommandId::Paste:
-            edit(PasteCmd);
-            // Pasted parts are hit tested by their bounds, which must be those of their source.
-            RefreshCharPartBounds(fontHandle(), activePlane);
+            // A picture on the clipboard pastes as a template when no character is there.
+            if (ClipboardHasCharBlock()) {
+                edit(PasteCmd);
+                // Pasted parts are hit tested by their bounds, which must be those of their source.
+                RefreshCharPartBounds(fontHandle(), activePlane);
+            } else {
+                withEditTarget(
+                    [&](EditTarget& t) { PasteClipboardTemplate(t, templatePlacement()); });
+            }
+            break;
+        case CommandId::TraceBackground:
+            edit(TraceBackgroundCmd);
             break;
         case CommandId::Delete:
             edit(DeleteCmd);
@@ -321,6 +338,9 @@ void OutlineWindow::runCommand(MenuCommand command) {
                 BroadcastCharChanged(font.raw(), foreground.raw(), kWholeCharArea,
                                      ChangeFlag::Outline);
             }
+            break;
+        case CommandId::ImportBmp:
+            importBmp(std::nullopt);
             break;
         case CommandId::GetPart:
             if (activePlane)

@@ -12,6 +12,7 @@
 #include "foundation/failure.h"
 #include "foundation/geometry.h"
 #include "foundation/preferences.h"
+#include "outlinewin/hint_tools.h"
 #include "outlinewin/outline_window.h"
 
 namespace vm {
@@ -476,6 +477,7 @@ void DrawOutlineWindow(OutlineWindow& window) {
                         UnpackPoint(GetCharBasepoint(window.activePlane)));
         dc->setMix(mix);
     }
+    if (window.hintMode) DrawHints(window);
 }
 
 // --- Images and parts -------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 #include "foundation/geometry.h"
 #include "foundation/preferences.h"
 #include "outlinewin/edit/glue_loose_ends.h"
+#include "outlinewin/freehand_tool.h"
+#include "outlinewin/hint_tools.h"
 #include "outlinewin/outline_drawing.h"
 #include "outlinewin/outline_selection.h"
 #include "outlinewin/outline_tracking.h"
@@ -279,8 +281,17 @@ void ToolMouse(OutlineWindow& window) {
         case Tool::WidthLine:
             DragWidthLine(window);
             break;
+        case Tool::Freehand:
+            FreehandMouse(window);
+            break;
+        case Tool::HintSelect:
+        case Tool::AddVerticalHint:
+        case Tool::AddHorizontalHint:
+        case Tool::ReverseHint:
+        case Tool::DeleteHint:
+            HintToolMouse(window);
+            break;
         default:
-            // Freehand and the hint tools join with their machinery.
             break;
     }
 }

@@ -19,6 +19,7 @@
 #include "foundation/preferences.h"
 #include "foundation/show_message.h"
 #include "import/eps/eps_import.h"
+#include "outlinewin/hint_tools.h"
 #include "outlinewin/outline_drawing.h"
 #include "outlinewin/outline_selection.h"
 #include "outlinewin/outline_tools.h"
@@ -378,7 +379,7 @@ void OutlineWindow::releasePlanes() {
 }
 
 void OutlineWindow::applyDrawingPlane() {
-    hintMode = drawingPlane == DrawingPlane::Hints;
+    SetHintMode(*this, drawingPlane == DrawingPlane::Hints);
     if (activePlane) DeselectAll(*this, activePlane, DeselectHow::BitsOnly);
     switch (drawingPlane) {
         case DrawingPlane::Background:
@@ -465,6 +466,10 @@ void OutlineWindow::fontChanged(MemHandle changed, FontChangeReason reason) {
 }
 
 bool OutlineWindow::dropFile(DropFileKind kind, const std::filesystem::path& path) {
+    if (kind == DropFileKind::Bmp) {
+        importBmp(path);
+        return true;
+    }
     if (kind != DropFileKind::Eps && kind != DropFileKind::Illustrator) return false;
     if (!foreground) return true;
     // Only artwork that came in marks the plane that took it.

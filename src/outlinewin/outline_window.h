@@ -27,6 +27,7 @@ class DeviceContext;
 class Desktop;
 class FrameWindow;
 class TextRenderer;
+struct TemplatePlacement;
 
 /// What the window needs of the application around it; the application fills it at start-up.
 /// Commands whose machinery is not joined stay greyed.
@@ -68,6 +69,10 @@ enum class Tool : int16_t {
     None = 12,
     Hand = 13,
     HintSelect = 14,
+    AddVerticalHint = 15,
+    AddHorizontalHint = 16,
+    ReverseHint = 17,
+    DeleteHint = 18,
     HintLast = 18,
 };
 /// Tools 14 to 18 stand in for tools 1 to 5 while the hint plane is drawn on.
@@ -208,6 +213,10 @@ public:
     DocWindow* sender() override { return this; }
     /// Runs an edit command on the window's planes and current item.
     void withEditTarget(const std::function<void(EditTarget&)>& command);
+    /// Import BMP: asks for a file when none is given; true when a template came in.
+    bool importBmp(const std::optional<std::filesystem::path>& path);
+    /// How a template pasted now is laid in: Shift and the drawing plane decide.
+    TemplatePlacement templatePlacement() const;
 
     // --- The shown character ---
     void switchChar(uint16_t code);

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSizeGrip>
 #include <QStyleHints>
+#include <QTabletEvent>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "platform/draw/surface.h"
 #include "platform/key_state.h"
 #include "platform/qt/qt_convert.h"
+#include "platform/tablet.h"
 
 namespace vm::qt {
 namespace {
@@ -128,6 +130,7 @@ protected:
     // Qt sends the second press of a double click as a press and then a double click; the
     // editor wants the double click in its place, so the press is recognised as one here.
     void mousePressEvent(QMouseEvent* event) override {
+        SetPenPressure(std::nullopt);
         const bool second = IsSecondClick(*event);
         if (second) {
             lastPressTime_ = 0;
@@ -151,9 +154,40 @@ protected:
         area_.deliver(id_, MouseUp{lastPoint_, *button, ModifiersOf(event->modifiers()), false});
     }
     void mouseMoveEvent(QMouseEvent* event) override {
+        SetPenPressure(std::nullopt);
         lastPoint_ = pointOf(*event);
         area_.deliver(
             id_, MouseMove{lastPoint_, HeldOf(event->buttons()), ModifiersOf(event->modifiers())});
+    }
+    // A pen's events carry its pressure. They are taken here, as the pointer events they are,
+    // so that Qt makes no mouse events of them: every pen move arrives once.
+    void tabletEvent(QTabletEvent* event) override {
+        SetPenPressure(event->pressure());
+        const Point at = pointOf(*event);
+        const Modifiers modifiers = ModifiersOf(event->modifiers());
+        switch (event->type()) {
+            case QEvent::TabletPress:
+                if (const std::optional<MouseButton> button = ButtonOf(event->button())) {
+                    held_.bits |= static_cast<uint8_t>(*button);
+                    lastPoint_ = at;
+                    area_.deliver(id_, MouseDown{lastPoint_, *button, modifiers, false});
+                }
+                break;
+            case QEvent::TabletMove:
+                lastPoint_ = at;
+                area_.deliver(id_, MouseMove{lastPoint_, HeldOf(event->buttons()), modifiers});
+                break;
+            case QEvent::TabletRelease:
+                if (const std::optional<MouseButton> button = ButtonOf(event->button())) {
+                    held_.bits &= static_cast<uint8_t>(~static_cast<uint8_t>(*button));
+                    lastPoint_ = at;
+                    area_.deliver(id_, MouseUp{lastPoint_, *button, modifiers, false});
+                }
+                break;
+            default:
+                break;
+        }
+        event->accept();
     }
     void keyPressEvent(QKeyEvent* event) override {
         const Key key = KeyOf(*event);
@@ -182,7 +216,7 @@ private:
                event.timestamp() - lastPressTime_ <= interval &&
                (event.position().toPoint() - lastPressAt_).manhattanLength() <= distance;
     }
-    Point pointOf(const QMouseEvent& event) const {
+    Point pointOf(const QSinglePointEvent& event) const {
         const double scale = EngineScale(*this);
         return {static_cast<int32_t>(std::floor(event.position().x() / scale)),
                 static_cast<int32_t>(std::floor(event.position().y() / scale))};

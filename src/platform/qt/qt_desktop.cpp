@@ -1,6 +1,7 @@
 #include "platform/qt/qt_desktop.h"
 
 #include <QApplication>
+#include <QInputDevice>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSysInfo>
@@ -18,6 +19,7 @@
 #include "platform/qt/qt_popup.h"
 #include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_text_renderer.h"
+#include "platform/tablet.h"
 
 namespace vm {
 namespace {
@@ -29,6 +31,7 @@ class QtDesktop : public Desktop {
 public:
     QtDesktop(int& argc, char** argv) : application_(argc, argv) {
         QApplication::setApplicationName(QStringLiteral("vellumetrica"));
+        DeliverEveryPointerMove();
         previousHost_ = InstallHost(&host_);
         previousDialogs_ = InstallDialogBackend(&dialogs_);
         previousFileDialogs_ = InstallFileDialogBackend(&fileDialogs_);
@@ -135,6 +138,17 @@ private:
 };
 
 }  // namespace
+
+void DeliverEveryPointerMove() {
+    // Freehand strokes are sampled from every move: none may be merged into the next.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+    QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, false);
+    for (const QInputDevice* device : QInputDevice::devices())
+        if (device->type() == QInputDevice::DeviceType::Stylus ||
+            device->type() == QInputDevice::DeviceType::Airbrush ||
+            device->type() == QInputDevice::DeviceType::Puck)
+            SetTabletPresent(true);
+}
 
 std::unique_ptr<Desktop> CreateQtDesktop(int& argc, char** argv) {
     return std::make_unique<QtDesktop>(argc, argv);

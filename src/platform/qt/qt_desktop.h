@@ -12,4 +12,8 @@ namespace vm {
 /// desktop's message boxes, progress dialog, cursors and key poll as the host.
 std::unique_ptr<Desktop> CreateQtDesktop(int& argc, char** argv);
 
+/// Has Qt deliver every pointer move as it comes, unmerged, and notes a pen that the desktop
+/// lists. The desktop does this as it starts.
+void DeliverEveryPointerMove();
+
 }  // namespace vm
