@@ -2,6 +2,8 @@
 // follow the screen, and the command line.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "app/open_file.h"
@@ -15,9 +17,9 @@ namespace fs = std::filesystem;
 class KerningFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ =
-            fs::temp_directory_path() /
-            ("vm kerning é " + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        folder_ = fs::temp_directory_path() /
+                  ("vm kerning é " + std::to_string(::getpid()) + " " +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }

@@ -16,6 +16,8 @@
 #include "foundation/failure.h"
 #include "foundation/handle.h"
 #include "hinting/stem_finder.h"
+#include "import/bmp/bmp_reader.h"
+#include "output/truetype/generate_truetype.h"
 #include "output/type1/generate_type1.h"
 #include "platform/host.h"
 #include "platform/recording_host.h"
@@ -87,7 +89,7 @@ Workspace& TheWorkspace() {
 void OpenSaveGenerate(const fs::path& input) {
     const std::string in = input.string();
     const std::string out = (TheWorkspace().folder / "out.vlm").string();
-    const std::vector<std::string_view> arguments{in, out, "save", "pfb"};
+    const std::vector<std::string_view> arguments{in, out, "save", "pfb", "ttf"};
     RunFontDriver(arguments);
 }
 
@@ -118,6 +120,51 @@ void PasteClipboardBlock(std::span<const uint8_t> body) {
         },
         [](const FailureError&) {});
     CloseFont(loaded.font);
+}
+
+/// Artwork imported into the small font's "A", which is then saved and generated.
+void ImportArtwork(const fs::path& artwork) {
+    const std::string in = TheWorkspace().sampleNative.string();
+    const std::string out = (TheWorkspace().folder / "out.vlm").string();
+    const std::string step = "eps=65:" + artwork.string();
+    const std::vector<std::string_view> arguments{in, out, step, "save", "pfb"};
+    RunFontDriver(arguments);
+}
+
+void ReadBitmap(std::span<const uint8_t> body) {
+    RunUnderFailureFrame([&] { BitmapToTemplate(ReadBmp(body)); }, [](const FailureError&) {});
+}
+
+/// A 2 by 2 picture of 24 bits: a black diagonal on white, stored bottom-up.
+std::vector<uint8_t> SmallBitmapFile() {
+    constexpr uint32_t kHeaders = 14 + 40;
+    constexpr uint32_t kRowBytes = 8;  // two pixels of three bytes, padded to four
+    std::vector<uint8_t> file;
+    const auto u16 = [&](uint32_t v) {
+        for (int i = 0; i < 2; ++i) file.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    const auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    file = {'B', 'M'};
+    u32(kHeaders + 2 * kRowBytes);
+    u32(0);
+    u32(kHeaders);
+    u32(40);
+    u32(2);
+    u32(2);
+    u16(1);
+    u16(24);
+    u32(0);
+    u32(2 * kRowBytes);
+    u32(2835);
+    u32(2835);
+    u32(0);
+    u32(0);
+    for (const std::vector<uint8_t>& row : {std::vector<uint8_t>{0, 0, 0, 255, 255, 255, 0, 0},
+                                            std::vector<uint8_t>{255, 255, 255, 0, 0, 0, 0, 0}})
+        file.insert(file.end(), row.begin(), row.end());
+    return file;
 }
 
 fs::path InputPath(std::string_view extension) {
@@ -155,6 +202,16 @@ void FuzzOneInput(std::span<const uint8_t> input) {
         case FuzzedFile::ClipboardBlock:
             PasteClipboardBlock(body);
             break;
+        case FuzzedFile::TrueType:
+            openAs(".ttf");
+            break;
+        case FuzzedFile::Eps:
+            WriteFile(InputPath(".eps"), body);
+            ImportArtwork(InputPath(".eps"));
+            break;
+        case FuzzedFile::Bmp:
+            ReadBitmap(body);
+            break;
         case FuzzedFile::Count:
             break;
     }
@@ -186,7 +243,17 @@ void WriteFuzzSeeds(const fs::path& folder) {
     }
     seed(FuzzedFile::ClipboardBlock, "clipboard.seed", BuildClipboardBlock(chars));
     for (CharHandle ch : chars) ReleaseChar(font, ch);
+    seed(FuzzedFile::TrueType, "truetype.seed", [&] {
+        const SfntImage image = BuildTrueTypeImage(font, 0);
+        return std::vector<uint8_t>(image.bytes().begin(), image.bytes().end());
+    }());
     CloseFont(font);
+
+    const std::string_view artwork =
+        "%!PS-Adobe-2.0 EPSF-1.2\n%%Creator: Tavelkin\n%%EndProlog\n"
+        "newpath 100 100 moveto 200 0 rlineto 0 200 rlineto -200 0 rlineto closepath fill\n";
+    seed(FuzzedFile::Eps, "artwork.seed", {artwork.begin(), artwork.end()});
+    seed(FuzzedFile::Bmp, "bitmap.seed", SmallBitmapFile());
 }
 
 }  // namespace vm::fuzzing

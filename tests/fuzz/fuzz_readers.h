@@ -19,6 +19,11 @@ enum class FuzzedFile : uint8_t {
     Pfm,
     /// A private clipboard block of characters, pasted into a small font.
     ClipboardBlock,
+    TrueType,
+    /// Artwork imported into one character of a small font.
+    Eps,
+    /// A Windows bitmap read and reduced to a template.
+    Bmp,
     Count,
 };
 
