@@ -542,276 +542,274 @@ TEST_F(OutlineWindowTest, DroppedArtworkMarksTheForegroundOnlyWhenItCameIn) {
     }
     EXPECT_FALSE(w.dropFile(DropFileKind::Pfm, folder / "kerning.pfm"));
     std::filesystem::remove_all(folder);
+}
 
-    /// Sends a pen event to the window's pane as the desktop would, at a pane point.
-    void SendPen(OutlineWindow & w, QEvent::Type type, Point at, double pressure) {
-        // Kept for the whole run: Qt's events only borrow their device.
-        static const auto* pen = new QPointingDevice(
-            "pen", 1, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
-            QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 1);
-        auto* widget = dynamic_cast<QWidget*>(w.pane());
-        ASSERT_NE(widget, nullptr);
-        const QPointF local(at.x, at.y);
-        const bool pressed = type != QEvent::TabletRelease;
-        const Qt::MouseButton button = type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton;
-        QTabletEvent event(type, pen, local, widget->mapToGlobal(local), pressure, 0, 0, 0, 0, 0,
-                           Qt::NoModifier, button, pressed ? Qt::LeftButton : Qt::NoButton);
-        QApplication::sendEvent(widget, &event);
+/// Sends a pen event to the window's pane as the desktop would, at a pane point.
+void SendPen(OutlineWindow& w, QEvent::Type type, Point at, double pressure) {
+    // Kept for the whole run: Qt's events only borrow their device.
+    static const auto* pen = new QPointingDevice(
+        "pen", 1, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+        QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 1);
+    auto* widget = dynamic_cast<QWidget*>(w.pane());
+    ASSERT_NE(widget, nullptr);
+    const QPointF local(at.x, at.y);
+    const bool pressed = type != QEvent::TabletRelease;
+    const Qt::MouseButton button = type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton;
+    QTabletEvent event(type, pen, local, widget->mapToGlobal(local), pressure, 0, 0, 0, 0, 0,
+                       Qt::NoModifier, button, pressed ? Qt::LeftButton : Qt::NoButton);
+    QApplication::sendEvent(widget, &event);
+}
+
+/// The widest the outlines reach from the line y = `y` over the x range, in font units.
+int32_t ReachFrom(CharHandle plane, int16_t y, int16_t xFrom, int16_t xTo) {
+    int32_t reach = 0;
+    for (uint16_t e = 0; e < plane->elementCount; ++e) {
+        const MemHandle element = CharElement(plane, e);
+        if (!IsPathElement(element)) continue;
+        for (const PathPoint& p : PathPoints(element))
+            if (p.pos.x >= xFrom && p.pos.x <= xTo)
+                reach = std::max(reach, std::abs(int32_t{p.pos.y} - y));
     }
+    return reach;
+}
 
-    /// The widest the outlines reach from the line y = `y` over the x range, in font units.
-    int32_t ReachFrom(CharHandle plane, int16_t y, int16_t xFrom, int16_t xTo) {
-        int32_t reach = 0;
-        for (uint16_t e = 0; e < plane->elementCount; ++e) {
-            const MemHandle element = CharElement(plane, e);
-            if (!IsPathElement(element)) continue;
-            for (const PathPoint& p : PathPoints(element))
-                if (p.pos.x >= xFrom && p.pos.x <= xTo)
-                    reach = std::max(reach, std::abs(int32_t{p.pos.y} - y));
+// A pen pressed ever harder draws a stroke that widens along its way, with one undo step; a
+// pen that only taps the pane adds nothing and leaves the undo as it was.
+TEST_F(OutlineWindowTest, PenPressureWidensTheFreehandStrokeAndATapAddsNothing) {
+    Prefs().pressureOn = 1;
+    Prefs().minVariPenWid = 2;
+    Prefs().maxVariPenWid = 100;
+    OutlineWindow& w = OpenA();
+    Choose(w, Tool::Freehand);
+
+    SendPen(w, QEvent::TabletPress, At(w, 100, -200), 0.5);
+    SendPen(w, QEvent::TabletRelease, At(w, 100, -200), 0.0);
+    EXPECT_EQ(w.foreground->elementCount, 0);
+    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::None);
+    EXPECT_TRUE(TabletPresent());
+
+    constexpr int kMoves = 20;
+    SendPen(w, QEvent::TabletPress, At(w, 0, -200), 0.05);
+    for (int i = 1; i <= kMoves; ++i)
+        SendPen(w, QEvent::TabletMove, At(w, static_cast<int16_t>(i * 20), -200),
+                0.05 + 0.95 * i / kMoves);
+    SendPen(w, QEvent::TabletRelease, At(w, 400, -200), 1.0);
+    ASSERT_GE(w.foreground->elementCount, 1);
+    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::Freehand);
+    const int32_t thin = ReachFrom(w.foreground, -200, 0, 100);
+    const int32_t thick = ReachFrom(w.foreground, -200, 300, 400);
+    EXPECT_LT(thin, 20) << "thick " << thick;
+    EXPECT_GT(thick, 30) << "thin " << thin;
+    ExpectPaneIsFresh(w);
+
+    UndoCharCmd(w.foreground);
+    EXPECT_EQ(w.foreground->elementCount, 0);
+    SetTabletPresent(false);
+    SetPenPressure(std::nullopt);
+}
+
+// Hints added by hand in hint mode are kept through an outline edit and its undo, are saved,
+// and reach the Type 1 font that is generated.
+TEST_F(OutlineWindowTest, AHandEditedHintSurvivesEditsUndoSaveAndType1) {
+    OutlineWindow& w = OpenA();
+    {
+        const MemHandle square = AddNewElement(w.foreground, ElementKind::ClosedPath);
+        for (const FontPoint p :
+             {FontPoint{0, 0}, FontPoint{0, -500}, FontPoint{400, -500}, FontPoint{400, 0}}) {
+            PathPoint point{};
+            point.type = PointType::Corner;
+            point.pos = point.in = point.out = p;
+            InsertPoint(square, PathPointCount(square), &point);
         }
-        return reach;
-    }
-
-    // A pen pressed ever harder draws a stroke that widens along its way, with one undo step; a
-    // pen that only taps the pane adds nothing and leaves the undo as it was.
-    TEST_F(OutlineWindowTest, PenPressureWidensTheFreehandStrokeAndATapAddsNothing) {
-        Prefs().pressureOn = 1;
-        Prefs().minVariPenWid = 2;
-        Prefs().maxVariPenWid = 100;
-        OutlineWindow& w = OpenA();
-        Choose(w, Tool::Freehand);
-
-        SendPen(w, QEvent::TabletPress, At(w, 100, -200), 0.5);
-        SendPen(w, QEvent::TabletRelease, At(w, 100, -200), 0.0);
-        EXPECT_EQ(w.foreground->elementCount, 0);
-        EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::None);
-        EXPECT_TRUE(TabletPresent());
-
-        constexpr int kMoves = 20;
-        SendPen(w, QEvent::TabletPress, At(w, 0, -200), 0.05);
-        for (int i = 1; i <= kMoves; ++i)
-            SendPen(w, QEvent::TabletMove, At(w, static_cast<int16_t>(i * 20), -200),
-                    0.05 + 0.95 * i / kMoves);
-        SendPen(w, QEvent::TabletRelease, At(w, 400, -200), 1.0);
-        ASSERT_GE(w.foreground->elementCount, 1);
-        EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::Freehand);
-        const int32_t thin = ReachFrom(w.foreground, -200, 0, 100);
-        const int32_t thick = ReachFrom(w.foreground, -200, 300, 400);
-        EXPECT_LT(thin, 20) << "thick " << thick;
-        EXPECT_GT(thick, 30) << "thin " << thin;
-        ExpectPaneIsFresh(w);
-
-        UndoCharCmd(w.foreground);
-        EXPECT_EQ(w.foreground->elementCount, 0);
-        SetTabletPresent(false);
-        SetPenPressure(std::nullopt);
-    }
-
-    // Hints added by hand in hint mode are kept through an outline edit and its undo, are saved,
-    // and reach the Type 1 font that is generated.
-    TEST_F(OutlineWindowTest, AHandEditedHintSurvivesEditsUndoSaveAndType1) {
-        OutlineWindow& w = OpenA();
-        {
-            const MemHandle square = AddNewElement(w.foreground, ElementKind::ClosedPath);
-            for (const FontPoint p :
-                 {FontPoint{0, 0}, FontPoint{0, -500}, FontPoint{400, -500}, FontPoint{400, 0}}) {
-                PathPoint point{};
-                point.type = PointType::Corner;
-                point.pos = point.in = point.out = p;
-                InsertPoint(square, PathPointCount(square), &point);
-            }
-            BroadcastCharChanged(font.raw(), w.foreground.raw(), kWholeCharArea,
-                                 ChangeFlag::Outline);
-        }
-        w.drawingPlane = DrawingPlane::Hints;
-        w.applyDrawingPlane();
-        ASSERT_TRUE(w.hintMode);
-        Choose(w, Tool::Pen);
-        ASSERT_EQ(w.currentTool, Tool::AddVerticalHint);
-        Drag(w, At(w, 150, -250), At(w, 230, -250));
-        ExpectPaneIsFresh(w);
-        const auto handHint = [](FontHandle f, CharHandle ch) {
-            for (const StemHint& h : GetCharHints(f, ch, HintList::Vertical))
-                if (std::min(h.edge1, h.edge2) == 150 && std::max(h.edge1, h.edge2) == 230)
-                    return true;
-            return false;
-        };
-        ASSERT_TRUE(handHint(font, w.foreground));
-        EXPECT_TRUE(w.foreground->flags.has(CharFlag::HintsByHand));
-
-        w.drawingPlane = DrawingPlane::Foreground;
-        w.applyDrawingPlane();
-        Choose(w, Tool::Pointer);
-        Drag(w, At(w, 400, 0), At(w, 420, 0));
-        EXPECT_EQ(Points(w.foreground, 0)[3], (FontPoint{420, 0}));
-        EXPECT_TRUE(handHint(font, w.foreground));
-        UndoCharCmd(w.foreground);
         BroadcastCharChanged(font.raw(), w.foreground.raw(), kWholeCharArea, ChangeFlag::Outline);
-        EXPECT_EQ(Points(w.foreground, 0)[3], (FontPoint{400, 0}));
-        EXPECT_TRUE(handHint(font, w.foreground));
-
-        const auto path = std::filesystem::temp_directory_path() / "hand hints.vlm";
-        SetFontPath(font, path.string());
-        SaveFont(font);
-        const LoadedFont loaded = LoadFontDatabase(path);
-        ASSERT_TRUE(loaded.font);
-        {
-            const HeldChar back(loaded.font, 'A');
-            ASSERT_TRUE(back);
-            EXPECT_TRUE(back->flags.has(CharFlag::HintsByHand));
-            EXPECT_TRUE(handHint(loaded.font, back.get()));
-        }
-        CloseFont(loaded.font);
-
-        GeneratePostScriptFont(font, Type1FileForm::Pc);
-        const std::filesystem::path type1 = Type1FontFilePath(font, Type1FileForm::Pc);
-        ASSERT_TRUE(std::filesystem::exists(type1));
-        const FontHandle read = ImportType1Font(type1);
-        ASSERT_TRUE(read);
-        {
-            const HeldChar back(read, 'A');
-            ASSERT_TRUE(back);
-            EXPECT_TRUE(handHint(read, back.get()));
-        }
-        CloseFont(read);
-        std::filesystem::remove(path);
-        std::filesystem::remove(type1);
     }
+    w.drawingPlane = DrawingPlane::Hints;
+    w.applyDrawingPlane();
+    ASSERT_TRUE(w.hintMode);
+    Choose(w, Tool::Pen);
+    ASSERT_EQ(w.currentTool, Tool::AddVerticalHint);
+    Drag(w, At(w, 150, -250), At(w, 230, -250));
+    ExpectPaneIsFresh(w);
+    const auto handHint = [](FontHandle f, CharHandle ch) {
+        for (const StemHint& h : GetCharHints(f, ch, HintList::Vertical))
+            if (std::min(h.edge1, h.edge2) == 150 && std::max(h.edge1, h.edge2) == 230) return true;
+        return false;
+    };
+    ASSERT_TRUE(handHint(font, w.foreground));
+    EXPECT_TRUE(w.foreground->flags.has(CharFlag::HintsByHand));
 
-    // A picture on the clipboard, with no character there, pastes as a template of the background.
-    TEST_F(OutlineWindowTest, AClipboardPicturePastesAsATemplate) {
-        OutlineWindow& w = OpenA();
-        Surface picture(PixelFormat::Argb32, 40, 60, RowAlignment::Word32, 0xFFFFFFFF);
-        for (int32_t y = 10; y < 50; ++y)
-            for (int32_t x = 10; x < 20; ++x) picture.setPixel(x, y, 0xFF000000);
-        ASSERT_TRUE(App().desktop->clipboard().setImage(picture));
-        ASSERT_TRUE(App().desktop->clipboard().hasImage());
-        const uint16_t before = w.background->elementCount;
-        w.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::Paste)));
-        ASSERT_EQ(w.background->elementCount, before + 1);
-        EXPECT_EQ(GetElementKind(CharElement(w.background, before)), ElementKind::Image);
-        EXPECT_EQ(w.foreground->elementCount, 0);
-        UndoCharCmd(w.background);
-        EXPECT_EQ(w.background->elementCount, before);
-    }
+    w.drawingPlane = DrawingPlane::Foreground;
+    w.applyDrawingPlane();
+    Choose(w, Tool::Pointer);
+    Drag(w, At(w, 400, 0), At(w, 420, 0));
+    EXPECT_EQ(Points(w.foreground, 0)[3], (FontPoint{420, 0}));
+    EXPECT_TRUE(handHint(font, w.foreground));
+    UndoCharCmd(w.foreground);
+    BroadcastCharChanged(font.raw(), w.foreground.raw(), kWholeCharArea, ChangeFlag::Outline);
+    EXPECT_EQ(Points(w.foreground, 0)[3], (FontPoint{400, 0}));
+    EXPECT_TRUE(handHint(font, w.foreground));
 
-    // A real glyph with its points shown, two guides and another glyph in the background renders;
-    // with VM_SCREENSHOTS set the window is kept there for a person to look at.
-    TEST_F(OutlineWindowTest, ScreenshotOfARealGlyph) {
-        const std::filesystem::path source = "/usr/share/fonts/type1/urw-base35/C059-Roman.t1";
-        if (!std::filesystem::exists(source))
-            FAIL() << "scripts/setup installs what this needs: "
-                   << "no " << source;
-        const auto copy = std::filesystem::temp_directory_path() / "outline screenshot.pfb";
-        std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing);
-        font = ImportType1Font(copy);
-        std::filesystem::remove(copy);
-        FontWindow::Open(font);
-        {
-            const HeldChar r(font, 'R');
-            ASSERT_TRUE(r);
-            const CharHandle template_ = CopyChar(r.get(), false);
-            template_->code = 'A' | kBackgroundBit;
-            LinkCharIntoFont(font, template_);
-        }
-        AddGuide(font->guides, {kNoCoordinate, -500});
-        AddGuide(font->guides, {360, kNoCoordinate});
-        OutlineWindow* w = OutlineWindow::Open(font, 'A');
-        ASSERT_NE(w, nullptr);
-        QApplication::processEvents();
-        w->runCommand(CommandToMenuItem(CommandNumberOf(CommandId::SelectAll)));
-        w->paintPending();
-        ExpectPaneIsFresh(*w);
-        // The glyph's outline is drawn in black somewhere inside the pane.
-        const Surface& pane = *w->paneSurface();
-        int32_t black = 0;
-        for (int32_t y = 0; y < pane.height(); ++y)
-            for (int32_t x = 0; x < pane.width(); ++x)
-                if (pane.colourOf(pane.pixel(x, y)) == kBlack) ++black;
-        EXPECT_GT(black, 500);
-        QApplication::processEvents();
-        if (const char* kept = std::getenv("VM_SCREENSHOTS")) {
-            SavePng(pane, std::filesystem::path(kept) / "outline_pane.png");
-            QWidget* top = QApplication::activeWindow();
-            if (top == nullptr) top = QApplication::topLevelWidgets().front();
-            top->grab().toImage().save(QString::fromStdString(
-                (std::filesystem::path(kept) / "outline_window.png").string()));
-        }
+    const auto path = std::filesystem::temp_directory_path() / "hand hints.vlm";
+    SetFontPath(font, path.string());
+    SaveFont(font);
+    const LoadedFont loaded = LoadFontDatabase(path);
+    ASSERT_TRUE(loaded.font);
+    {
+        const HeldChar back(loaded.font, 'A');
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(back->flags.has(CharFlag::HintsByHand));
+        EXPECT_TRUE(handHint(loaded.font, back.get()));
     }
+    CloseFont(loaded.font);
 
-    // Random clicks, drags, keys and commands over two windows of one character leave a font that
-    // saves and reads back, and a pane that equals its fresh repaint.
-    TEST_F(OutlineWindowTest, SeededRandomRunOverTwoWindows) {
-        OutlineWindow& a = OpenA();
-        OutlineWindow* b = OutlineWindow::Open(font, 'A');
-        ASSERT_NE(b, nullptr);
-        b->view = a.view;
-        UpdateEditScrollBars(*b);
-        std::mt19937 random(20261229);
-        const Tool tools[] = {Tool::Pointer,    Tool::Pen,    Tool::TangentPoint, Tool::CornerPoint,
-                              Tool::CurvePoint, Tool::Circle, Tool::Basepoint,    Tool::WidthLine};
-        const Key keys[] = {Key::Left, Key::Right, Key::Up, Key::Down, Key::Tab, Key::Backspace};
-        auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-        // Every allocation moves every unlocked block, so that a pointer kept across one shows.
-        struct MovingBlocks {
-            MovingBlocks() { SetMoveEveryAllocation(true); }
-            ~MovingBlocks() { SetMoveEveryAllocation(false); }
-        } moving;
-        for (int step = 0; step < 300; ++step) {
-            OutlineWindow& w = pick(2) == 0 ? a : *b;
-            const Point from{pick(w.view.paneWidth), pick(w.view.paneHeight)};
-            const Point to{pick(w.view.paneWidth), pick(w.view.paneHeight)};
-            const Modifiers mods{.shift = pick(4) == 0, .ctrl = false, .alt = pick(6) == 0};
-            switch (pick(5)) {
-                case 0:
-                    Choose(w, tools[pick(static_cast<int>(std::size(tools)))]);
-                    break;
-                case 1:
-                    Click(w, from, mods);
-                    break;
-                case 2:
-                    Drag(w, from, to, mods);
-                    break;
-                case 3:
-                    w.handleEvent(
-                        kOutlinePaneId,
-                        KeyDown{keys[pick(static_cast<int>(std::size(keys)))], {}, false});
-                    break;
-                default:
-                    if (w.foreground && GetCharUndoOps(w.foreground).undo != UndoKind::None &&
-                        pick(2) == 0)
-                        UndoCharCmd(w.foreground);
-                    else if (w.foreground && GetCharUndoOps(w.foreground).redo != UndoKind::None)
-                        RedoCharCmd(w.foreground);
-                    BroadcastCharChanged(font.raw(), w.foreground.raw(), kWholeCharArea,
-                                         ChangeFlag::Outline);
-                    break;
-            }
-        }
-        ExpectPaneIsFresh(a);
-        ExpectPaneIsFresh(*b);
-        const auto path = std::filesystem::temp_directory_path() / "outline random run.vlm";
-        SetFontPath(font, path.string());
-        SaveFont(font);
-        const LoadedFont loaded = LoadFontDatabase(path);
-        ASSERT_TRUE(loaded.font);
-        {
-            const HeldChar back(loaded.font, 'A');
-            ASSERT_TRUE(back);
-            EXPECT_EQ(back->width, a.foreground->width);
-            EXPECT_EQ(back->basepoint, a.foreground->basepoint);
-            ASSERT_EQ(back->elementCount, a.foreground->elementCount);
-            for (uint16_t e = 0; e < back->elementCount; ++e) {
-                const MemHandle read = CharElement(back.get(), e);
-                const MemHandle kept = CharElement(a.foreground, e);
-                ASSERT_EQ(GetElementKind(read), GetElementKind(kept));
-                if (!IsPathElement(read)) continue;
-                EXPECT_EQ(Points(back.get(), e), Points(a.foreground, e)) << "element " << e;
-            }
-        }
-        CloseFont(loaded.font);
-        std::filesystem::remove(path);
+    GeneratePostScriptFont(font, Type1FileForm::Pc);
+    const std::filesystem::path type1 = Type1FontFilePath(font, Type1FileForm::Pc);
+    ASSERT_TRUE(std::filesystem::exists(type1));
+    const FontHandle read = ImportType1Font(type1);
+    ASSERT_TRUE(read);
+    {
+        const HeldChar back(read, 'A');
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(handHint(read, back.get()));
     }
+    CloseFont(read);
+    std::filesystem::remove(path);
+    std::filesystem::remove(type1);
+}
+
+// A picture on the clipboard, with no character there, pastes as a template of the background.
+TEST_F(OutlineWindowTest, AClipboardPicturePastesAsATemplate) {
+    OutlineWindow& w = OpenA();
+    Surface picture(PixelFormat::Argb32, 40, 60, RowAlignment::Word32, 0xFFFFFFFF);
+    for (int32_t y = 10; y < 50; ++y)
+        for (int32_t x = 10; x < 20; ++x) picture.setPixel(x, y, 0xFF000000);
+    ASSERT_TRUE(App().desktop->clipboard().setImage(picture));
+    ASSERT_TRUE(App().desktop->clipboard().hasImage());
+    const uint16_t before = w.background->elementCount;
+    w.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::Paste)));
+    ASSERT_EQ(w.background->elementCount, before + 1);
+    EXPECT_EQ(GetElementKind(CharElement(w.background, before)), ElementKind::Image);
+    EXPECT_EQ(w.foreground->elementCount, 0);
+    UndoCharCmd(w.background);
+    EXPECT_EQ(w.background->elementCount, before);
+}
+
+// A real glyph with its points shown, two guides and another glyph in the background renders;
+// with VM_SCREENSHOTS set the window is kept there for a person to look at.
+TEST_F(OutlineWindowTest, ScreenshotOfARealGlyph) {
+    const std::filesystem::path source = "/usr/share/fonts/type1/urw-base35/C059-Roman.t1";
+    if (!std::filesystem::exists(source))
+        FAIL() << "scripts/setup installs what this needs: "
+               << "no " << source;
+    const auto copy = std::filesystem::temp_directory_path() / "outline screenshot.pfb";
+    std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing);
+    font = ImportType1Font(copy);
+    std::filesystem::remove(copy);
+    FontWindow::Open(font);
+    {
+        const HeldChar r(font, 'R');
+        ASSERT_TRUE(r);
+        const CharHandle template_ = CopyChar(r.get(), false);
+        template_->code = 'A' | kBackgroundBit;
+        LinkCharIntoFont(font, template_);
+    }
+    AddGuide(font->guides, {kNoCoordinate, -500});
+    AddGuide(font->guides, {360, kNoCoordinate});
+    OutlineWindow* w = OutlineWindow::Open(font, 'A');
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    w->runCommand(CommandToMenuItem(CommandNumberOf(CommandId::SelectAll)));
+    w->paintPending();
+    ExpectPaneIsFresh(*w);
+    // The glyph's outline is drawn in black somewhere inside the pane.
+    const Surface& pane = *w->paneSurface();
+    int32_t black = 0;
+    for (int32_t y = 0; y < pane.height(); ++y)
+        for (int32_t x = 0; x < pane.width(); ++x)
+            if (pane.colourOf(pane.pixel(x, y)) == kBlack) ++black;
+    EXPECT_GT(black, 500);
+    QApplication::processEvents();
+    if (const char* kept = std::getenv("VM_SCREENSHOTS")) {
+        SavePng(pane, std::filesystem::path(kept) / "outline_pane.png");
+        QWidget* top = QApplication::activeWindow();
+        if (top == nullptr) top = QApplication::topLevelWidgets().front();
+        top->grab().toImage().save(
+            QString::fromStdString((std::filesystem::path(kept) / "outline_window.png").string()));
+    }
+}
+
+// Random clicks, drags, keys and commands over two windows of one character leave a font that
+// saves and reads back, and a pane that equals its fresh repaint.
+TEST_F(OutlineWindowTest, SeededRandomRunOverTwoWindows) {
+    OutlineWindow& a = OpenA();
+    OutlineWindow* b = OutlineWindow::Open(font, 'A');
+    ASSERT_NE(b, nullptr);
+    b->view = a.view;
+    UpdateEditScrollBars(*b);
+    std::mt19937 random(20261229);
+    const Tool tools[] = {Tool::Pointer,    Tool::Pen,    Tool::TangentPoint, Tool::CornerPoint,
+                          Tool::CurvePoint, Tool::Circle, Tool::Basepoint,    Tool::WidthLine};
+    const Key keys[] = {Key::Left, Key::Right, Key::Up, Key::Down, Key::Tab, Key::Backspace};
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    // Every allocation moves every unlocked block, so that a pointer kept across one shows.
+    struct MovingBlocks {
+        MovingBlocks() { SetMoveEveryAllocation(true); }
+        ~MovingBlocks() { SetMoveEveryAllocation(false); }
+    } moving;
+    for (int step = 0; step < 300; ++step) {
+        OutlineWindow& w = pick(2) == 0 ? a : *b;
+        const Point from{pick(w.view.paneWidth), pick(w.view.paneHeight)};
+        const Point to{pick(w.view.paneWidth), pick(w.view.paneHeight)};
+        const Modifiers mods{.shift = pick(4) == 0, .ctrl = false, .alt = pick(6) == 0};
+        switch (pick(5)) {
+            case 0:
+                Choose(w, tools[pick(static_cast<int>(std::size(tools)))]);
+                break;
+            case 1:
+                Click(w, from, mods);
+                break;
+            case 2:
+                Drag(w, from, to, mods);
+                break;
+            case 3:
+                w.handleEvent(kOutlinePaneId,
+                              KeyDown{keys[pick(static_cast<int>(std::size(keys)))], {}, false});
+                break;
+            default:
+                if (w.foreground && GetCharUndoOps(w.foreground).undo != UndoKind::None &&
+                    pick(2) == 0)
+                    UndoCharCmd(w.foreground);
+                else if (w.foreground && GetCharUndoOps(w.foreground).redo != UndoKind::None)
+                    RedoCharCmd(w.foreground);
+                BroadcastCharChanged(font.raw(), w.foreground.raw(), kWholeCharArea,
+                                     ChangeFlag::Outline);
+                break;
+        }
+    }
+    ExpectPaneIsFresh(a);
+    ExpectPaneIsFresh(*b);
+    const auto path = std::filesystem::temp_directory_path() / "outline random run.vlm";
+    SetFontPath(font, path.string());
+    SaveFont(font);
+    const LoadedFont loaded = LoadFontDatabase(path);
+    ASSERT_TRUE(loaded.font);
+    {
+        const HeldChar back(loaded.font, 'A');
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->width, a.foreground->width);
+        EXPECT_EQ(back->basepoint, a.foreground->basepoint);
+        ASSERT_EQ(back->elementCount, a.foreground->elementCount);
+        for (uint16_t e = 0; e < back->elementCount; ++e) {
+            const MemHandle read = CharElement(back.get(), e);
+            const MemHandle kept = CharElement(a.foreground, e);
+            ASSERT_EQ(GetElementKind(read), GetElementKind(kept));
+            if (!IsPathElement(read)) continue;
+            EXPECT_EQ(Points(back.get(), e), Points(a.foreground, e)) << "element " << e;
+        }
+    }
+    CloseFont(loaded.font);
+    std::filesystem::remove(path);
+}
 
 }  // namespace
 }  // namespace vm
