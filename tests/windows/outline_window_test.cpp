@@ -20,6 +20,7 @@
 #include "fontdb/native_file/native_file.h"
 #include "foundation/preferences.h"
 #include "import/type1/type1_import.h"
+#include "outlinewin/freehand_tool.h"
 #include "outlinewin/guide_edit.h"
 #include "outlinewin/outline_drawing.h"
 #include "outlinewin/outline_view.h"
@@ -473,6 +474,32 @@ TEST_F(OutlineWindowTest, PenPressureWidensTheFreehandStrokeAndATapAddsNothing) 
     EXPECT_EQ(w.foreground->elementCount, 0);
     SetTabletPresent(false);
     SetPenPressure(std::nullopt);
+}
+
+// Without a pen, Right held through a stroke raises the simulated pressure step by step.
+TEST_F(OutlineWindowTest, RightHeldWidensAFreehandStrokeWithoutAPen) {
+    Prefs().pressureOn = 1;
+    Prefs().minVariPenWid = 2;
+    Prefs().maxVariPenWid = 100;
+    SetTabletPresent(false);
+    SetSimulatedPressure(0);
+    OutlineWindow& w = OpenA();
+    Choose(w, Tool::Freehand);
+    NoteKeyEvent(Key::Right, true, false);
+    constexpr int kMoves = 20;
+    w.handleEvent(kOutlinePaneId, MouseDown{At(w, 0, -200), MouseButton::Left, {}, false});
+    for (int i = 1; i <= kMoves; ++i)
+        w.handleEvent(kOutlinePaneId,
+                      MouseMove{At(w, static_cast<int16_t>(i * 20), -200), {1}, {}});
+    w.handleEvent(kOutlinePaneId, MouseUp{At(w, 400, -200), MouseButton::Left, {}, false});
+    NoteKeyEvent(Key::Right, false, false);
+    ASSERT_GE(w.foreground->elementCount, 1);
+    const int32_t thin = ReachFrom(w.foreground, -200, 0, 100);
+    const int32_t thick = ReachFrom(w.foreground, -200, 300, 400);
+    EXPECT_LT(thin, 15) << "thick " << thick;
+    EXPECT_GT(thick, 20) << "thin " << thin;
+    EXPECT_GT(SimulatedPressure(), 0);
+    SetSimulatedPressure(0);
 }
 
 // Hints added by hand in hint mode are kept through an outline edit and its undo, are saved,
