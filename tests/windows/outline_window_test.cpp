@@ -571,7 +571,8 @@ TEST_F(OutlineWindowTest, AHandEditedHintSurvivesEditsUndoSaveAndType1) {
     std::filesystem::remove(type1);
 }
 
-// A picture on the clipboard, with no character there, pastes as a template of the background.
+// A picture on the clipboard, with no character there, pastes as a template of the background,
+// drawn as ink on the untouched pane.
 TEST_F(OutlineWindowTest, AClipboardPicturePastesAsATemplate) {
     OutlineWindow& w = OpenA();
     Surface picture(PixelFormat::Argb32, 40, 60, RowAlignment::Word32, 0xFFFFFFFF);
@@ -584,6 +585,19 @@ TEST_F(OutlineWindowTest, AClipboardPicturePastesAsATemplate) {
     ASSERT_EQ(w.background->elementCount, before + 1);
     EXPECT_EQ(GetElementKind(CharElement(w.background, before)), ElementKind::Image);
     EXPECT_EQ(w.foreground->elementCount, 0);
+    // The picture spans the em from the ascent down: 1000 units for its 60 rows, so its column
+    // 15 lies at x = 250 and its column 5 at x = 80. Ink darkens the pane, paper leaves it.
+    w.invalidatePane();
+    w.paintPending();
+    ExpectPaneIsFresh(w);
+    const Surface& pane = *w.paneSurface();
+    const auto colourAt = [&](int16_t x, int16_t y) {
+        const Point p = At(w, x, y);
+        return pane.colourOf(pane.pixel(p.x, p.y));
+    };
+    EXPECT_EQ(colourAt(80, -200), kWhite);
+    EXPECT_NE(colourAt(250, -200), kWhite);
+    EXPECT_NE(colourAt(250, -200), kBlack);
     UndoCharCmd(w.background);
     EXPECT_EQ(w.background->elementCount, before);
 }
