@@ -142,7 +142,9 @@ void DrawImageBits(MemHandle element) {
         Surface::wrap(PixelFormat::Mono, bitmap.width, bitmap.height, bitmap.bytesPerRow, bytes);
     if (!source) return;
     const Colour oldBack = dc->setBackgroundColour(PrefColourOf(PrefColour::Background));
-    const Colour oldText = dc->setTextColour(kWhite);
+    // Clear bits become black, and so leave the pane as it is; set bits become the background
+    // colour and darken the pane to its complement.
+    const Colour oldText = dc->setTextColour(kBlack);
     dc->stretchBlit({box.left, box.top, box.right, box.bottom}, *source, source->bounds(),
                     BlitOp::DestAndNotSource);
     dc->setBackgroundColour(oldBack);

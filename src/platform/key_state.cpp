@@ -5,7 +5,9 @@
 namespace vm {
 namespace {
 
-constexpr std::array kTrackedKeys{Key::Shift, Key::Ctrl, Key::Alt, Key::Space, Key::Escape};
+// Left and Right are held to vary a freehand stroke's width without a pen.
+constexpr std::array kTrackedKeys{Key::Shift,  Key::Ctrl, Key::Alt,  Key::Space,
+                                  Key::Escape, Key::Left, Key::Right};
 
 std::array<bool, kTrackedKeys.size()> g_held{};
 

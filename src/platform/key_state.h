@@ -10,7 +10,8 @@
 
 namespace vm {
 
-/// Whether Shift, Ctrl, Alt, Space or Escape is down now. Other keys are never tracked.
+/// Whether Shift, Ctrl, Alt, Space, Escape, Left or Right is down now. Other keys are never
+/// tracked.
 bool IsKeyHeld(Key key);
 
 /// The modifier keys held now, as IsKeyHeld sees them.

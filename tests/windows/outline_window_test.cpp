@@ -22,6 +22,7 @@
 #include "foundation/handle.h"
 #include "foundation/preferences.h"
 #include "import/type1/type1_import.h"
+#include "outlinewin/freehand_tool.h"
 #include "outlinewin/guide_edit.h"
 #include "outlinewin/outline_drawing.h"
 #include "outlinewin/outline_view.h"
@@ -608,6 +609,32 @@ TEST_F(OutlineWindowTest, PenPressureWidensTheFreehandStrokeAndATapAddsNothing) 
     SetPenPressure(std::nullopt);
 }
 
+// Without a pen, Right held through a stroke raises the simulated pressure step by step.
+TEST_F(OutlineWindowTest, RightHeldWidensAFreehandStrokeWithoutAPen) {
+    Prefs().pressureOn = 1;
+    Prefs().minVariPenWid = 2;
+    Prefs().maxVariPenWid = 100;
+    SetTabletPresent(false);
+    SetSimulatedPressure(0);
+    OutlineWindow& w = OpenA();
+    Choose(w, Tool::Freehand);
+    NoteKeyEvent(Key::Right, true, false);
+    constexpr int kMoves = 20;
+    w.handleEvent(kOutlinePaneId, MouseDown{At(w, 0, -200), MouseButton::Left, {}, false});
+    for (int i = 1; i <= kMoves; ++i)
+        w.handleEvent(kOutlinePaneId,
+                      MouseMove{At(w, static_cast<int16_t>(i * 20), -200), {1}, {}});
+    w.handleEvent(kOutlinePaneId, MouseUp{At(w, 400, -200), MouseButton::Left, {}, false});
+    NoteKeyEvent(Key::Right, false, false);
+    ASSERT_GE(w.foreground->elementCount, 1);
+    const int32_t thin = ReachFrom(w.foreground, -200, 0, 100);
+    const int32_t thick = ReachFrom(w.foreground, -200, 300, 400);
+    EXPECT_LT(thin, 15) << "thick " << thick;
+    EXPECT_GT(thick, 20) << "thin " << thin;
+    EXPECT_GT(SimulatedPressure(), 0);
+    SetSimulatedPressure(0);
+}
+
 // Hints added by hand in hint mode are kept through an outline edit and its undo, are saved,
 // and reach the Type 1 font that is generated.
 TEST_F(OutlineWindowTest, AHandEditedHintSurvivesEditsUndoSaveAndType1) {
@@ -677,7 +704,8 @@ TEST_F(OutlineWindowTest, AHandEditedHintSurvivesEditsUndoSaveAndType1) {
     std::filesystem::remove(type1);
 }
 
-// A picture on the clipboard, with no character there, pastes as a template of the background.
+// A picture on the clipboard, with no character there, pastes as a template of the background,
+// drawn as ink on the untouched pane.
 TEST_F(OutlineWindowTest, AClipboardPicturePastesAsATemplate) {
     OutlineWindow& w = OpenA();
     Surface picture(PixelFormat::Argb32, 40, 60, RowAlignment::Word32, 0xFFFFFFFF);
@@ -690,6 +718,19 @@ TEST_F(OutlineWindowTest, AClipboardPicturePastesAsATemplate) {
     ASSERT_EQ(w.background->elementCount, before + 1);
     EXPECT_EQ(GetElementKind(CharElement(w.background, before)), ElementKind::Image);
     EXPECT_EQ(w.foreground->elementCount, 0);
+    // The picture spans the em from the ascent down: 1000 units for its 60 rows, so its column
+    // 15 lies at x = 250 and its column 5 at x = 80. Ink darkens the pane, paper leaves it.
+    w.invalidatePane();
+    w.paintPending();
+    ExpectPaneIsFresh(w);
+    const Surface& pane = *w.paneSurface();
+    const auto colourAt = [&](int16_t x, int16_t y) {
+        const Point p = At(w, x, y);
+        return pane.colourOf(pane.pixel(p.x, p.y));
+    };
+    EXPECT_EQ(colourAt(80, -200), kWhite);
+    EXPECT_NE(colourAt(250, -200), kWhite);
+    EXPECT_NE(colourAt(250, -200), kBlack);
     UndoCharCmd(w.background);
     EXPECT_EQ(w.background->elementCount, before);
 }
