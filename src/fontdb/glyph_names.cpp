@@ -48,6 +48,13 @@ MemHandle& GlyphNameBlock(FontHandle font, uint32_t code) {
     return font->glyphNameBlocks[code / kGlyphNamesPerBlock];
 }
 
+/// The name of a code that has no custom name.
+NameResult DefaultGlyphName(uint32_t code) {
+    if (std::optional<std::string> name = CodeItem(StringListId::DefaultGlyphNames, code))
+        return {std::move(*name), NameOrigin::Stored};
+    return {CodeGlyphName(code), NameOrigin::Derived};
+}
+
 }  // namespace
 
 std::string CodeGlyphName(uint32_t code) { return "c" + std::to_string(code); }
@@ -61,9 +68,25 @@ NameResult GetGlyphName(FontHandle font, uint32_t code) {
             if (custom && !custom->empty()) return {std::move(*custom), NameOrigin::Stored};
         }
     }
-    if (std::optional<std::string> name = CodeItem(StringListId::DefaultGlyphNames, code))
-        return {std::move(*name), NameOrigin::Stored};
-    return {CodeGlyphName(code), NameOrigin::Derived};
+    return DefaultGlyphName(code);
+}
+
+std::vector<NameResult> GetGlyphNames(FontHandle font) {
+    std::vector<NameResult> names;
+    names.reserve(kGlyphNameCodes);
+    std::vector<std::string> custom;  // of the block that holds `code`
+    for (uint32_t code = 0; code < kGlyphNameCodes; ++code) {
+        const uint32_t slot = code % kGlyphNamesPerBlock;
+        if (slot == 0) {
+            const MemHandle block = font ? GlyphNameBlock(font, code) : MemHandle{};
+            custom = block ? GetHandleListStrings(block) : std::vector<std::string>{};
+        }
+        if (slot < custom.size() && !custom[slot].empty())
+            names.push_back({std::move(custom[slot]), NameOrigin::Stored});
+        else
+            names.push_back(DefaultGlyphName(code));
+    }
+    return names;
 }
 
 void SetGlyphName(FontHandle font, uint32_t code, std::string_view name) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fontdb/font.h"
 
@@ -41,6 +42,8 @@ std::string CodeGlyphName(uint32_t code);
 
 /// The glyph name of `code` in `font` (or, for a null font, its default name).
 NameResult GetGlyphName(FontHandle font, uint32_t code);
+/// GetGlyphName of every code from 0 to 4095, in code order.
+std::vector<NameResult> GetGlyphNames(FontHandle font);
 /// Sets a custom name. Nothing for a code of 4096 or above, nor for the name the code has now.
 /// A custom name for a code from 32 to 255 switches the font to the symbol character set, since
 /// it no longer follows the standard encoding. On a failure the font is unchanged.

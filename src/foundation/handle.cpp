@@ -222,7 +222,7 @@ bool IsHandleLocked(MemHandle handle) {
     return master && master->flags.has(MasterFlag::Locked);
 }
 
-uint8_t* DerefHandle(MemHandle handle) {
+uint8_t* heap::DerefHandleSlow(MemHandle handle) {
     const Located found = Locate(handle);
     heap::TouchForDeref(found.master.zone);
     found.master.data = found.bytes.dataOf(found.block);

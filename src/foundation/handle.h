@@ -18,24 +18,13 @@
 #include <type_traits>
 #include <utility>
 
+#include "foundation/memory/mem_handle.h"
+
 namespace vm {
 
 /// The largest logical size of one handle: a zone of 65,534 bytes less its 10-byte header, less
 /// the 12-byte block header, rounded down to a multiple of 4.
 inline constexpr uint32_t kMaxHandleSize = 65508;
-
-/// A relocatable block. 0 is no handle.
-class MemHandle {
-public:
-    constexpr MemHandle() = default;
-    constexpr explicit MemHandle(uint32_t index) : index_(index) {}
-    constexpr uint32_t index() const { return index_; }
-    constexpr explicit operator bool() const { return index_ != 0; }
-    constexpr bool operator==(const MemHandle&) const = default;
-
-private:
-    uint32_t index_ = 0;
-};
 
 // --- The memory manager ---------------------------------------------------------------------
 // Every operation raises Failure (Message::OutOfMemory or Message::MemoryFault) rather than
@@ -68,8 +57,9 @@ void HUnlock(MemHandle handle);
 bool HUnlockIfLocked(MemHandle handle);
 bool IsHandleLocked(MemHandle handle);
 
-/// The block's data now; valid until the next allocation.
-uint8_t* DerefHandle(MemHandle handle);
+/// The block's data now; valid until the next allocation. Inline (below), since every typed
+/// access goes through it.
+inline uint8_t* DerefHandle(MemHandle handle);
 
 /// delta > 0 opens delta bytes at offset (copied from `data` unless it is null); delta < 0
 /// removes -delta bytes at offset. `data` may lie in a handle, even in this one.
@@ -188,3 +178,6 @@ private:
 };
 
 }  // namespace vm
+
+// The inline body of DerefHandle needs the heap's records, which need MemHandle alone.
+#include "foundation/memory/handle_deref.h"  // IWYU pragma: export

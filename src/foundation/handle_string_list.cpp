@@ -50,6 +50,20 @@ std::optional<std::string> GetHandleListString(MemHandle list, int n) {
     return std::string(data + entry->offset, std::min<size_t>(entry->length, kMaxShortText));
 }
 
+std::vector<std::string> GetHandleListStrings(MemHandle list) {
+    const uint32_t size = GetHandleSize(list);
+    const auto* data = reinterpret_cast<const char*>(DerefHandle(list));
+    std::vector<std::string> strings;
+    for (uint32_t at = 0; at < size;) {
+        const void* nul = std::memchr(data + at, 0, size - at);
+        const uint32_t end =
+            nul ? static_cast<uint32_t>(static_cast<const char*>(nul) - data) : size;
+        strings.emplace_back(data + at, std::min<size_t>(end - at, kMaxShortText));
+        at = end + 1;
+    }
+    return strings;
+}
+
 std::optional<uint32_t> SetHandleListString(MemHandle list, int n, std::string_view text) {
     if (n < 0 || n >= kMaxHandleListStrings) return std::nullopt;
     // A copy, since the text may lie in a handle that the edits below move.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/handle.h"
 
@@ -21,6 +22,10 @@ std::optional<uint32_t> FindHandleListString(MemHandle list, int n);
 
 /// String `n`, cut to 255 bytes; nothing when the list has no string `n`.
 std::optional<std::string> GetHandleListString(MemHandle list, int n);
+
+/// Every string of the list in order, each cut as GetHandleListString cuts it: one walk of the
+/// list, where reading the strings one by one walks it once for each.
+std::vector<std::string> GetHandleListStrings(MemHandle list);
 
 /// Makes `text` string `n`, adding empty strings before it when the list is shorter, and
 /// returns where it starts; nothing (and no change) for an `n` outside 0 to 255. `text` ends

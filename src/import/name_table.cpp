@@ -186,10 +186,10 @@ void NameTable::clear() { FreeTree(std::exchange(root_, {})); }
 
 NameTable MakeGlyphNameTable(FontHandle font) {
     NameTable table;
-    for (uint32_t code = 0; code < kGlyphNameCodes; ++code) {
-        const NameResult name = GetGlyphName(font, code);
-        if (name.origin == NameOrigin::Stored) table.add(name.text, static_cast<int16_t>(code));
-    }
+    const std::vector<NameResult> names = GetGlyphNames(font);
+    for (uint32_t code = 0; code < names.size(); ++code)
+        if (names[code].origin == NameOrigin::Stored)
+            table.add(names[code].text, static_cast<int16_t>(code));
     return table;
 }
 

@@ -63,6 +63,22 @@ TEST_F(GlyphNameTest, CustomNamesAreStoredPerBlockAndChangeTheCharacterSet) {
     EXPECT_FALSE(font->flags.has(FontFlag::CustomGlyphNames));
 }
 
+TEST_F(GlyphNameTest, AllNamesAtOnceAgreeWithEachName) {
+    const FontHandle font = NewFont(256);
+    SetGlyphName(font, 65, "Alpha");
+    SetGlyphName(font, 255, "last");                  // the end of a block
+    SetGlyphName(font, 256, "first");                 // the start of the next
+    SetGlyphName(font, 1000, std::string(300, 'x'));  // cut as a single name is
+    SetGlyphName(font, 1001, "y");
+    SetGlyphName(font, 1001, "");  // an emptied name falls back to the default
+    for (const FontHandle which : {FontHandle{}, font}) {
+        const std::vector<NameResult> names = GetGlyphNames(which);
+        ASSERT_EQ(names.size(), kGlyphNameCodes);
+        for (uint32_t code = 0; code < kGlyphNameCodes; ++code)
+            ASSERT_EQ(names[code], GetGlyphName(which, code)) << code;
+    }
+}
+
 TEST_F(GlyphNameTest, FailedAllocationLeavesTheFontUnchanged) {
     const FontHandle font = NewFont(256);
     font->flags = {};

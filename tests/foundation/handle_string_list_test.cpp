@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace vm {
 namespace {
@@ -27,6 +29,26 @@ TEST_F(HandleStringListTest, SettingBeyondTheEndAddsEmptyStringsBefore) {
     EXPECT_EQ(GetHandleListString(list_.raw(), 3), "Sans");
     EXPECT_EQ(GetHandleListString(list_.raw(), 4), std::nullopt);
     EXPECT_EQ(GetHandleListString(list_.raw(), -1), std::nullopt);
+}
+
+TEST_F(HandleStringListTest, AllStringsAtOnceAgreeWithEachString) {
+    const std::string lastWithoutNul =
+        std::string("\0Sans\0\0", 7) + std::string(300, 'x') + std::string("\0Bold", 5);
+    for (const std::string& contents : {std::string(), std::string("\0", 1), lastWithoutNul}) {
+        SetHandleSize(list_.raw(), static_cast<uint32_t>(contents.size()));
+        std::copy(contents.begin(), contents.end(), DerefHandle(list_.raw()));
+        const std::vector<std::string> all = GetHandleListStrings(list_.raw());
+        for (int n = 0; n <= static_cast<int>(all.size()); ++n) {
+            SCOPED_TRACE(n);
+            const std::optional<std::string> one = GetHandleListString(list_.raw(), n);
+            if (n < static_cast<int>(all.size())) {
+                EXPECT_EQ(one, all[static_cast<size_t>(n)]);
+            } else {
+                EXPECT_EQ(one, std::nullopt);
+            }
+        }
+    }
+    EXPECT_EQ(GetHandleListStrings(list_.raw()).size(), 5u);
 }
 
 TEST_F(HandleStringListTest, ReplacingTheMiddleStringMovesTheNextOne) {

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "foundation/handle.h"
+#include "foundation/memory/mem_handle.h"
 #include "foundation/memory/zone_bytes.h"
 #include "platform/system_memory.h"
 
@@ -107,13 +107,16 @@ inline uint8_t* ZoneAddress(uint32_t zone) {
 }
 /// Forgets the cached address of every zone that holds no lock.
 void ForgetZoneAddresses();
-/// TouchForDeref for a zone that is not the most recent one.
+/// TouchForDeref for a zone that is not among the recent ones.
 void TouchZoneForDeref(uint16_t zone);
+inline bool IsRecentZone(uint16_t zone) {
+    for (const int16_t recent : Heap().recent)
+        if (recent == static_cast<int16_t>(zone)) return true;
+    return false;
+}
 /// Notes a DerefHandle of the zone: it joins the front of the recent zones, which stay in.
 inline void TouchForDeref(uint16_t zone) {
-    for (const int16_t recent : Heap().recent)
-        if (recent == static_cast<int16_t>(zone)) return;
-    TouchZoneForDeref(zone);
+    if (!IsRecentZone(zone)) TouchZoneForDeref(zone);
 }
 
 /// A system block for the manager, swapping zones out when memory is short; empty when refused.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "foundation/failure.h"
+#include "foundation/handle.h"
 #include "foundation/memory/heap.h"
 #include "foundation/memory/master_pointers.h"
 #include "foundation/memory/swap_file.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "foundation/flags.h"
-#include "foundation/handle.h"
+#include "foundation/memory/mem_handle.h"
 #include "platform/system_memory.h"
 
 namespace vm::heap {
