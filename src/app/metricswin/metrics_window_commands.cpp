@@ -23,6 +23,7 @@
 #include "foundation/wait_cursor.h"
 #include "import/kerning/kerning_import.h"
 #include "outlinewin/transform_dialogs.h"
+#include "output/proof/print_sample.h"
 #include "resources/dialog_templates.h"
 #include "resources/resources.h"
 
@@ -92,6 +93,9 @@ void MetricsWindow::runCommand(MenuCommand pair) {
         case CommandId::Save:
             SaveFontFromWindow(font.raw());
             return;
+        case CommandId::Print:
+            PrintCommand(font, {});
+            return;
         case CommandId::Undo:
         case CommandId::Redo:
             undo(*id == CommandId::Redo);
@@ -140,6 +144,7 @@ void MetricsWindow::enableMenus(MenuState& state) {
           CommandId::DisplayControl, CommandId::NextChar, CommandId::PreviousChar})
         state.enable(id);
     state.enableWindowCommands();
+    state.enable(CommandId::Print);
     state.enable(CommandId::Save, font->flags.has(FontFlag::Modified));
     const bool shown = selected_ < visible_;
     const MemHandle character = shown ? slots_[size_t(selected_)].character : MemHandle{};
