@@ -1,9 +1,10 @@
 // Writing a file so that it is either wholly replaced or left as it was.
 //
-// The data goes to a uniquely named temporary file beside the target; Commit() flushes it to the
-// disk, closes it and renames it over the target. Destroying an AtomicFile that was not committed
-// (after a failure or a cancel) removes the temporary file, so nothing is left over and the old
-// file is intact.
+// The data goes to a temporary file in the target's folder that has no name until Commit() (where
+// the system allows it; elsewhere a uniquely named one); Commit() flushes it to the disk, names it
+// and renames it over the target. Destroying an AtomicFile that was not committed (after a failure
+// or a cancel) removes the temporary file, so nothing is left over and the old file is intact,
+// even when the program is killed midway.
 #pragma once
 
 #include <cstdint>
