@@ -3,8 +3,8 @@
 // The data goes to a temporary file in the target's folder that has no name until Commit() (where
 // the system allows it; elsewhere a uniquely named one); Commit() flushes it to the disk, names it
 // and renames it over the target. Destroying an AtomicFile that was not committed (after a failure
-// or a cancel) removes the temporary file, so nothing is left over and the old file is intact,
-// even when the program is killed midway.
+// or a cancel) removes the temporary file, so nothing is left over and the old file is intact. A
+// program killed midway leaves the old file, or the new one, and no unnamed temporary behind.
 #pragma once
 
 #include <cstdint>
