@@ -1,5 +1,6 @@
 #include "app/ask_save_as_name.h"
 
+#include "app/open_file.h"
 #include "fontdb/announcements.h"
 #include "foundation/dialog/file_dialogs.h"
 #include "foundation/failure.h"
@@ -13,6 +14,13 @@ SaveAsAnswer AskFontSaveAsName(FontHandle font) {
     try {
         // The dialog itself adds the extension to a name that has none.
         if (RunSaveFontAsDialog(path) != FileChoice::Chosen) return SaveAsAnswer::Cancelled;
+        // Two open fonts with one file would overwrite each other's saves, and Open and
+        // Revert could no longer tell them apart.
+        const MemHandle owner = FindOpenFont(path);
+        if (owner && owner != font.raw()) {
+            ShowMessage(Message::SaveAsOpenFont, Caption::Error, Box::OkStop, PathToCp1252(path));
+            return SaveAsAnswer::Cancelled;
+        }
         SetFontPath(font, path);
         MarkFontChanged(font, FontChangeReason::Font);
     } catch (...) {

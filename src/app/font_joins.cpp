@@ -29,6 +29,8 @@
 #include "outlinewin/outline_window.h"
 #include "output/artwork/ai_export.h"
 #include "output/fon/fon_writer.h"
+#include "output/proof/print_sample.h"
+#include "output/truetype/generate_truetype.h"
 #include "platform/cp1252.h"
 #include "platform/desktop.h"
 #include "raster/strike_generation.h"
@@ -102,6 +104,7 @@ void InstallFontJoins() {
     ScreenStrikes().renderChar = [](FontHandle font, CharHandle ch) {
         RenderCharToScreenStrike(font, ch->code);
     };
+    Generators().trueType = GenerateTrueTypeFont;
     Generators().strikes = [](FontHandle font, std::span<const int16_t> sizes, bool selected) {
         std::vector<int16_t> listed(sizes.begin(), sizes.end());
         PruneStrikes(font, listed);
@@ -132,6 +135,9 @@ void InstallOutlineWindowJoins() {
     joins.charInfo = CharInfoDialog;
     joins.hintingSetup = HintingControlDialog;
     joins.refreshCharCell = RefreshCharCell;
+    joins.print = PrintCommand;
+    joins.importKerning = [](FontHandle font) { ImportKerningCommand(font); };
+    // The bitmap window's opener is installed after this; it is looked up at each use.
     joins.openBitmap = [](FontHandle font, uint16_t code) {
         if (OtherWindows().bitmap) OtherWindows().bitmap(font, code);
     };

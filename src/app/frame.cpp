@@ -10,6 +10,7 @@
 #include "foundation/failure.h"
 #include "foundation/message_file_name.h"
 #include "foundation/show_message.h"
+#include "output/proof/printer_device.h"
 
 namespace vm {
 
@@ -56,7 +57,8 @@ void AppFrame::runFrameCommand(CommandId id, MenuCommand pair) {
             OpenFileByType(std::nullopt);
             return;
         case CommandId::PrinterSetup:
-            return;  // the printer's dialog joins with printing
+            PrinterSetupDialog();
+            return;
         case CommandId::Exit:
             if (closeEveryFont() && window_ != nullptr) window_->destroy();
             return;

@@ -18,6 +18,7 @@
 #include "foundation/show_message.h"
 #include "hinting/stem_finder.h"
 #include "import/eps/eps_interpreter.h"
+#include "output/proof/printer_device.h"
 #include "platform/desktop.h"
 #include "platform/paths.h"
 #include "platform/settings_file.h"
@@ -122,6 +123,7 @@ std::string CommandLinePath(const std::vector<std::string>& arguments) {
 
 int RunEditor(Desktop& desktop, const std::vector<std::string>& arguments) {
     App().desktop = &desktop;
+    SetPrintTextRenderer(&desktop.textRenderer());
     App().settingsPath = SettingsPath();
     App().dataDirectory = desktop.dataDirectory();
 

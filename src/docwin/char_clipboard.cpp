@@ -9,6 +9,8 @@ Clipboard* g_clipboard = nullptr;
 
 void InstallDocClipboard(Clipboard* clipboard) { g_clipboard = clipboard; }
 
+Clipboard* DocClipboard() { return g_clipboard; }
+
 bool PutCharBlockOnClipboard(std::span<const uint8_t> block) {
     return g_clipboard != nullptr && g_clipboard->setPrivateData(kPrivateClipboardFormat, block);
 }

@@ -16,6 +16,8 @@ inline constexpr std::string_view kPrivateClipboardFormat = "Velmet3C1";
 
 /// The desktop's clipboard; the application installs it (null: there is none).
 void InstallDocClipboard(Clipboard* clipboard);
+/// The clipboard installed, or null: the bitmap pictures go through it too.
+Clipboard* DocClipboard();
 
 /// False when the clipboard cannot be taken (or there is none).
 bool PutCharBlockOnClipboard(std::span<const uint8_t> block);

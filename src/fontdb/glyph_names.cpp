@@ -27,14 +27,20 @@ std::optional<std::string> CodeItem(StringListId list, uint32_t code) {
     return item;
 }
 
-/// The words of the code-to-standard-code table. It is read on each call, as a resource.
-std::vector<uint16_t> StandardCodeTable() {
+std::vector<uint16_t> ReadStandardCodeTable() {
     const auto bytes =
         LoadAppResource(ResourceType::Data, static_cast<int16_t>(DataTableId::CodeToStandardCode));
     if (!bytes) Failure(Message::ResourceNotLoaded);
     std::vector<uint16_t> words;
     for (size_t at = 0; at + 1 < bytes->size(); at += 2)
         words.push_back(static_cast<uint16_t>((*bytes)[at] | ((*bytes)[at + 1] << 8)));
+    return words;
+}
+
+/// The words of the code-to-standard-code table, read from its resource once: the resources
+/// are built in and never change.
+const std::vector<uint16_t>& StandardCodeTable() {
+    static const std::vector<uint16_t> words = ReadStandardCodeTable();
     return words;
 }
 
@@ -107,14 +113,14 @@ int32_t FindStandardEncodingName(std::string_view name) {
 }
 
 int32_t CodeToStandardCode(uint32_t code) {
-    const std::vector<uint16_t> table = StandardCodeTable();
+    const std::vector<uint16_t>& table = StandardCodeTable();
     if (code >= table.size() || code >= CodeToUnicodeVector().size()) return -1;
     return table[code] == 0 ? -1 : table[code];
 }
 
 int32_t StandardCodeToCode(int32_t standardCode) {
     if (standardCode < 0 || standardCode > static_cast<int32_t>(kByteCodes)) return -1;
-    const std::vector<uint16_t> table = StandardCodeTable();
+    const std::vector<uint16_t>& table = StandardCodeTable();
     for (size_t code = 0; code < table.size(); ++code)
         if (table[code] == standardCode) return static_cast<int32_t>(code);
     return -1;

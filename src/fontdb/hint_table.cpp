@@ -246,6 +246,116 @@ bool OverwriteHintsInPlace(FontHandle font, uint16_t code, HintList list,
     return true;
 }
 
+/// The table's bytes edited where they lie: the edits of SetCharHints done in the handle itself
+/// instead of on a copy of the whole table. The handle is grown first, so that nothing can fail
+/// once an edit has begun. Nothing is allocated between the growth and the end, so the bytes
+/// stay where they are meanwhile.
+class TableInPlace {
+public:
+    TableInPlace(MemHandle table, uint32_t room) : table_(table), length_(GetHandleSize(table)) {
+        SetHandleSize(table_, length_ + room);
+        bytes_ = DerefHandle(table_);
+    }
+    /// Gives back the room that the edits did not use.
+    ~TableInPlace() { SetHandleSize(table_, length_); }
+    TableInPlace(const TableInPlace&) = delete;
+    TableInPlace& operator=(const TableInPlace&) = delete;
+
+    uint8_t* data() const { return bytes_; }
+    uint32_t entryCount() const { return ReadU16(data()); }
+    uint32_t offset(uint32_t code) const {
+        return code < entryCount() ? ReadU32(data() + kTableHeaderSize + code * kOffsetSize) : 0;
+    }
+    void setOffset(uint32_t code, uint32_t value) const {
+        std::memcpy(data() + kTableHeaderSize + code * kOffsetSize, &value, sizeof value);
+    }
+    void putU16(uint32_t at, uint16_t value) const { std::memcpy(data() + at, &value, 2); }
+    void shiftOffsets(uint32_t firstCode, int32_t delta) const {
+        for (uint32_t code = firstCode; code < entryCount(); ++code)
+            if (const uint32_t at = offset(code)) setOffset(code, at + delta);
+    }
+    void insert(uint32_t at, uint32_t count) {
+        uint8_t* bytes = data();
+        std::memmove(bytes + at + count, bytes + at, length_ - at);
+        std::memset(bytes + at, 0, count);
+        length_ += count;
+    }
+    void erase(uint32_t at, uint32_t count) {
+        uint8_t* bytes = data();
+        std::memmove(bytes + at, bytes + at + count, length_ - at - count);
+        length_ -= count;
+    }
+    uint32_t length() const { return length_; }
+
+private:
+    MemHandle table_;
+    uint32_t length_;
+    uint8_t* bytes_;
+};
+
+/// SetCharHints on the table in place, when the table needs no room made for it: the same edits
+/// as on the working copy, in the same order, so the bytes come out the same. False when room
+/// must be made (the caller then rebuilds the table).
+bool SetHintsInPlace(FontHandle font, uint16_t code, HintList list,
+                     std::span<const StemHint> hints) {
+    const MemHandle table = font->hints;
+    if (!table) return false;
+    const auto count = static_cast<uint32_t>(hints.size());
+    uint32_t growth = 0;
+    {
+        const uint8_t* bytes = DerefHandle(table);
+        const uint32_t entries = ReadU16(bytes);
+        if (code >= entries) growth += (code + 1 - entries) * kOffsetSize;
+        const uint32_t at =
+            code < entries ? ReadU32(bytes + kTableHeaderSize + uint32_t{code} * kOffsetSize) : 0;
+        uint32_t oldCount = 0;
+        if (at != 0) {
+            oldCount = ReadU16(
+                bytes + at + (list == HintList::Vertical ? kVerticalCountAt : kHorizontalCountAt));
+        } else {
+            growth += kBlockHeaderSize;
+        }
+        if (count > oldCount) growth += (count - oldCount) * kHintSize;
+    }
+    if (GetHandleSize(table) + growth > kMaxHandleSize) return false;
+
+    TableInPlace image(table, growth);
+    if (code >= image.entryCount()) {
+        const uint32_t entries = image.entryCount();
+        const uint32_t added = (code + 1 - entries) * kOffsetSize;
+        image.shiftOffsets(0, static_cast<int32_t>(added));
+        image.insert(kTableHeaderSize + entries * kOffsetSize, added);
+        image.putU16(0, static_cast<uint16_t>(code + 1));
+    }
+    uint32_t at = image.offset(code);
+    if (at == 0) {
+        at = image.length();
+        for (uint32_t later = uint32_t{code} + 1; later < image.entryCount(); ++later)
+            if (const uint32_t o = image.offset(later)) {
+                at = o;
+                break;
+            }
+        image.insert(at, kBlockHeaderSize);
+        image.putU16(at + kBlockCodeAt, code);
+        image.setOffset(code, at);
+        image.shiftOffsets(uint32_t{code} + 1, kBlockHeaderSize);
+    }
+    const bool isVertical = list == HintList::Vertical;
+    const uint32_t vertical = ReadU16(image.data() + at + kVerticalCountAt);
+    const uint32_t start = at + kBlockHeaderSize + (isVertical ? 0 : vertical * kHintSize);
+    const uint32_t oldCount =
+        isVertical ? vertical : ReadU16(image.data() + at + kHorizontalCountAt);
+    image.putU16(at + (isVertical ? kVerticalCountAt : kHorizontalCountAt),
+                 static_cast<uint16_t>(count));
+    const int32_t delta = (static_cast<int32_t>(count) - static_cast<int32_t>(oldCount)) *
+                          static_cast<int32_t>(kHintSize);
+    if (delta > 0) image.insert(start, static_cast<uint32_t>(delta));
+    if (delta < 0) image.erase(start, static_cast<uint32_t>(-delta));
+    if (!hints.empty()) std::memcpy(image.data() + start, hints.data(), hints.size_bytes());
+    image.shiftOffsets(uint32_t{code} + 1, delta);
+    return true;
+}
+
 }  // namespace
 
 void SetCharHints(FontHandle font, CharHandle ch, HintList list, std::span<const StemHint> hints) {
@@ -254,6 +364,7 @@ void SetCharHints(FontHandle font, CharHandle ch, HintList list, std::span<const
     hints = hints.first(std::min(hints.size(), kMaxHintsPerList));
     const auto count = static_cast<uint32_t>(hints.size());
     if (OverwriteHintsInPlace(font, code, list, hints)) return;
+    if (SetHintsInPlace(font, code, list, hints)) return;
 
     TableImage image(font->hints);
     const std::vector<uint16_t> dropped =

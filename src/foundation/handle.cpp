@@ -27,7 +27,8 @@ struct Located {
     uint32_t block;
 };
 
-Located Locate(MemHandle handle) {
+/// Every handle operation starts here, so it is always inlined.
+[[gnu::always_inline]] inline Located Locate(MemHandle handle) {
     heap::EnsureInitialised();
     MasterPointer& master = heap::LiveMaster(handle);
     const ZoneBytes bytes(heap::ZoneAddress(master.zone));
@@ -169,6 +170,7 @@ void SetHandleSize(MemHandle handle, uint32_t size) {
         found.bytes.setLogicalSize(found.block, size);
         return;
     }
+    if (heap::GrowBlockInPlace(found.master.zone, found.block, size)) return;
 
     const heap::BlockRef grown = heap::AllocateBlock(size);
     // The allocation may have moved the old block: find it again.

@@ -111,6 +111,8 @@ enum class Message : int16_t {
     TrueTypeEmOutOfRange = 90,
     /// One size of a bitmap font holds more than a Windows font resource can address.
     FonSizeTooLarge = 91,
+    /// Save as was given the file of another open font, which saving would overwrite.
+    SaveAsOpenFont = 92,
 
     /// Out of memory; shown as OutOfMemoryOr64K.
     OutOfMemory = -108,
@@ -123,7 +125,7 @@ enum class Message : int16_t {
 };
 
 /// The highest item of the message list.
-inline constexpr int16_t kLastMessageItem = 91;
+inline constexpr int16_t kLastMessageItem = 92;
 
 /// True for the codes of the artwork interpreter (5000 to 5012).
 constexpr bool IsInterpreterError(Message code) {

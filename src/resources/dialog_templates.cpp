@@ -26,6 +26,7 @@ const std::map<DialogTemplateId, DialogTemplate>& Templates() {
                  resources::MoreFontAttributesDialogTemplate,
                  resources::GenerateFontsDialogTemplate,
                  resources::TraceToolDialogTemplate,
+                 resources::BitmapDisplayDialogTemplate,
                  resources::ChangeWeightDialogTemplate,
                  resources::ExpandStrokeDialogTemplate,
                  resources::LocationDialogTemplate,
@@ -33,6 +34,7 @@ const std::map<DialogTemplateId, DialogTemplate>& Templates() {
                  resources::PointLocationDialogTemplate,
                  resources::CompositeInfoDialogTemplate,
                  resources::DisplayControlDialogTemplate,
+                 resources::PrintSampleDialogTemplate,
              }) {
             DialogTemplate dialog = make();
             all.emplace(dialog.id, std::move(dialog));

@@ -60,6 +60,11 @@ inline constexpr ControlId kTraceTightButton = 101;
 inline constexpr ControlId kTraceNormalButton = 102;
 inline constexpr ControlId kTraceLooseButton = 103;
 
+// The bitmap window's Display Control dialog: the outline and the metric lines.
+inline constexpr DialogTemplateId kBitmapDisplayDialog = 380;
+inline constexpr ControlId kBitmapDisplayBackground = 10;
+inline constexpr ControlId kBitmapDisplayGuideline = 11;
+
 // The Change Weight dialog.
 inline constexpr DialogTemplateId kChangeWeightDialog = 540;
 inline constexpr ControlId kWeightAmountField = 10;

@@ -165,6 +165,7 @@ constexpr KeywordEntry kEntries[] = {
     {57, "restore", kDrawing | kStyler},
     {57, "vmr", kDrawHeader2},
     {57, "U", kDrawHeader3},
+    {87, "A", kDrawHeader3},  // listed twice there: the first entry, pop, counts
     {87, "lrs", kDrawHeader2},
     {87, "vmrs", kDrawHeader2},
     // Text and fonts, whose operands are only consumed.

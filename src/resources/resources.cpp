@@ -28,7 +28,7 @@ const std::map<StringListId, Image>& StringListImages() {
         for (const auto sources :
              {resources::StringListSources(), resources::CharacterNameListSources(),
               resources::PostScriptTemplateSources(), resources::AttributeStringListSources(),
-              resources::MacintoshGlyphNameSources()})
+              resources::MacintoshGlyphNameSources(), resources::PrintListSources()})
             for (const resources::StringListSource& list : sources)
                 laidOut.emplace(list.id, LayOutStringList(list.items));
         return laidOut;

@@ -49,8 +49,16 @@ enum class StringListId : int16_t {
     /// The bitmap window's Undo and Redo items, and the point-size items of its View menu.
     BitmapMenuTexts = 117,
     PointSizeItems = 120,
+    /// The words that the proof pages drawn on a printer show.
+    DeviceProofLabels = 118,
+    /// The default sample text of Print Sample.
+    SampleTexts = 114,
+    /// The kinds of page that Print Sample offers.
+    SampleTypes = 115,
     /// The captions of the progress dialog.
     ProgressTitles = 121,
+    /// The words that PostScript proof pages show.
+    PostScriptProofLabels = 126,
     /// The entries of More Font Attributes: extras, OS/2 fields, then names.
     MoreAttributeEntries = 122,
     /// Four help lines for each entry of MoreAttributeEntries.
@@ -70,6 +78,19 @@ enum class StringListId : int16_t {
     ArtworkFileLists = 5003,
     ArtworkHeader = 6200,
     ArtworkTrailer = 6201,
+    // The prologs of PostScript proof pages (print_prologs.cpp).
+    /// Procedures that re-encode a font with the Windows character vector.
+    ProofEncodingProcs = 6020,
+    /// The page layout: header box, fields, the flow of shown text, key map cells.
+    ProofPageLayout = 7000,
+    /// Defines the re-encoded "|_TestFont".
+    ProofTestFont = 7001,
+    /// The 256 codes shown in order.
+    ProofAllCodes = 7010,
+    /// One character in 23 sizes.
+    ProofAssortedSizes = 7012,
+    /// The start of a print job.
+    ProofJobStart = 7015,
     CfgFile = 9000,
     InfFile = 9010,
     Type1Header = 10000,

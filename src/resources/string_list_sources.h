@@ -24,6 +24,8 @@ std::span<const StringListSource> CharacterNameListSources();
 std::span<const StringListSource> PostScriptTemplateSources();
 /// The standard Macintosh glyph names.
 std::span<const StringListSource> MacintoshGlyphNameSources();
+/// The words, texts and PostScript prologs of printed proofs.
+std::span<const StringListSource> PrintListSources();
 
 struct DataTableSource {
     DataTableId id;

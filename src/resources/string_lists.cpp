@@ -32,7 +32,7 @@ constexpr std::array<std::string_view, 19> kReportFormats = {
     "\n",                                                                                   // 19
 };
 
-constexpr std::array<std::string_view, 91> kMessages = {
+constexpr std::array<std::string_view, 92> kMessages = {
     "Revert to the last version saved?",                                                  // 1
     "Save changed ^1 to file '^2'?",                                                      // 2
     "An invalid value was entered. Try again.",                                           // 3
@@ -128,7 +128,8 @@ constexpr std::array<std::string_view, 91> kMessages = {
     "A font holds at most 4,096 characters: ^1 glyphs of file ^2 were left out.",       // 89
     "The em square must lie between 16 and 16,384 units to generate a TrueType font.",  // 90
     "Could not create FON because one of its sizes needs more than the 64 KB a Windows font can "
-    "hold. Choose smaller sizes.",  // 91
+    "hold. Choose smaller sizes.",                                                           // 91
+    "File ^1 belongs to another open font. Close that font first, or choose another name.",  // 92
 };
 
 constexpr std::array<std::string_view, 19> kCaptions = {

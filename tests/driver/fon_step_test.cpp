@@ -77,7 +77,9 @@ int64_t ExpectFaceMatchesStrike(FT_Face face, MemHandle strike) {
 }
 
 TEST(FontDriverFonStep, FreeTypeReadsTheStrikesOfEachSize) {
-    if (!fs::exists(kSans)) GTEST_SKIP() << "no sample Type 1 font";
+    if (!fs::exists(kSans))
+        FAIL() << "scripts/setup installs what this needs: "
+               << "no sample Type 1 font";
     InitMemoryManager();
     RecordingHost host;
     testing_support::ScratchFolder folder;

@@ -9,10 +9,12 @@
 #include <map>
 #include <string>
 
+#include "app/fontwin/font_selection.h"
 #include "app/fontwin/outline_commands.h"
 #include "fontdb/character.h"
 #include "fontdb/font.h"
 #include "fontdb/native_file/native_file.h"
+#include "fontdb/os2_record.h"
 #include "fontdb/strike_list.h"
 #include "foundation/dialog/number_list.h"
 #include "foundation/failure.h"
@@ -28,6 +30,7 @@
 #include "outline/change_weight_dialog.h"
 #include "output/artwork/ai_export.h"
 #include "output/fon/fon_writer.h"
+#include "output/truetype/generate_truetype.h"
 #include "output/type1/generate_type1.h"
 #include "raster/strike_generation.h"
 
@@ -67,11 +70,12 @@ FontHandle OpenFontFile(const std::filesystem::path& path) {
     return loaded.font;
 }
 
-/// Selects every character, as Select all in the font window does.
+/// Selects every character, and gives the selection its range, which the commands walk.
 void SelectAllCharacters(FontHandle font) {
     for (uint16_t slot = 0; slot < font->slotCount; ++slot) {
         if (SlotHead(font, slot)) SetSlotFlag(font, slot, true, SlotFlag::Selected);
     }
+    UpdateSelectionRange(font);
 }
 
 /// A step runs on the font with the text after its "=" (empty for a step without one).
@@ -152,6 +156,16 @@ void ExpandStrokeStep(FontHandle font, std::string_view width) {
     ExpandStrokeSelection(font, {.width = StepNumber(width, 0, kMaxPenWidth)});
 }
 
+/// Generates TrueType as Generate Fonts does: the output flags of the font, with the file
+/// written and the character map of the font's character set.
+void GenerateTrueTypeStep(FontHandle font, std::string_view) {
+    uint32_t& flags = font->extra.trueTypeOutputFlags;
+    flags |= static_cast<uint32_t>(TrueTypeFlag::Generating);
+    const auto symbol = static_cast<uint32_t>(TrueTypeFlag::SymbolMap);
+    flags = font->charSet == kSymbolCharSet ? flags | symbol : flags & ~symbol;
+    GenerateTrueTypeFont(font, flags);
+}
+
 const std::map<std::string, Step, std::less<>>& Steps() {
     static const std::map<std::string, Step, std::less<>> steps = {
         {"save", [](FontHandle font, std::string_view) { SaveFont(font); }},
@@ -160,6 +174,7 @@ const std::map<std::string, Step, std::less<>>& Steps() {
                    std::string_view) { GeneratePostScriptFont(font, Type1FileForm::Pc); }},
         {"nxt", [](FontHandle font,
                    std::string_view) { GeneratePostScriptFont(font, Type1FileForm::Unix); }},
+        {"ttf", GenerateTrueTypeStep},
         {"flex", [](FontHandle font, std::string_view) { font->flags.set(FontFlag::UseFlex); }},
         {"ai", [](FontHandle font, std::string_view) { ExportAiFile(font, true); }},
         {"eps=", ImportEpsStep},

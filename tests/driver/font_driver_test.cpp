@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -83,6 +85,49 @@ TEST_F(FontDriverTest, AFileCutShortOpensWithANotice) {
     EXPECT_EQ(host_.messages[0].text, "File " + input().string() +
                                           " is incomplete. It has been opened with what it holds.");
     EXPECT_TRUE(fs::exists(output()));
+}
+
+TEST_F(FontDriverTest, OutlineStepsRunOverEveryCharacter) {
+    {
+        const FontHandle font = LoadFontDatabase(input()).font;
+        const CharHandle o = NewChar(font, 'O');
+        for (const int16_t shift : {0, 100}) {
+            const MemHandle path = AddNewElement(o, ElementKind::ClosedPath);
+            const int16_t corners[4][2] = {{0, -200}, {200, -200}, {200, 0}, {0, 0}};
+            for (int i = 0; i < 4; ++i) {
+                PathPoint point{};
+                point.type = PointType::Corner;
+                point.pos = point.in = point.out = {static_cast<int16_t>(corners[i][0] + shift),
+                                                    static_cast<int16_t>(corners[i][1] - shift)};
+                InsertPoint(path, i, &point);
+            }
+        }
+        ReleaseChar(font, o);
+        SaveFont(font);
+        CloseFont(font);
+    }
+    EXPECT_EQ(run({input(), output(), "decompose", "direction", "overlap", "weight=20", "save"}),
+              0);
+    EXPECT_TRUE(host_.messages.empty());
+    const LoadedFont saved = LoadFontDatabase(output());
+    {
+        const HeldChar o(saved.font, 'O');
+        ASSERT_EQ(o->elementCount, 1) << "the two squares were merged";
+        int16_t left = INT16_MAX, right = INT16_MIN;
+        for (const PathPoint& p : PathPoints(CharElement(o.get(), 0))) {
+            left = std::min(left, p.pos.x);
+            right = std::max(right, p.pos.x);
+        }
+        EXPECT_NEAR(left, -10, 1);
+        EXPECT_NEAR(right, 310, 1);
+    }
+    CloseFont(saved.font);
+
+    for (const char* bad : {"weight=x", "weight=", "weight=9000", "stroke=-3", "stroke=2.5"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(run({input(), output(), bad}), 1);
+    }
+    EXPECT_EQ(run({input(), output(), "stroke=10", "weight=0"}), 0);
 }
 
 TEST_F(FontDriverTest, ArtworkComesInAndGoesOut) {

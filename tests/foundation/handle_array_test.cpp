@@ -55,6 +55,8 @@ TEST_F(HandleArrays, GrowsShrinksAndZeroesNewRoom) {
 
 TEST_F(HandleArrays, ARefusedGrowthKeepsTheCount) {
     const MemHandle array = NewHandleArray(1000, 60);
+    // A block above the array keeps it from growing where it lies, so that it must move.
+    const OwnedHandle<> above(NewHandle(16));
     const std::vector<uint8_t> item(1000, 7);
     EXPECT_EQ(FailureOf([&] { SetHandleArrayCount(array, 70); }), Message::OutOfMemory);
     RefuseAllSystemMemory();  // the grown block needs a new zone

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "foundation/memory/heap.h"
+#include "foundation/memory/heap_inspect.h"
 #include "foundation/memory/master_pointers.h"
 #include "heap_fixture.h"
 
@@ -66,6 +67,34 @@ TEST_F(Handles, GrowingWithinItsRoundingKeepsDataInPlace) {
     EXPECT_EQ(std::vector<uint8_t>(DerefHandle(handle), DerefHandle(handle) + 5), Pattern(5, 1));
     HUnlock(handle);
     DisposeHandle(after);
+}
+
+TEST_F(Handles, TheBlockBelowTheTopRegionGrowsWhereItLies) {
+    const MemHandle handle = HandleOf(Pattern(40, 1));
+    const uint8_t* before = DerefHandle(handle);
+    const uint64_t allocated = heap::AllocatedBytes();
+    SetHandleSize(handle, 3000);
+    EXPECT_EQ(DerefHandle(handle), before);
+    EXPECT_EQ(heap::BlockSizeOfHandle(handle), heap::PhysicalSizeFor(3000));
+    EXPECT_EQ(heap::AllocatedBytes(),
+              allocated + heap::PhysicalSizeFor(3000) - heap::PhysicalSizeFor(40));
+    EXPECT_EQ(std::vector<uint8_t>(DerefHandle(handle), DerefHandle(handle) + 40), Pattern(40, 1));
+    EXPECT_EQ(heap::CheckHeap(), "");
+
+    // The top region is what follows; a handle it no longer touches, or one it cannot hold
+    // beside a free rest, moves as before.
+    const MemHandle above = NewHandle(4);
+    SetHandleSize(handle, 4000);
+    EXPECT_NE(DerefHandle(handle), before);
+    EXPECT_EQ(heap::CheckHeap(), "");
+    const MemHandle last = NewHandle(8);
+    const uint32_t room = InspectZone(0).topSize;
+    EXPECT_EQ(FailureOf([&] { SetHandleSize(last, room); }), Message::Silent);
+    EXPECT_EQ(heap::CheckHeap(), "");
+    DisposeHandle(above);
+    DisposeHandle(last);
+    DisposeHandle(handle);
+    EXPECT_EQ(heap::CheckHeap(), "");
 }
 
 TEST_F(Handles, LockCountTravelsWithAGrowingLockedHandle) {

@@ -157,7 +157,7 @@ TEST_F(BmpReaderTest, FilesOfImageMagickReadAsItReadsThem) {
 
 /// Little-endian words into a byte vector.
 void Put(Bytes& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
+    for (int i = 0; i < bytes; ++i) out.push_back(i < 4 ? uint8_t(value >> (8 * i)) : 0);
 }
 
 /// A file of the fixture's size with the given info header, palette and bits.

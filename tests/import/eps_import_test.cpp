@@ -264,6 +264,7 @@ TEST_F(EpsImportTest, AnExportedGlyphComesBackInItsShape) {
             nearest = std::min(nearest, std::max(std::abs(x - ex), std::abs(y - ey)));
         worst = std::max(worst, nearest);
     }
+    RecordProperty("worst_error_units", std::to_string(worst));
     EXPECT_LE(worst, 2.0);
     EXPECT_NEAR(HeldChar(font_, 'd')->width, width * scale * 1.1, 2);
 }
@@ -275,7 +276,8 @@ bool Succeeds(const std::string& command) {
 
 TEST_F(EpsImportTest, FilesOfOtherProgramsAreRefusedPromptly) {
     if (!Succeeds("command -v potrace") || !Succeeds("command -v gs"))
-        GTEST_SKIP() << "no potrace or gs";
+        FAIL() << "scripts/setup installs what this needs: "
+               << "no potrace or gs";
     std::string bitmap = "P1\n16 16\n";
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) bitmap += (x > 3 && x < 12 && y > 3 && y < 12) ? "1 " : "0 ";

@@ -107,6 +107,35 @@ protected:
 
 FixedPoint P(int x, int y) { return {Fixed::FromInt(x), Fixed::FromInt(y)}; }
 
+TEST_F(EpsInterpreterTest, KeywordTablesMapNamesToSlotsPerDialect) {
+    LoadKeywordTables();
+    struct Case {
+        EpsDialect dialect;
+        std::string name;
+        int32_t slot;
+    };
+    const Case cases[] = {
+        {EpsDialect::Illustrator11, "m", 6},
+        {EpsDialect::DrawingPlain, "m", kNameAbsent},
+        {EpsDialect::DrawingPlain, "moveto", 6},
+        {EpsDialect::Illustrator88, "%%EndSetup", 104},
+        {EpsDialect::Styler, "%%EndSetup", 104},  // listed again under 114, which never counts
+        {EpsDialect::DrawingPlain, "%%EndSetup", kNameAbsent},
+        {EpsDialect::DrawingPlain, "%%EndProlog", 104},
+        {EpsDialect::DrawingHeader3, "A", 37},
+        {EpsDialect::DrawingHeader3, "u", 56},
+        {EpsDialect::Illustrator88, "u", 25},
+        {EpsDialect::Illustrator11, "C", 0},
+        {EpsDialect::Illustrator11, "c", 0},
+        {EpsDialect::Illustrator11, "%%BeginProcSet:Adobe_Illustrator_1.1 0 0", kNameAbsent},
+        {EpsDialect::Styler, "%%BeginProcSet:Adobe_Illustrator_1.1 0 0", 107},
+    };
+    for (const Case& c : cases) {
+        SelectNameTable(static_cast<int>(c.dialect));
+        EXPECT_EQ(LookupTableName(c.name), c.slot) << c.name;
+    }
+}
+
 TEST_F(EpsInterpreterTest, RecordsPathsThroughTheMatrix) {
     ASSERT_EQ(art11("10 10 m 20 10 l 20 20 l h 0 0 m 10 10 0 10 v\n"), kOk);
     ASSERT_EQ(interpreter.paths.records().size(), 2u);
@@ -231,7 +260,8 @@ TEST_F(EpsInterpreterTest, ProceduresCannotRunAway) {
     std::string often;
     for (int64_t i = 0; i <= kMaxProcedureSteps / (2 * kPairs); ++i) often += " dup fp";
     EXPECT_EQ(header2(flat + often + "\n"), Code(PsError::LimitCheck));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    // Well under a second in a release build; the sanitizers make it some forty times slower.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
     // Escape is seen while procedures run.
     host.escapeOnPoll = host.keyPolls + 1;
     std::string tenTimes;

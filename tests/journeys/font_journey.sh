@@ -119,10 +119,12 @@ sleep 2
 shot scaled
 keys alt+f a
 dialog "Save As"
-xdotool type "Sortie é.vlm"
+# A letter outside the keyboard's map is typed through a key that xdotool remaps for a moment;
+# typed slowly, a loaded machine still reads it before the map is put back.
+xdotool type --delay 80 "Sortie é.vlm"
 xdotool key Return
 closed "Save As"
-for _ in $(seq 100); do [[ -f "$home/Sortie é.vlm" ]] && break; sleep 0.1; done
+for _ in $(seq 300); do [[ -f "$home/Sortie é.vlm" ]] && break; sleep 0.1; done
 [[ -f "$home/Sortie é.vlm" ]] || fail "Save as wrote no file"
 keys alt+f g
 dialog "Generate Fonts"

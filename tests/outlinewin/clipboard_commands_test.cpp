@@ -121,6 +121,21 @@ TEST_F(ClipboardCommandsTest, PasteSelectsWhatCameAndKeepsImagesOnlyInTheBackgro
     EXPECT_NE(background->width, 777);
 }
 
+TEST_F(ClipboardCommandsTest, GetPartPastesAPartOfTheSourceCharacter) {
+    AddPathAt(foreground, ElementKind::ClosedPath, {0, 10, 20});
+    EditTarget source = Target();
+    ASSERT_TRUE(GetPartCmd(source));
+    const CharHandle other = NewChar(font, 'B');
+    EditTarget into = Target(other);
+    into.foreground = other;
+    PasteCmd(into);
+    ASSERT_EQ(Shapes(other), (std::vector<ElementShape>{{'p', {}}}));
+    EXPECT_EQ(Handle<PartElement>(CharElement(other, 0))->code, kTestCode);
+
+    // Into its own character it is refused.
+    EXPECT_EQ(FailureOf([&] { PasteCmd(source); }), Message::CannotPasteCharacter);
+}
+
 TEST_F(ClipboardCommandsTest, ARefusedPasteLeavesThePlaneAndNoStepBehind) {
     // A part of the character itself cannot be pasted into it.
     const CharHandle carrier = NewChar({}, 0);

@@ -14,6 +14,7 @@
 #include "fontdb/geometry/db_records.h"
 #include "fontdb/geometry/element_iterator.h"
 #include "fontdb/limits.h"
+#include "fontdb/serialized_char.h"
 #include "fontdb/undo.h"
 #include "outlinewin/edit/edit_target.h"
 #include "platform/dialog_script.h"
@@ -48,6 +49,7 @@ public:
 };
 
 inline constexpr uint16_t kTestCode = 'A';
+inline constexpr int16_t kTestEm = 1000;
 
 class EditTest : public FontDbTest {
 protected:
@@ -56,6 +58,7 @@ protected:
         previousBackend_ = InstallDialogBackend(&dialogs);
         InstallDocClipboard(&clipboard);
         font = NewFont(kDefaultSlotCount);
+        font->em = kTestEm;
         foreground = NewChar(font, kTestCode);
         background = NewChar(font, kTestCode | kBackgroundBit);
     }
@@ -92,6 +95,14 @@ protected:
 private:
     DialogBackend* previousBackend_ = nullptr;
 };
+
+/// The character's content as stored, without the caches that a walk over it may fill in.
+inline std::vector<uint8_t> Content(CharHandle ch) {
+    const CharHandle copy = CopyChar(ch, true);
+    std::vector<uint8_t> bytes = SerializeChar(copy);
+    UnlinkAndFreeChar({}, copy);
+    return bytes;
+}
 
 /// Selects the points of a path with these indices (and the path when any is).
 inline void SelectPoints(MemHandle path, std::initializer_list<int> indices) {

@@ -14,7 +14,9 @@
 #include "fontdb/character.h"
 #include "fontdb/element.h"
 #include "fontdb/glyph_names.h"
+#include "fontdb/limits.h"
 #include "foundation/failure.h"
+#include "foundation/matrix.h"
 #include "platform/recording_host.h"
 
 namespace vm {
@@ -102,8 +104,34 @@ TEST_F(ArtworkExportTest, WritesGroupsInRowsWithTheirMarks) {
     EXPECT_TRUE(text.ends_with("U\r\n\r\n%%Trailer\r\n_E end\r\n"));
 }
 
+TEST_F(ArtworkExportTest, APartWritesItsCharactersPathsThroughItsMatrix) {
+    addBox('A', 500);
+    const CharHandle c = NewChar(font_, 'C');
+    c->width = 600;
+    for (const uint16_t code : {uint16_t{'A'}, uint16_t('A' | kBackgroundBit)}) {
+        const MemHandle element = AddNewElement(c, ElementKind::Part);
+        AffineMatrix move;
+        SetTranslateMatrix(move, 100, -50);  // right and up
+        Handle<PartElement>(element)->code = code;
+        SetElementMatrix(*Handle<PartElement>(element), move);
+    }
+    ReleaseChar(font_, c);
+    selectFrom('A');
+    ExportAiFile(font_, true);
+    const std::string text = ReadAll(folder_ / "Sample.AI");
+    // 'C' stands at 33 points; the part moves A's corner 100 units right and 50 up. The part of
+    // the background plane writes nothing.
+    const size_t group = text.find(
+        "%%Note:/C = 67 33 681 600 0 \r\n33 681 m \r\nS \r\n"
+        "37.800 683.400 m \r\n61.800 683.400 l \r\n");
+    ASSERT_NE(group, std::string::npos) << text;
+    EXPECT_NE(text.find("s \r\n61.800 681 m \r\nS \r\nU\r\n", group), std::string::npos);
+}
+
 TEST_F(ArtworkExportTest, GhostscriptRunsTheSheetInsideItsBoundingBox) {
-    if (!Capture("command -v gs").first) GTEST_SKIP() << "no gs";
+    if (!Capture("command -v gs").first)
+        FAIL() << "scripts/setup installs what this needs: "
+               << "no gs";
     // Enough characters for many rows: the sheet runs below the page.
     for (uint16_t code = '!'; code < 250; ++code) addBox(code, 900);
     selectFrom('!');

@@ -116,15 +116,33 @@ TEST(OutputStream, AFailedWriteIsCannotCreateFileNamingTheFile) {
     }
 }
 
-TEST(OutputStream, PostScriptFileReachesThePrinterWithCRForEachLF) {
-    ScratchFolder folder;
-    WriteFile(folder / "job.ps", "%!PS\r\nshowpage\r\nlast");
-    RecordingPrinter printer;
-    OutputStream out(OutputMode::Printer);
-    out.SetPrinter(&printer);
-    out.SendPostScriptFile(folder / "job.ps");
-    EXPECT_EQ(printer.sent, (std::vector<std::string>{"%!PS\r\r", "showpage\r\r"}));
-    EXPECT_EQ(out.pendingLine(), "last");
+TEST(OutputStream, PostScriptFileReachesThePrinterByteForByte) {
+    struct Case {
+        std::string file;
+        /// What follows the file: a CR only when its last line has no end.
+        std::string after;
+    };
+    const Case cases[] = {
+        {"%!PS\r\nshowpage\r\nlast", "\r"},
+        {"%!PS\nshowpage\n", ""},
+        {"%!PS\rshowpage\r", ""},
+        {std::string("%!PS\n<00\x01\xFF\x80>\n\0binary", 20), "\r"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ScratchFolder folder;
+        WriteFile(folder / "job.ps", c.file);
+        RecordingPrinter printer;
+        OutputStream out(OutputMode::Printer);
+        out.SetPrinter(&printer);
+        out.AppendToLine("pending");  // what the job had begun goes first, as it stands
+        out.SendPostScriptFile(folder / "job.ps");
+        std::string sent;
+        for (const std::string& piece : printer.sent) sent += piece;
+        EXPECT_EQ(sent, "pending" + c.file + c.after);
+        EXPECT_EQ(out.pendingLine(), "");
+    }
 }
 
 TEST(OutputStream, KernedShowBreaksTheStringAtEachKernedPair) {

@@ -86,7 +86,9 @@ TEST(SettingsFile, NumbersDoNotDependOnTheLocale) {
     const char* chosen = nullptr;
     for (const char* name : commaLocales)
         if ((chosen = std::setlocale(LC_ALL, name))) break;
-    if (!chosen) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    if (!chosen)
+        FAIL() << "scripts/setup installs what this needs: "
+               << "no locale with a decimal comma is installed";
 
     SettingsFile settings("/nowhere/prefs.ini");
     settings.setReal("PenPrefs", "CaliPenAngle", 37.5);

@@ -10,21 +10,27 @@
 #include "app/font_joins.h"
 #include "app/fontwin/font_window.h"
 #include "app/frame.h"
+#include "docwin/char_clipboard.h"
 #include "docwin/documents.h"
 #include "fontdb/character.h"
 #include "fontdb/font_names.h"
 #include "fontdb/native_file/native_file.h"
 #include "fontdb/strike.h"
 #include "fontdb/strike_list.h"
+#include "import/type1/type1_import.h"
 #include "platform/desktop.h"
+#include "platform/dialog_script.h"
 #include "platform/draw/surface.h"
 #include "platform/key_state.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/recording_host.h"
+#include "raster/strike_generation.h"
+#include "resources/dialog_templates.h"
 #include "resources/menu_resource.h"
 // Qt's keywords would spoil the font record's names: its headers come last.
 #include <QApplication>
 #include <QImage>
+#include <QWidget>
 
 namespace vm {
 namespace {
@@ -57,6 +63,16 @@ std::vector<std::string> Image(MemHandle strike, int32_t code) {
     }
     return rows;
 }
+
+/// A clipboard that cannot be taken.
+class RefusingClipboard : public Clipboard {
+public:
+    bool setPrivateData(std::string_view, std::span<const uint8_t>) override { return false; }
+    bool hasPrivateData(std::string_view) const override { return false; }
+    std::optional<std::vector<uint8_t>> privateData(std::string_view) const override {
+        return std::nullopt;
+    }
+};
 
 class BitmapWindowTest : public ::testing::Test {
 protected:
@@ -242,6 +258,16 @@ TEST_F(BitmapWindowTest, ArrowsNudgeAndMarkTheFontAndCutDeletesOnlyWhatWasCopied
     EXPECT_EQ(Image(strike, 'A'), before);
     EXPECT_EQ(window.infoText(), "offset  1  width  6");
 
+    // A cut whose copy fails deletes nothing.
+    RefusingClipboard refusing;
+    InstallDocClipboard(&refusing);
+    Command(window, CommandId::Cut);
+    InstallDocClipboard(&App().desktop->clipboard());
+    EXPECT_EQ(Image(strike, 'A'), before);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].caption, "Copy");
+    host.messages.clear();
+
     font->flags.clear(FontFlag::Modified);
     Command(window, CommandId::Cut);
     EXPECT_TRUE(host.messages.empty());
@@ -278,11 +304,22 @@ TEST_F(BitmapWindowTest, SizesStepUpAndDownAndTypingSwitchesOnlyWhenUnlocked) {
 
     window.handleEvent(kBitmapPaneId, CharTyped{'h'});
     EXPECT_EQ(window.code(), 'A');
+    // Locked, Ctrl+Shift+G hides the metric lines and shows them again.
+    const Modifiers ctrlShift{.shift = true, .ctrl = true};
+    window.handleEvent(kBitmapPaneId, KeyDown{LetterKey('G'), ctrlShift, false});
+    EXPECT_FALSE(window.displays(BitmapDisplay::MetricLines));
+    window.handleEvent(kBitmapPaneId, KeyDown{LetterKey('G'), ctrlShift, false});
+    EXPECT_TRUE(window.displays(BitmapDisplay::MetricLines));
     window.handleEvent(kBitmapPaneId, CharTyped{13});
     EXPECT_FALSE(window.locked());
     window.handleEvent(kBitmapPaneId, CharTyped{'h'});
     EXPECT_EQ(window.code(), 104);
     EXPECT_EQ(window.undoCount(), 0);
+    // Typing b goes straight to b: the key's own press does not show the capital first.
+    window.handleEvent(kBitmapPaneId, KeyDown{LetterKey('B'), kNoModifiers, false});
+    EXPECT_EQ(window.code(), 104);
+    window.handleEvent(kBitmapPaneId, CharTyped{'b'});
+    EXPECT_EQ(window.code(), 'b');
 }
 
 TEST_F(BitmapWindowTest, RandomInputAtTinyAndHugeSizesKeepsTheStrikeSound) {
@@ -296,8 +333,7 @@ TEST_F(BitmapWindowTest, RandomInputAtTinyAndHugeSizesKeepsTheStrikeSound) {
         CommandId::PreviousChar, CommandId::NextKernPair, CommandId::PreviousKernPair};
     const vm::Key keys[] = {vm::Key::Left, vm::Key::Right, vm::Key::Up, vm::Key::Down};
     for (const QSize size : {QSize(20, 30), QSize(3000, 2400), QSize(300, 200)}) {
-        for (QWidget* widget : QApplication::topLevelWidgets()) (void)widget;
-        window.handleEvent(kWindowItself, Resized{size.width(), size.height()});
+        window.resizeClient(size.width(), size.height());
         for (int step = 0; step < 600; ++step) {
             const Surface& pane = *window.pixelSurface();
             const Point at{int32_t(random() % uint32_t(pane.width() + 40)) - 20,
@@ -331,6 +367,59 @@ TEST_F(BitmapWindowTest, RandomInputAtTinyAndHugeSizesKeepsTheStrikeSound) {
     }
     EXPECT_EQ(StrikeHeaderWord(window.strike(), StrikeWord::FirstChar), 0);
     EXPECT_TRUE(host.messages.empty()) << host.messages.front().text;
+}
+
+TEST_F(BitmapWindowTest, DisplayControlShowsAndHidesThePlanes) {
+    const FontHandle font = MakeFont();
+    BitmapWindow& window = Open(font);
+    ScriptedDialogBackend backend;
+    DialogBackend* previous = InstallDialogBackend(&backend);
+    backend.then([](ScriptedDialog& d) {
+        d.click(kBitmapDisplayGuideline);
+        d.pressEnter();
+    });
+    Command(window, CommandId::DisplayControl);
+    EXPECT_FALSE(window.displays(BitmapDisplay::MetricLines));
+    EXPECT_TRUE(window.displays(BitmapDisplay::Template));
+    backend.then([](ScriptedDialog& d) {
+        d.click(kBitmapDisplayBackground);
+        d.pressEscape();
+    });
+    Command(window, CommandId::DisplayControl);
+    EXPECT_TRUE(window.displays(BitmapDisplay::Template));
+    InstallDialogBackend(previous);
+}
+
+// The window on a real font renders; with VM_SCREENSHOTS set to a folder, the pictures are
+// kept there for a person to look at.
+TEST_F(BitmapWindowTest, Screenshots) {
+    const fs::path sans = "/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb";
+    if (!fs::exists(sans))
+        FAIL() << "scripts/setup installs what this needs: "
+               << "no sample Type 1 font";
+    const char* kept = std::getenv("VM_SCREENSHOTS");
+    const FontHandle font = ImportType1Font(sans);
+    std::vector<int16_t> sizes = {12, 24};
+    GenerateBitmapStrikes(font, sizes, false, false);
+    ASSERT_NE(FontWindow::Open(font), nullptr);
+    BitmapWindow& window = Open(font, 'g');
+    Command(window, CommandId::NextKernPair);
+    ASSERT_EQ(window.strikeSize(), 24);
+    struct Shot {
+        const char* name;
+        int zoom;
+    };
+    for (const Shot shot : {Shot{"bitmap_window_zoom3", 3}, Shot{"bitmap_window_zoom1", 1}}) {
+        window.setZoom(shot.zoom);
+        QApplication::processEvents();
+        QWidget* frame = QApplication::activeWindow();
+        if (frame == nullptr) frame = QApplication::topLevelWidgets().front();
+        const QImage picture = frame->grab().toImage();
+        EXPECT_FALSE(picture.isNull());
+        if (kept)
+            picture.save(QString::fromStdString(
+                (fs::path(kept) / (std::string(shot.name) + ".png")).string()));
+    }
 }
 
 }  // namespace

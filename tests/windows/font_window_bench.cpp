@@ -4,11 +4,14 @@
 //
 // Prints, in milliseconds: opening the font, building its screen strike, the first paint of its
 // window, and one scroll step of the same font's grid grown to 4,096 slots (the median and the
-// slowest of many steps). It is a measuring aid, no part of the editor.
+// slowest of many steps). Opening and the strike each show the progress dialog, so each
+// includes the 0.3 s for which the editor holds a completed bar on view. It is a measuring aid,
+// no part of the editor.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "app/app_context.h"
@@ -37,6 +40,7 @@ using BenchClock = std::chrono::steady_clock;
 /// The grid of the scroll test, and how many steps are timed on it.
 constexpr uint16_t kLargeGridSlots = 4096;
 constexpr int kScrollSteps = 200;
+constexpr int kStepsEachWay = 20;
 constexpr double kFrameMilliseconds = 1000.0 / 60.0;
 
 double MillisecondsSince(BenchClock::time_point start) {
@@ -61,10 +65,19 @@ void GrowWithCopies(FontHandle font, uint16_t slotCount) {
 
 /// The median and the slowest of one grid's line-down scroll steps, each shown before the next.
 std::pair<double, double> TimeScrollSteps(FontWindow& window) {
+    // Scrolling waits until the activation has settled: a timer of the desktop ends it.
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     std::vector<double> steps;
     for (int i = 0; i < kScrollSteps; ++i) {
         const BenchClock::time_point start = BenchClock::now();
-        window.handleEvent(kFontScrollBarId, Scrolled{.action = ScrollAction::LineDown});
+        // Down and back up in runs, so that every step moves the grid however few rows it
+        // has to spare on this screen.
+        const bool down = (i / kStepsEachWay) % 2 == 0;
+        window.handleEvent(kFontScrollBarId, Scrolled{.action = down ? ScrollAction::LineDown
+                                                                     : ScrollAction::LineUp});
         QApplication::processEvents();
         steps.push_back(MillisecondsSince(start));
     }

@@ -3,20 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "app/app_context.h"
 #include "app/font_joins.h"
 #include "app/fontwin/font_selection.h"
 #include "app/fontwin/font_window.h"
+#include "app/fontwin/window_openers.h"
 #include "app/frame.h"
 #include "docwin/documents.h"
 #include "fontdb/character.h"
+#include "fontdb/element.h"
 #include "fontdb/native_file/native_file.h"
+#include "fontdb/undo.h"
 #include "foundation/failure.h"
 #include "foundation/preferences.h"
 #include "platform/desktop.h"
 #include "platform/dialog_script.h"
 #include "platform/draw/surface.h"
+#include "platform/file_dialog.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/recording_host.h"
 #include "resources/dialogs/transform_dialog_ids.h"
@@ -272,9 +277,127 @@ TEST_F(FontWindowTest, ScaleOfTheSelectionScalesOutlinesAndWidthsAndRepaints) {
     EXPECT_EQ(grid.colourOf(grid.pixel(cell.left + 1, cell.top - 4)), kBlack);
 }
 
+/// Answers every Save As with one path.
+class ChosenPath : public FileDialogBackend {
+public:
+    explicit ChosenPath(std::filesystem::path path) : path_(std::move(path)) {}
+    FileDialogAnswer openFile(const FileDialogRequest&) override { return {}; }
+    FileDialogAnswer saveFile(const FileDialogRequest&) override {
+        return {.outcome = FileDialogOutcome::Chosen, .path = path_};
+    }
+    void beep() override {}
+
+private:
+    std::filesystem::path path_;
+};
+
+TEST_F(FontWindowTest, OutlineCommandsAreOfferedForASelectionAndRunThroughTheirDialogs) {
+    FontWindow& window = OpenFont();
+    const FontHandle font = window.fontHandle();
+    {
+        const HeldChar a(font, 'A');
+        for (const int16_t shift : {0, 100}) {
+            const MemHandle path = AddNewElement(a.get(), ElementKind::ClosedPath);
+            const int16_t corners[4][2] = {{0, -200}, {200, -200}, {200, 0}, {0, 0}};
+            for (int i = 0; i < 4; ++i) {
+                PathPoint point{};
+                point.type = PointType::Corner;
+                point.pos = point.in = point.out = {static_cast<int16_t>(corners[i][0] + shift),
+                                                    static_cast<int16_t>(corners[i][1] - shift)};
+                InsertPoint(path, i, &point);
+            }
+        }
+    }
+    MenuState menus;
+    window.enableMenus(menus);
+    for (const CommandId id :
+         {CommandId::TraceBackground, CommandId::RemoveOverlap, CommandId::ExpandStroke,
+          CommandId::ChangeWeight, CommandId::InterpolateSetup})
+        EXPECT_TRUE(menus.isEnabled(id)) << CommandNumberOf(id);
+    EXPECT_FALSE(menus.isEnabled(CommandId::Interpolate)) << "the font has no masters";
+
+    window.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::RemoveOverlap)));
+    EXPECT_EQ(HeldChar(font, 'A')->elementCount, 1);
+    EXPECT_TRUE(IsCharModified(font, 'A'));
+
+    // The dialog offers the remembered amount, which OK takes.
+    ScriptedDialogBackend backend;
+    DialogBackend* previous = InstallDialogBackend(&backend);
+    Prefs().offsetBy = 20 * kPrefFixedOne;
+    backend.then([](ScriptedDialog& d) { d.pressEnter(); });
+    window.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::ChangeWeight)));
+    InstallDialogBackend(previous);
+    int16_t right = INT16_MIN;
+    for (const PathPoint& p : PathPoints(CharElement(HeldChar(font, 'A').get(), 0)))
+        right = std::max(right, p.pos.x);
+    EXPECT_NEAR(right, 310, 1);
+    Prefs().offsetBy = Preferences().offsetBy;
+}
+
+TEST_F(FontWindowTest, EscapeEndsTheOpeningOfWindowsForTheSelection) {
+    FontWindow& window = OpenFont();
+    const FontHandle font = window.fontHandle();
+    std::vector<uint16_t> opened;
+    const auto joined = std::exchange(OtherWindows().outline,
+                                      [&](FontHandle, uint16_t code) { opened.push_back(code); });
+    for (uint16_t code = 'A'; code <= 'E'; ++code) SetCodeSelected(font, true, code);
+    UpdateSelectionRange(font);
+    host.escapeOnPoll = host.keyPolls + 3;  // seen as the walk reaches C
+    window.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::OpenOutlineChar)));
+    OtherWindows().outline = joined;
+    EXPECT_EQ(opened, (std::vector<uint16_t>{'A', 'B'}));
+}
+
+TEST_F(FontWindowTest, SaveAsOntoTheFileOfAnotherOpenFontIsRefused) {
+    FontWindow& first = OpenFont();
+    FontWindow& second = OpenFont();
+    const std::filesystem::path taken = folder_ / "taken.VLM";
+    SetFontPath(first.fontHandle(), taken);
+    ASSERT_TRUE(first.save());
+    const auto written = std::filesystem::last_write_time(taken);
+
+    ChosenPath chooser(taken);
+    FileDialogBackend* previous = InstallFileDialogBackend(&chooser);
+    EXPECT_FALSE(second.saveAs());
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages.back().text, "File " + taken.string() +
+                                             " belongs to another open font. Close that font "
+                                             "first, or choose another name.");
+    EXPECT_NE(GetFontPath(second.fontHandle()), taken);
+    EXPECT_EQ(std::filesystem::last_write_time(taken), written);
+
+    // Its own file is no other font's: saving the font onto it again is fine.
+    EXPECT_TRUE(first.saveAs());
+    InstallFileDialogBackend(previous);
+}
+
 /// Not a check: with VM_SCREENSHOTS set to a folder, the window in each label mode goes there.
 // The window renders in every label mode; with VM_SCREENSHOTS set, the pictures are kept there
 // for a person to look at.
+TEST_F(FontWindowTest, DroppedArtworkComesIntoTheSelectedCharacter) {
+    FontWindow& window = OpenFont();
+    const FontHandle font = window.fontHandle();
+    const std::filesystem::path square = folder_ / "square.ai";
+    std::ofstream(square) << "%!PS-Adobe-2.0 EPSF-1.2\n%%EndSetup\n"
+                             "100 100 m 300 100 l 300 300 l 100 300 l f\n";
+    EXPECT_TRUE(window.dropFile(DropFileKind::Illustrator, square));
+    QApplication::processEvents();
+    {
+        const HeldChar a(font, 'A');
+        EXPECT_EQ(a->width, 1100);
+        EXPECT_EQ(a->elementCount, 1);
+        EXPECT_EQ(GetCharUndoOps(a.get()).undo, UndoKind::ImportEps);
+    }
+    EXPECT_TRUE(host.messages.empty());
+    // A file the interpreter cannot read is reported, and the character stays as it is.
+    const std::filesystem::path bad = folder_ / "bad.eps";
+    std::ofstream(bad) << "%!\n%%EndSetup\n5 5 l\n";
+    EXPECT_TRUE(window.dropFile(DropFileKind::Eps, bad));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].caption, "Import EPS");
+    EXPECT_EQ(HeldChar(font, 'A')->elementCount, 1);
+}
+
 TEST_F(FontWindowTest, Screenshots) {
     const char* kept = std::getenv("VM_SCREENSHOTS");
     FontWindow& window = OpenFont();

@@ -155,6 +155,12 @@ TEST_F(OutlineWindowTest, OpeningCreatesThePlanesAndTellsTheFontWindowOnly) {
     EXPECT_TRUE(CharExists(font, 'A' | kBackgroundBit));
     EXPECT_EQ(w.activePlane, w.foreground);
     EXPECT_NE(w.title().find("A [65]"), std::string::npos);
+    // Next char moves the window on, and Previous char back.
+    w.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::NextChar)));
+    EXPECT_NE(w.title().find("B [66]"), std::string::npos);
+    EXPECT_EQ(w.foreground->code, 'B');
+    w.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::PreviousChar)));
+    EXPECT_EQ(w.foreground->code, 'A');
     // A second window on the same character keeps working when the first closes.
     OutlineWindow* second = OutlineWindow::Open(font, 'A');
     ASSERT_NE(second, nullptr);
@@ -543,7 +549,9 @@ TEST_F(OutlineWindowTest, DroppedArtworkMarksTheForegroundOnlyWhenItCameIn) {
 // with VM_SCREENSHOTS set the window is kept there for a person to look at.
 TEST_F(OutlineWindowTest, ScreenshotOfARealGlyph) {
     const std::filesystem::path source = "/usr/share/fonts/type1/urw-base35/C059-Roman.t1";
-    if (!std::filesystem::exists(source)) GTEST_SKIP() << "no " << source;
+    if (!std::filesystem::exists(source))
+        FAIL() << "scripts/setup installs what this needs: "
+               << "no " << source;
     const auto copy = std::filesystem::temp_directory_path() / "outline screenshot.pfb";
     std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing);
     font = ImportType1Font(copy);

@@ -21,8 +21,6 @@
 namespace vm {
 namespace {
 
-enum EventKind { kDown = 0, kMove = 1, kUp = 2 };
-
 /// Points further left of the origin than this many strike pixels are not drawn on.
 constexpr int32_t kMostPixelsLeftOfOrigin = 99;
 /// The largest offset a strike stores.
@@ -92,7 +90,15 @@ void BitmapWindow::keyDown(const KeyDown& key) {
             return;
         }
         default:
-            return;
+            break;
+    }
+    // Ctrl+Shift+B and G type no character: their keys toggle the template and the metric
+    // lines of a locked window. Typed letters come as characters, in their own case.
+    if (key.key == LetterKey('B') || key.key == LetterKey('G')) {
+        if (!locked_ || !key.modifiers.ctrl || !key.modifiers.shift) return;
+        display_ ^= static_cast<uint16_t>(key.key == LetterKey('B') ? BitmapDisplay::Template
+                                                                    : BitmapDisplay::MetricLines);
+        redrawPane();
     }
 }
 
@@ -104,17 +110,7 @@ void BitmapWindow::charKey(uint8_t c) {
         redrawLock();
         return;
     }
-    const Modifiers held = HeldModifiers();
-    if (locked_) {
-        if (!held.ctrl || !held.shift) return;
-        uint16_t flag = 0;
-        if (c == 'B' || c == 'b') flag = static_cast<uint16_t>(BitmapDisplay::Template);
-        if (c == 'G' || c == 'g') flag = static_cast<uint16_t>(BitmapDisplay::MetricLines);
-        if (flag == 0) return;
-        display_ ^= flag;
-        redrawPane();
-        return;
-    }
+    if (locked_) return;
     // Typed characters choose the shown one; control characters do not.
     if (c < kFirstTypedCode || c == code_ || c >= fontHandle()->slotCount) return;
     switchChar(c);
@@ -150,7 +146,7 @@ void BitmapWindow::mouseDown(const MouseDown& down) {
     buttons_.bits |= static_cast<uint8_t>(down.button);
     if (held) return;
     chooseTool(down.modifiers);
-    dispatchTool(down.at, kDown, down.modifiers);
+    dispatchTool(down.at, ToolEvent::Down, down.modifiers);
 }
 
 void BitmapWindow::mouseUp(const MouseUp& up) {
@@ -159,7 +155,7 @@ void BitmapWindow::mouseUp(const MouseUp& up) {
     if (up.captureLost) buttons_ = {};
     if (buttons_.any()) return;
     if (pane_ && pane_->hasMouseCapture()) pane_->releaseMouse();
-    dispatchTool(up.at, kUp, up.modifiers);
+    dispatchTool(up.at, ToolEvent::Up, up.modifiers);
 }
 
 void BitmapWindow::mouseMove(const MouseMove& move) {
@@ -167,22 +163,22 @@ void BitmapWindow::mouseMove(const MouseMove& move) {
         chooseTool(move.modifiers);
         return;
     }
-    dispatchTool(move.at, kMove, move.modifiers);
+    dispatchTool(move.at, ToolEvent::Move, move.modifiers);
 }
 
-void BitmapWindow::dispatchTool(Point at, int kind, Modifiers modifiers) {
+void BitmapWindow::dispatchTool(Point at, ToolEvent kind, Modifiers modifiers) {
     switch (tool_) {
         case BitmapTool::ZoomOut:
-            if (kind == kDown && zoom_ > 0) setZoom(zoom_ - 1);
+            if (kind == ToolEvent::Down && zoom_ > 0) setZoom(zoom_ - 1);
             return;
         case BitmapTool::ZoomIn:
-            if (kind == kDown && zoom_ < kBitmapZoomLevels - 1) setZoom(zoom_ + 1);
+            if (kind == ToolEvent::Down && zoom_ < kBitmapZoomLevels - 1) setZoom(zoom_ + 1);
             return;
         case BitmapTool::Hand:
             hand(at, kind);
             return;
         case BitmapTool::Pencil:
-            if (kind == kUp) {
+            if (kind == ToolEvent::Up) {
                 pencilUp();
                 return;
             }
@@ -195,9 +191,7 @@ int32_t BitmapWindow::columnAt(int32_t x) const {
     return layout_.stripLeft + FloorDiv(x - layout_.imageLeft, 1 << zoom_);
 }
 
-int32_t BitmapWindow::rowAt(int32_t y) const {
-    return FloorDiv(y - layout_.boxTop - 1, 1 << zoom_);
-}
+int32_t BitmapWindow::rowAt(int32_t y) const { return FloorDiv(y - layout_.boxTop, 1 << zoom_); }
 
 bool BitmapWindow::setOrClear(int32_t column, int32_t row) {
     const StrikeRect strip = StrikeCharRect(strike_, code_);
@@ -215,24 +209,24 @@ bool BitmapWindow::setOrClear(int32_t column, int32_t row) {
     return true;
 }
 
-void BitmapWindow::pencil(Point at, int kind, Modifiers modifiers) {
+void BitmapWindow::pencil(Point at, ToolEvent kind, Modifiers modifiers) {
     int32_t x = at.x;
     int32_t y = at.y;
     const int32_t z = 1 << zoom_;
-    if (y <= layout_.boxTop || y >= layout_.boxBottom + 1 || x < 0 || x > client_.right) {
+    if (y < layout_.boxTop || y >= layout_.boxBottom || x < 0 || x > client_.right) {
         lastPoint_.reset();
         lastPixel_.reset();
-        if (kind == kDown) setMode_ = false;
+        if (kind == ToolEvent::Down) setMode_ = false;
         return;
     }
-    if (kind == kMove && !lastPoint_) lastPoint_ = Point{x, y};
+    if (kind == ToolEvent::Move && !lastPoint_) lastPoint_ = Point{x, y};
     const bool insideImage = x >= layout_.imageLeft && x <= layout_.imageRight;
-    if (!((kind != kMove || setMode_ || insideImage) &&
+    if (!((kind != ToolEvent::Move || setMode_ || insideImage) &&
           FloorDiv(x - layout_.originX, z) >= -kMostPixelsLeftOfOrigin)) {
         lastPoint_.reset();
         return;
     }
-    if (kind == kDown) {
+    if (kind == ToolEvent::Down) {
         strokeSaved_ = false;
         strokeChanged_ = false;
         lastPixel_.reset();
@@ -249,7 +243,7 @@ void BitmapWindow::pencil(Point at, int kind, Modifiers modifiers) {
     }
     const StrikeBitmap bitmap = StrikeBitmapHeader(strike_);
     auto bitIndex = [&] { return static_cast<uint32_t>(rowAt(y) * bitmap.width + columnAt(x)); };
-    if (kind == kDown) {
+    if (kind == ToolEvent::Down) {
         const StrikeRect strip = StrikeCharRect(strike_, code_);
         const int32_t column = columnAt(x);
         const bool inside = column >= strip.left && column < strip.right;
@@ -266,7 +260,7 @@ void BitmapWindow::pencil(Point at, int kind, Modifiers modifiers) {
         return;
     }
     if (empty || x < layout_.imageLeft || x >= layout_.imageRight) {
-        if (kind == kDown) setMode_ = true;
+        if (kind == ToolEvent::Down) setMode_ = true;
         if (setMode_) {
             if (!strokeSaved_) {
                 saveUndo();
@@ -332,14 +326,14 @@ void BitmapWindow::pencilUp() {
     announce(kBitmapChange);
 }
 
-void BitmapWindow::hand(Point at, int kind) {
+void BitmapWindow::hand(Point at, ToolEvent kind) {
     const int32_t z = 1 << zoom_;
-    if (kind == kDown) {
+    if (kind == ToolEvent::Down) {
         saveUndo();
         lastPoint_ = at;
         return;
     }
-    if (kind == kMove && lastPoint_) {
+    if (kind == ToolEvent::Move && lastPoint_) {
         const int32_t dx = (at.x - lastPoint_->x) / z;
         if (dx != 0) {
             nudge(dx, 0);

@@ -17,6 +17,7 @@
 #include "docwin/dropped_files.h"
 #include "docwin/help_mode_filter.h"
 #include "fontdb/character.h"
+#include "fontdb/element.h"
 #include "fontdb/font_names.h"
 #include "fontdb/parts.h"
 #include "fontdb/strike.h"
@@ -27,6 +28,7 @@
 #include "foundation/show_message.h"
 #include "platform/desktop.h"
 #include "platform/draw/device_context.h"
+#include "render/flatten.h"
 #include "resources/resources.h"
 
 namespace vm {
@@ -41,8 +43,6 @@ constexpr int32_t kInfoTextRoom = 5;
 constexpr int32_t kStartPaneWidth = 256;
 constexpr int32_t kStartPaneHeight = 256;
 constexpr size_t kTitleNameLimit = 64;
-constexpr uint16_t kStartDisplay = 0x000F;
-constexpr int32_t kStartZoom = 3;
 
 enum class TitleWord : int { From = 1, Offset = 2, Width = 3, Points = 4 };
 
@@ -246,6 +246,12 @@ void BitmapWindow::resized() {
     redrawLock();
 }
 
+void BitmapWindow::resizeClient(int32_t width, int32_t height) {
+    if (!window_) return;
+    window_->setClientSize(width, height);
+    resized();
+}
+
 void BitmapWindow::layOut(bool recentre) {
     const int32_t z = 1 << zoom_;
     StrikeEnsureChar(strike_, code_);
@@ -320,15 +326,42 @@ void BitmapWindow::drawImage(DeviceContext& dc) {
     const HandleLock lock(strike_);
     const std::optional<Surface> bits = StrikeSurface(strike_);
     if (!bits) return;
-    const Rect to{layout_.imageLeft, layout_.boxTop + 1,
+    const Rect to{layout_.imageLeft, layout_.boxTop,
                   layout_.imageLeft + (strip.right - strip.left) * z,
-                  layout_.boxTop + 1 + (strip.bottom - strip.top) * z};
+                  layout_.boxTop + (strip.bottom - strip.top) * z};
     dc.stretchBlit(to, *bits, {strip.left, strip.top, strip.right, strip.bottom},
                    BlitOp::DestAndNotSource);
 }
 
-void BitmapWindow::drawTemplate(DeviceContext&) {
-    // The outline over the bitmap is drawn by the outline window's drawing, which joins here.
+void BitmapWindow::drawTemplate(DeviceContext& dc) {
+    // The character's own paths at the strike's size over its pixels; parts are left out.
+    const FontHandle font = fontHandle();
+    const int64_t scale = int64_t{strikeSize_} << zoom_;
+    const int64_t em = std::max<int16_t>(font->em, 1);
+    auto toPane = [&](IntPoint p) {
+        return Point{layout_.originX + static_cast<int32_t>(p.x * scale / em),
+                     layout_.baseline + static_cast<int32_t>(p.y * scale / em)};
+    };
+    auto asInt = [](FontPoint p) { return IntPoint{p.x, p.y}; };
+    const CharHandle ch(character_);
+    dc.setPen(Pen::solid(kBlack));
+    for (uint16_t i = 0; i < ch->elementCount; ++i) {
+        const MemHandle element = CharElement(ch, i);
+        const ElementKind kind = GetElementKind(element);
+        if (kind != ElementKind::OpenPath && kind != ElementKind::ClosedPath) continue;
+        const uint16_t count = PathPointCount(element);
+        if (count == 0) continue;
+        const uint16_t segments = kind == ElementKind::ClosedPath ? count : count - 1;
+        dc.moveTo(toPane(asInt(PathPoints(element)[0].pos)));
+        for (uint16_t s = 0; s < segments; ++s) {
+            const PathPoint a = PathPoints(element)[s];
+            const PathPoint b = PathPoints(element)[(s + 1) % count];
+            FlattenedPoints samples;
+            const int n =
+                FlattenCubic({asInt(a.pos), asInt(a.out), asInt(b.in), asInt(b.pos)}, samples);
+            for (int k = 0; k < n; ++k) dc.lineTo(toPane(samples[size_t(k)]));
+        }
+    }
 }
 
 void BitmapWindow::redrawInfo() {
@@ -361,7 +394,7 @@ void BitmapWindow::redrawLock() {
     dc.rectangle({cx - 4, cy - 1, cx + 4, cy + 5});
     dc.setBrush(Brush::none());
     const int32_t lift = locked_ ? 0 : 3;
-    dc.moveTo({cx - 3, cy - 1 - lift * 0});
+    dc.moveTo({cx - 3, cy - 1});
     dc.lineTo({cx - 3, cy - 4 - lift});
     dc.lineTo({cx + 2, cy - 4 - lift});
     dc.lineTo({cx + 2, locked_ ? cy - 1 : cy - 4});
@@ -395,7 +428,7 @@ void BitmapWindow::setTitle() {
 
 Point BitmapWindow::pixelCentre(int32_t column, int32_t row) const {
     const int32_t z = 1 << zoom_;
-    return {layout_.imageLeft + column * z + z / 2, layout_.boxTop + 1 + row * z + z / 2};
+    return {layout_.imageLeft + column * z + z / 2, layout_.boxTop + row * z + z / 2};
 }
 
 // --- The character shown ----------------------------------------------------------------------

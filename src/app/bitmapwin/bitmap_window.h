@@ -28,6 +28,9 @@ class DeviceContext;
 
 enum class BitmapTool : uint8_t { Pencil = 1, ZoomIn = 2, ZoomOut = 3, Hand = 4 };
 
+/// What a mouse event is to the tool it reaches.
+enum class ToolEvent : uint8_t { Down, Move, Up };
+
 /// What the pixel pane shows.
 enum class BitmapDisplay : uint16_t {
     Template = 0x0002,
@@ -97,6 +100,9 @@ public:
     /// The pane point at the centre of strike pixel (column, row) of the shown image.
     Point pixelCentre(int32_t column, int32_t row) const;
 
+    /// Resizes the window's client area, as dragging its frame does.
+    void resizeClient(int32_t width, int32_t height);
+
     // The commands, as the menus call them.
     void undo();
     void redo();
@@ -108,6 +114,7 @@ public:
     void setZoom(int32_t level);
     void stepChar(int32_t step);
     void stepStrike(bool larger);
+    void displayControl();
 
 private:
     BitmapWindow(FontHandle font, uint16_t code);
@@ -144,10 +151,10 @@ private:
     void mouseDown(const MouseDown& down);
     void mouseUp(const MouseUp& up);
     void mouseMove(const MouseMove& move);
-    void dispatchTool(Point at, int kind, Modifiers modifiers);
-    void pencil(Point at, int kind, Modifiers modifiers);
+    void dispatchTool(Point at, ToolEvent kind, Modifiers modifiers);
+    void pencil(Point at, ToolEvent kind, Modifiers modifiers);
     void pencilUp();
-    void hand(Point at, int kind);
+    void hand(Point at, ToolEvent kind);
     void nudge(int32_t dx, int32_t dy);
     bool setOrClear(int32_t column, int32_t row);
     int32_t columnAt(int32_t x) const;

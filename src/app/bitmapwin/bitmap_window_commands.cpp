@@ -9,10 +9,13 @@
 #include "app/app_context.h"
 #include "app/bitmapwin/bitmap_window.h"
 #include "app/fontwin/window_openers.h"
+#include "docwin/char_clipboard.h"
 #include "docwin/documents.h"
 #include "fontdb/strike.h"
 #include "fontdb/strike_list.h"
 #include "foundation/app_cursor.h"
+#include "foundation/dialog/dialog_engine.h"
+#include "foundation/dialog/dialog_fields.h"
 #include "foundation/dialog/file_dialogs.h"
 #include "foundation/failure.h"
 #include "foundation/failure_file_name.h"
@@ -20,10 +23,12 @@
 #include "foundation/wait_cursor.h"
 #include "import/bmp/bmp_reader.h"
 #include "import/kerning/kerning_import.h"
+#include "output/proof/print_sample.h"
 #include "platform/cp1252.h"
 #include "platform/desktop.h"
 #include "platform/draw/device_context.h"
 #include "platform/key_state.h"
+#include "resources/dialog_templates.h"
 #include "resources/resources.h"
 
 namespace vm {
@@ -41,7 +46,7 @@ std::string Text(StringListId list, int item, const char* fallback) {
     return GetIndexedString(list, item).value_or(fallback);
 }
 
-Clipboard* DesktopClipboard() { return App().desktop ? &App().desktop->clipboard() : nullptr; }
+Clipboard* DesktopClipboard() { return DocClipboard(); }
 
 /// The next strike size above (or below, never the screen strike) the shown one.
 std::optional<StrikeNodeHandle> NeighbourStrike(FontHandle font, uint16_t size, bool larger) {
@@ -311,6 +316,30 @@ void BitmapWindow::stepStrike(bool larger) {
     if (!ok && window_) window_->close();
 }
 
+void BitmapWindow::displayControl() {
+    struct ItemTable {
+        ItemTable() { BeginDialogItems(kDialogOk, kDialogCancel); }
+        ~ItemTable() { EndDialogItems(); }
+        ItemTable(const ItemTable&) = delete;
+        ItemTable& operator=(const ItemTable&) = delete;
+    } table;
+    const auto add = [](ControlId id, bool on) {
+        AddDialogItem(id, DialogItemKind::CheckBox, DialogItemFlag::HasInitialValue,
+                      static_cast<int16_t>(CheckBoxValue(on)));
+    };
+    add(kBitmapDisplayBackground, displays(BitmapDisplay::Template));
+    add(kBitmapDisplayGuideline, displays(BitmapDisplay::MetricLines));
+    if (!RunDialog(kBitmapDisplayDialog)) return;
+    const uint16_t before = display_;
+    const auto set = [&](BitmapDisplay what, bool on) {
+        display_ = static_cast<uint16_t>(on ? display_ | static_cast<uint16_t>(what)
+                                            : display_ & ~static_cast<uint16_t>(what));
+    };
+    set(BitmapDisplay::Template, GetDialogItemValue(kBitmapDisplayBackground) != 0);
+    set(BitmapDisplay::MetricLines, GetDialogItemValue(kBitmapDisplayGuideline) != 0);
+    if (display_ != before) redrawPane();
+}
+
 // --- Commands and menus -----------------------------------------------------------------------
 
 void BitmapWindow::runCommand(MenuCommand pair) {
@@ -328,6 +357,11 @@ void BitmapWindow::runCommand(MenuCommand pair) {
         case CommandId::Save:
             SaveFontFromWindow(font.raw());
             return;
+        case CommandId::Print: {
+            const HeldChar shown(font, code_);
+            PrintCommand(font, shown.get());
+            return;
+        }
         case CommandId::Undo:
             undo();
             return;
@@ -351,6 +385,9 @@ void BitmapWindow::runCommand(MenuCommand pair) {
             return;
         case CommandId::Reduce:
             if (zoom_ > 0) setZoom(zoom_ - 1);
+            return;
+        case CommandId::DisplayControl:
+            displayControl();
             return;
         case CommandId::NextChar:
             stepChar(1);
@@ -377,8 +414,9 @@ void BitmapWindow::runCommand(MenuCommand pair) {
 
 void BitmapWindow::enableMenus(MenuState& state) {
     const FontHandle font = fontHandle();
-    for (const CommandId id : {CommandId::Cut, CommandId::Copy, CommandId::Delete,
-                               CommandId::ImportKerning, CommandId::ImportBmp})
+    for (const CommandId id :
+         {CommandId::Print, CommandId::Cut, CommandId::Copy, CommandId::Delete,
+          CommandId::DisplayControl, CommandId::ImportKerning, CommandId::ImportBmp})
         state.enable(id);
     state.enableWindowCommands();
     state.enable(CommandId::Save, font->flags.has(FontFlag::Modified));

@@ -38,6 +38,7 @@
 #include "outline/interpolate_dialog.h"
 #include "outline/trace_dialog.h"
 #include "outlinewin/transform_dialogs.h"
+#include "output/proof/print_sample.h"
 #include "platform/key_state.h"
 
 namespace vm {
@@ -230,7 +231,9 @@ void OpenForSelection(FontHandle font,
     if (!open) return;
     SelectionWalk walk(font);
     for (uint16_t code = 0; walk.next(code);) {
-        if (PollKeyboardForCancel()) continue;
+        // Escape ends the walk, as it ends every other walk of the selection: the window of
+        // the code at which it is seen is not opened, nor are those after it.
+        if (PollKeyboardForCancel()) return;
         open(font, code);
     }
 }
@@ -270,6 +273,9 @@ void FontWindow::runCommand(MenuCommand pair) {
             return;
         case CommandId::GenerateFonts:
             GenerateFontsDialog(font);
+            return;
+        case CommandId::Print:
+            PrintCommand(font, {});
             return;
         case CommandId::Cut: {
             const WaitCursor wait;
@@ -374,6 +380,7 @@ void FontWindow::enableMenus(MenuState& state) {
     const bool titled = !IsUntitledFont(font);
     state.enable(CommandId::Revert, titled);
     state.enable(CommandId::GenerateFonts, titled);
+    state.enable(CommandId::Print);
     for (const CommandId id :
          {CommandId::Cut, CommandId::Copy, CommandId::Delete, CommandId::GetPart,
           CommandId::CharInfo, CommandId::CorrectPathDirection, CommandId::SetWidth,

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "app/fontwin/font_selection.h"
+#include "app/fontwin/font_window.h"
 #include "app/fontwin/screen_strike.h"
 #include "fontdb/character.h"
 #include "fontdb/geometry/correct_direction.h"
@@ -105,6 +106,8 @@ bool BlendSelectedCode(FontHandle font, const std::array<FontHandle, 2>& masters
     BlendChars(first.get(), second.get(), destination.get(), BlendFraction(settings),
                settings.correctDirection);
     ApplyCharChange(destination.get(), kOutlineChange);
+    // The cells fill in while the command runs.
+    if (FontWindow* window = FontWindow::Of(font)) window->updateGrid();
     return true;
 }
 

@@ -159,6 +159,45 @@ std::array<IntPoint, 4> TransformRectCorners(FontRect& rect, const AffineMatrix&
     return corners;
 }
 
+namespace {
+
+/// AddSegmentBounds over a path's points, reached once by the caller: point i and the segment
+/// that leaves it, with the neighbour and shape that NextPointIndex and GetSegmentPoints give.
+void AddPointSegmentBounds(std::span<const PathPoint> points, bool closed, int16_t i,
+                           FontRect& rect, BoundsFlags flags) {
+    if (flags.has(BoundsFlag::EmptyFirst)) RectSetEmpty(rect);
+    const bool tight = flags.has(BoundsFlag::Tight);
+    const PathPoint& point = points[static_cast<size_t>(i)];
+    if (!tight) {
+        RectAddPoint(rect, point.in);
+        RectAddPoint(rect, point.out);
+    }
+    RectAddPoint(rect, point.pos);
+    const auto count = static_cast<int16_t>(points.size());
+    const int16_t j =
+        i + 1 < count ? static_cast<int16_t>(i + 1) : (closed ? int16_t{0} : int16_t{-1});
+    if (j < 0) return;
+    const PathPoint& end = points[static_cast<size_t>(j)];
+    SegmentPoints seg;
+    seg[kSegStart] = ToIntPoint(point.pos);
+    seg[kSegEnd] = ToIntPoint(end.pos);
+    seg[kSegStartOut] = ToIntPoint(point.out);
+    seg[kSegEndIn] = ToIntPoint(end.in);
+    const bool straight = point.out == point.pos && end.in == end.pos;
+    if (straight) {
+        AddIntPoint(rect, seg[kSegStart]);
+        AddIntPoint(rect, seg[kSegEnd]);
+    } else if (!tight) {
+        for (IntPoint p : seg) AddIntPoint(rect, p);
+    } else {
+        FlattenedPoints flattened;
+        const int n = FlattenCubic(ToCubic(seg), flattened);
+        for (int k = 0; k < n; ++k) AddIntPoint(rect, flattened[k]);
+    }
+}
+
+}  // namespace
+
 void AddSegmentBounds(MemHandle path, int16_t i, FontRect& rect, BoundsFlags flags) {
     if (flags.has(BoundsFlag::EmptyFirst)) RectSetEmpty(rect);
     const bool tight = flags.has(BoundsFlag::Tight);
@@ -198,10 +237,11 @@ void GetElementBounds(MemHandle element, FontRect& rect, BoundsFlags flags) {
             return;
         case ElementKind::OpenPath:
         case ElementKind::ClosedPath: {
-            const uint16_t count = PathPointCount(element);
-            for (uint16_t i = 0; i < count; ++i) {
-                AddSegmentBounds(element, static_cast<int16_t>(i), rect, flags);
-            }
+            // Nothing is allocated here, so the points are reached once for the whole path.
+            const std::span<const PathPoint> points = PathPoints(element);
+            const bool closed = GetElementKind(element) == ElementKind::ClosedPath;
+            for (size_t i = 0; i < points.size(); ++i)
+                AddPointSegmentBounds(points, closed, static_cast<int16_t>(i), rect, flags);
             return;
         }
     }

@@ -160,25 +160,32 @@ bool IsTangentCandidate(const PathPoint& p, const PathPoint& neighbour, FontPoin
            Length(Minus(p.pos, neighbour.pos)) >= kMinTangentLeg;
 }
 
-void ClassifyPoint(MemHandle path, int16_t i) {
-    const PathPoint p = PointAt(path, i);
+/// Gives point i of a path's points its type from its arms and neighbours. The points are
+/// those of one path (closed or open), reached once by the caller.
+void ClassifyPathPoint(std::span<PathPoint> points, bool closed, int16_t i) {
+    const auto count = static_cast<int16_t>(points.size());
+    const auto at = [&](int16_t k) -> PathPoint& { return points[static_cast<size_t>(k)]; };
+    const PathPoint p = at(i);
     if (!InRetracted(p) && !OutRetracted(p) &&
         IsPointNearLine(ToIntPoint(p.in), ToIntPoint(p.out), ToIntPoint(p.pos))) {
-        PointAt(path, i).type = PointType::Curve;
+        at(i).type = PointType::Curve;
         return;
     }
-    const int16_t prev = PrevPointIndex(path, i);
+    // The neighbours as PrevPointIndex and NextPointIndex find them.
+    const int16_t prev = i - 1 >= 0 ? static_cast<int16_t>(i - 1)
+                                    : (closed ? static_cast<int16_t>(count - 1) : int16_t{-1});
     if (prev < 0) return;
-    const PathPoint r = PointAt(path, prev);
+    const PathPoint r = at(prev);
     if (IsTangentCandidate(p, r, p.out, OutRetracted(r) && InRetracted(p))) {
-        PointAt(path, i).type = PointType::Tangent;
+        at(i).type = PointType::Tangent;
         return;
     }
-    const int16_t next = NextPointIndex(path, i);
+    const int16_t next =
+        i + 1 < count ? static_cast<int16_t>(i + 1) : (closed ? int16_t{0} : int16_t{-1});
     if (next < 0) return;
-    const PathPoint n = PointAt(path, next);
+    const PathPoint n = at(next);
     if (IsTangentCandidate(p, n, p.in, OutRetracted(p) && InRetracted(n))) {
-        PointAt(path, i).type = PointType::Tangent;
+        at(i).type = PointType::Tangent;
     }
 }
 
@@ -300,9 +307,14 @@ void UpdatePointBCPs(MemHandle path, int16_t i) {
 }
 
 void AutoSetPointTypes(CharHandle ch) {
-    ElementIterator it{.character = ch};
-    while (NextElementItem(it)) {
-        if (IsPathKind(it.kind)) ClassifyPoint(it.element, it.pointIndex);
+    // Nothing is allocated while the types are set, so each path's points are reached once.
+    for (uint16_t e = 0; e < ch->elementCount; ++e) {
+        const MemHandle element = CharElement(ch, e);
+        const ElementKind kind = GetElementKind(element);
+        if (!IsPathKind(kind)) continue;
+        const std::span<PathPoint> points = PathPoints(element);
+        for (size_t i = 0; i < points.size(); ++i)
+            ClassifyPathPoint(points, kind == ElementKind::ClosedPath, static_cast<int16_t>(i));
     }
 }
 

@@ -107,7 +107,8 @@ void ForgetZoneAddresses();
 void TouchZoneForDeref(uint16_t zone);
 /// Notes a DerefHandle of the zone: it joins the front of the recent zones, which stay in.
 inline void TouchForDeref(uint16_t zone) {
-    if (Heap().recent[0] == static_cast<int16_t>(zone)) return;
+    for (const int16_t recent : Heap().recent)
+        if (recent == static_cast<int16_t>(zone)) return;
     TouchZoneForDeref(zone);
 }
 
@@ -118,6 +119,10 @@ SystemBlock AllocateGlobalBlock(uint32_t size, BlockPlacement placement = BlockP
 
 /// A new block of `logicalSize` bytes, tagged Unbound. Any unlocked block may move meanwhile.
 BlockRef AllocateBlock(uint32_t logicalSize);
+/// Grows a block that lies just below its zone's top free region into that region, so that it
+/// need not move. False (and nothing changed) when the block lies elsewhere or the region is too
+/// small.
+bool GrowBlockInPlace(uint16_t zone, uint32_t block, uint32_t logicalSize);
 /// Binds a carved block to a live master pointer and opens its logical data.
 void BindBlock(BlockRef block, MemHandle handle);
 /// Frees an unbound block, merging it with its free neighbours; an empty zone is given back.

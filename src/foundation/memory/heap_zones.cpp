@@ -279,6 +279,44 @@ BlockRef AllocateBlock(uint32_t logicalSize) {
     return CarveFromTop(chosen, blockSize, logicalSize);
 }
 
+bool GrowBlockInPlace(uint16_t number, uint32_t block, uint32_t logicalSize) {
+    const HeapState& heap = Heap();
+    // The test aid that moves blocks at every allocation must see this one move as well.
+    if (heap.moveEveryAllocation) return false;
+    HeapZone& zone = Zone(number);
+    const ZoneBytes bytes = BytesOf(number);
+    const uint32_t physical = bytes.sizeOf(block);
+    const uint32_t top = zone.topOffset;
+    if (top >= zone.size || block + physical != top) return false;
+    const uint32_t extra = PhysicalSizeFor(logicalSize) - physical;
+    // As in CarveFromTop, the rest of the region must stay a free block of its own, and a
+    // zone that is full takes no more.
+    if (zone.topSize <= extra + kBlockHeaderSize || top + extra >= kFullZoneTopOffset) return false;
+
+    const uint32_t prev = bytes.prevFree(top);
+    const uint32_t next = bytes.nextFree(top);
+    const uint32_t rest = top + extra;
+    bytes.setHeader(rest, zone.topSize - extra, BlockTag::Free);
+    if (next == top) {
+        bytes.link(rest, rest);
+    } else {
+        bytes.link(prev, rest);
+        bytes.link(rest, next);
+    }
+    if (bytes.lowestFree() == top) bytes.setLowestFree(rest);
+    bytes.setLastBlock(rest);
+    zone.topOffset = rest;
+    zone.topSize -= extra;
+    Heap().allocatedBytes += extra;
+
+    bytes.setHeader(block, physical + extra, bytes.tagOf(block));
+    bytes.setLogicalSize(block, logicalSize);
+    uint8_t* data = bytes.dataOf(block);
+    MarkNoAccess(data, physical + extra - kBlockHeaderSize);
+    MarkAccessible(data, logicalSize);
+    return true;
+}
+
 void BindBlock(BlockRef block, MemHandle handle) {
     const ZoneBytes bytes = BytesOf(block.zone);
     MasterPointer& master = MasterAt(handle.index());

@@ -156,7 +156,7 @@ uint32_t Channel(uint32_t pixel, uint32_t mask) {
     if (mask == 0) return 0;
     const int shift = std::countr_zero(mask);
     const uint32_t top = mask >> shift;
-    return ((pixel & mask) >> shift) * 255 / top;
+    return static_cast<uint32_t>(uint64_t{(pixel & mask) >> shift} * 255 / top);
 }
 
 /// Writes the picture's rows in the order the file holds them.

@@ -161,8 +161,7 @@ void EpsInterpreter::runProcedure(const PsObject& procedure) {
     for (const PsObject& element : procedure.elements) {
         countProcedureStep();
         if (element.type == PsType::Name && !element.literal) {
-            const std::string name = element.text;  // the element may go with the procedure
-            executeName(name);
+            executeName(element.text);  // the procedure is the caller's own copy
         } else if (element.type == PsType::Array && element.literal) {
             stack.pushMark('[');
             runProcedure(element);

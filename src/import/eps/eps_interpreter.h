@@ -56,7 +56,8 @@ public:
     /// The token sink.
     void dispatch(std::string_view text, PsTokenKind kind);
     void executeName(std::string_view name);
-    /// Runs the elements of a procedure in order (see the file's comment).
+    /// Runs the elements of a procedure in order (see the file's comment). The procedure must
+    /// be the caller's own, not an object on the operand stack.
     void runProcedure(const PsObject& procedure);
     /// Pops a procedure and runs it.
     void runProcedureOperand();

@@ -114,8 +114,15 @@ PathPoint CornerAt(FontPoint p) {
     return point;
 }
 
-void AppendPoint(MemHandle path, const PathPoint& point) {
-    InsertPoint(path, PathPointCount(path), &point);
+/// Appends the points in one step: a glyph of many points would otherwise grow its path once
+/// per point.
+void AppendPoints(MemHandle path, std::span<const PathPoint> points) {
+    const uint16_t count = PathPointCount(path);
+    if (points.size() > size_t{UINT16_MAX} - count) Failure(kBadTrueType);
+    InsertHandleSpace(path, kPathHeaderSize + kPathPointSize * uint32_t{count},
+                      static_cast<uint32_t>(kPathPointSize * points.size()));
+    Handle<PathHeader>(path)->pointCount = static_cast<uint16_t>(count + points.size());
+    std::ranges::copy(points, PathPoints(path).begin() + count);
 }
 
 /// One contour: on-curve points as corners, each off-curve point giving the control points of
@@ -125,7 +132,8 @@ void AppendContour(CharHandle ch, std::span<const TTGlyphPoint> contour, int32_t
         return FontPoint{Clamp16(int64_t{p.x} + shiftX), Clamp16(-int64_t{p.y})};
     };
     if (contour.size() == 1) {
-        AppendPoint(AddNewElement(ch, ElementKind::OpenPath), CornerAt(place(contour[0])));
+        const PathPoint single = CornerAt(place(contour[0]));
+        AppendPoints(AddNewElement(ch, ElementKind::OpenPath), std::span(&single, 1));
         return;
     }
     std::vector<PathPoint> corners;
@@ -151,8 +159,7 @@ void AppendContour(CharHandle ch, std::span<const TTGlyphPoint> contour, int32_t
         p.out = out;
         n.in = {Clamp16(out.x + third(n0.x - p0.x)), Clamp16(out.y + third(n0.y - p0.y))};
     }
-    const MemHandle path = AddNewElement(ch, ElementKind::ClosedPath);
-    for (const PathPoint& corner : corners) AppendPoint(path, corner);
+    AppendPoints(AddNewElement(ch, ElementKind::ClosedPath), corners);
 }
 
 struct Component {

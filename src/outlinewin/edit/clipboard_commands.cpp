@@ -158,6 +158,13 @@ bool CopyCmd(EditTarget& target) {
     return PutCharBlockOnClipboard(block);
 }
 
+bool GetPartCmd(EditTarget& target) {
+    if (!target.plane || !target.font) return false;
+    const std::optional<std::vector<uint8_t>> block =
+        MakePartClipboardBlock(target.font, target.plane->code);
+    return block && PutCharBlockOnClipboard(*block);
+}
+
 void CutCmd(EditTarget& target) {
     if (!target.plane) return;
     SaveCharUndo(target.plane, UndoKind::Cut);

@@ -28,4 +28,9 @@ void CutCmd(EditTarget& target);
 /// as CannotPasteCharacter with the plane as it was and no undo step left behind.
 void PasteCmd(EditTarget& target);
 
+/// Edit > Get part: puts on the clipboard a character holding one part that refers to the
+/// active plane's character, so that pasting it elsewhere builds a composite. False when the
+/// clipboard could not be taken.
+bool GetPartCmd(EditTarget& target);
+
 }  // namespace vm

@@ -177,8 +177,9 @@ void ToggleOnPoint(PointLocationState& s, DialogWindow& dialog, Place place) {
     // With nothing else to go back to, the control point stays on the point.
     if (!on && remembered == point.pos) on = true;
     control = on ? point.pos : remembered;
+    const PathPoint now = point;
     Check(dialog, box, on);
-    ShowPlace(dialog, point, place);
+    ShowPlace(dialog, now, place);
     Redraw(s);
 }
 

@@ -1,6 +1,7 @@
 #include "output/metrics/afm_writer.h"
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -120,9 +121,16 @@ void WriteAfmTrailer(FontHandle font, OutputStream& out) {
     const std::vector<OutputKernPair> pairs = WrittenKernPairs(font);
     if (!pairs.empty()) {
         ExpandTemplate(StringListId::AfmKernHead, font, out, TemplateText::Plain);
+        // A glyph takes part in many pairs: its name is looked up once.
+        std::map<uint16_t, std::string> names;
+        const auto name = [&](uint16_t code) -> const std::string& {
+            auto found = names.find(code);
+            if (found == names.end())
+                found = names.emplace(code, OutputGlyphName(font, code)).first;
+            return found->second;
+        };
         for (const OutputKernPair& pair : pairs) {
-            out.EmitText("KPX " + OutputGlyphName(font, pair.left) + ' ' +
-                         OutputGlyphName(font, pair.right) + ' ' +
+            out.EmitText("KPX " + name(pair.left) + ' ' + name(pair.right) + ' ' +
                          std::to_string(ToType1Units(pair.value, font->em)) + '\r');
         }
         ExpandTemplate(StringListId::AfmKernEnd, font, out, TemplateText::Plain);

@@ -21,10 +21,10 @@ constexpr size_t kHexBytesPerLine = 64;
 constexpr uint8_t kPfbMarker = 0x80;
 constexpr uint8_t kPfbText = 1;
 constexpr uint8_t kPfbBinary = 2;
-/// A printer line from a PostScript file is sent once it reaches this length.
-constexpr size_t kFileLineLimit = 255;
-/// The highest character written as itself in a shown string.
-constexpr uint8_t kLastPlainShowChar = 128;
+/// The characters written as themselves in a shown string; the others go as octal escapes, so
+/// that no control character or byte of another code page reaches the printer raw.
+constexpr uint8_t kFirstPlainShowChar = 32;
+constexpr uint8_t kLastPlainShowChar = 126;
 constexpr size_t kFileChunk = 4096;
 
 }  // namespace
@@ -190,22 +190,28 @@ void OutputStream::WritePfbSegment(std::span<const uint8_t> data, bool binary) {
 void OutputStream::SendPostScriptFile(const std::filesystem::path& path) {
     std::optional<File> file = File::Open(path, FileMode::Read);
     if (!file) Failure(Message::Silent);
+    Flush();
+    // The file goes to the printer byte for byte: its line ends, and any binary data it holds,
+    // arrive as they stand. Only a last line without an end is ended, so that what follows
+    // starts a line of its own.
     std::array<uint8_t, kFileChunk> chunk{};
+    char last = kLF;
     for (size_t got = file->read(chunk); got > 0; got = file->read(chunk)) {
-        for (size_t i = 0; i < got; ++i) {
-            if (chunk[i] == kLF) {
-                line_.push_back(kCR);
-                Flush();
-                continue;
-            }
-            line_.push_back(static_cast<char>(chunk[i]));
-            if (line_.size() >= kFileLineLimit) Flush();
+        const std::string_view bytes(reinterpret_cast<const char*>(chunk.data()), got);
+        if (toBlock_) {
+            block_.insert(block_.end(), chunk.begin(),
+                          chunk.begin() + static_cast<std::ptrdiff_t>(got));
+        } else {
+            SendToPrinter(bytes);
         }
+        last = bytes.back();
     }
+    if (last != kLF && last != kCR) EndLine();
 }
 
-void OutputStream::EmitKernedShow(FontHandle font, int16_t pointSize, std::string_view text) {
-    const int16_t em = font->em;
+void OutputStream::EmitKernedShow(FontHandle font, int16_t pointSize, std::string_view text,
+                                  int16_t em) {
+    if (em == 0) em = font->em;
     int16_t carried = 0;
     bool segmentOpen = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -224,7 +230,7 @@ void OutputStream::EmitKernedShow(FontHandle font, int16_t pointSize, std::strin
         if (c == '\\' || c == '(' || c == ')') {
             line_.push_back('\\');
             line_.push_back(static_cast<char>(c));
-        } else if (c > kLastPlainShowChar) {
+        } else if (c < kFirstPlainShowChar || c > kLastPlainShowChar) {
             char octal[5];
             std::snprintf(octal, sizeof octal, "\\%03o", c);
             line_.append(octal);

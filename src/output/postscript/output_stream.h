@@ -140,12 +140,12 @@ public:
 
     // --- Printer pages ------------------------------------------------------------------------
 
-    /// Sends a PostScript file to the printer, its LF line ends as CR. The last unfinished line
-    /// stays pending. A file that cannot be opened ends the job silently.
+    /// Sends a PostScript file to the printer unchanged, ending its last line when the file
+    /// does not. A file that cannot be opened ends the job silently.
     void SendPostScriptFile(const std::filesystem::path& path);
     /// Text shown with "_WrapShow", cut into strings wherever a kerning pair moves the next
-    /// character.
-    void EmitKernedShow(FontHandle font, int16_t pointSize, std::string_view text);
+    /// character. Kerning moves by its value times the point size over `em` (0: the font's).
+    void EmitKernedShow(FontHandle font, int16_t pointSize, std::string_view text, int16_t em = 0);
 
     /// A line longer than this ends after the token that made it so.
     static constexpr size_t kTokenLineLength = 70;

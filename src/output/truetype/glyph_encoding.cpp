@@ -56,12 +56,13 @@ private:
 };
 
 /// The on-curve point between two off-curve points is implied when it lies on their line,
-/// near the middle.
+/// near the middle in both axes: on an axis-parallel line one axis alone says nothing, and the
+/// point may lie far from the middle (tens of units in real fonts).
 bool IsImpliedPoint(IntPoint last, IntPoint control, IntPoint p) {
     if (!IsPointNearLine(last, control, p)) return false;
     const IntPoint mid{static_cast<int16_t>((last.x + control.x) >> 1),
                        static_cast<int16_t>((last.y + control.y) >> 1)};
-    return std::abs(mid.x - p.x) < kImpliedPointTolerance ||
+    return std::abs(mid.x - p.x) < kImpliedPointTolerance &&
            std::abs(mid.y - p.y) < kImpliedPointTolerance;
 }
 

@@ -3,9 +3,9 @@
 // hmtx and cvt tables with the glyph-dependent values of head, hhea and maxp.
 //
 // Glyph order: .notdef, .null, nonmarkingreturn and space, then the characters of codes 33 to
-// 255, of the low codes the format keeps, of the low codes it leaves out but which hold
-// outlines, and of the codes from 256 on. With the code-order flag the characters follow their
-// codes from 0 instead.
+// 255, of the low codes the format keeps and of the codes from 256 on, and last those of the
+// low codes it passes over that hold outlines. With the code-order flag the characters follow
+// their codes from 0 instead.
 //
 // The glyphs' bytes are kept apart until every glyph has its index: only then can a composite
 // name its components' glyphs, and leave out those that draw nothing.

@@ -88,6 +88,8 @@ int16_t ComputeAverageCharWidth(const SfntImage& image) {
 
 void AddOS2Table(TTBuild& b) {
     FontOS2 os2 = GetFontOS2(b.font);
+    // The table has the layout of version 0, whatever version the font's values came from.
+    os2.version = 0;
     os2.xAvgCharWidth = ComputeAverageCharWidth(b.image);
     const CharIndexRange range = UnicodeRange(b.image);
     os2.usFirstCharIndex = range.first;

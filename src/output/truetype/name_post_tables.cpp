@@ -107,6 +107,10 @@ void AddPostTable(TTBuild& b) {
     const std::optional<std::span<const uint8_t>> unicodes = LoadAppResource(
         ResourceType::Data, static_cast<int16_t>(DataTableId::MacintoshGlyphUnicodes));
     if (!unicodes) Failure(Message::ResourceNotLoaded);
+    // The lowest code of each glyph names it.
+    std::vector<int32_t> firstCode(glyphs, -1);
+    for (size_t code = b.map.size(); code-- > 0;)
+        if (b.map[code] < glyphs) firstCode[b.map[code]] = static_cast<int32_t>(code);
     ByteWriter names;
     uint16_t nextIndex = kStandardNames;
     for (uint16_t g = kSpaceGlyph; g < glyphs; ++g) {

@@ -16,6 +16,7 @@
 #include "platform/qt/qt_help_viewer.h"
 #include "platform/qt/qt_host.h"
 #include "platform/qt/qt_popup.h"
+#include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_text_renderer.h"
 
 namespace vm {
@@ -31,6 +32,7 @@ public:
         previousHost_ = InstallHost(&host_);
         previousDialogs_ = InstallDialogBackend(&dialogs_);
         previousFileDialogs_ = InstallFileDialogBackend(&fileDialogs_);
+        previousPrinters_ = InstallPrinterBackend(&printers_);
         QObject::connect(&application_, &QGuiApplication::commitDataRequest, &application_,
                          [this](QSessionManager& manager) {
                              if (frame_ && !frame_->handler().mayEndSession()) manager.cancel();
@@ -39,6 +41,7 @@ public:
     ~QtDesktop() override {
         for (auto& [id, timer] : timers_) delete timer;
         frame_.reset();
+        InstallPrinterBackend(previousPrinters_);
         InstallFileDialogBackend(previousFileDialogs_);
         InstallDialogBackend(previousDialogs_);
         InstallHost(previousHost_);
@@ -121,6 +124,8 @@ private:
     DialogBackend* previousDialogs_ = nullptr;
     QtFileDialogBackend fileDialogs_;
     FileDialogBackend* previousFileDialogs_ = nullptr;
+    QtPrinterBackend printers_;
+    PrinterBackend* previousPrinters_ = nullptr;
     qt::QtClipboard clipboard_;
     qt::QtHelpViewer helpViewer_;
     qt::QtTextRenderer textRenderer_;

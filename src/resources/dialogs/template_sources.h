@@ -20,6 +20,7 @@ DialogTemplate FontAttributesDialogTemplate();
 DialogTemplate MoreFontAttributesDialogTemplate();
 DialogTemplate GenerateFontsDialogTemplate();
 DialogTemplate TraceToolDialogTemplate();
+DialogTemplate BitmapDisplayDialogTemplate();
 DialogTemplate ChangeWeightDialogTemplate();
 DialogTemplate ExpandStrokeDialogTemplate();
 DialogTemplate LocationDialogTemplate();
@@ -27,5 +28,6 @@ DialogTemplate PictureLocationDialogTemplate();
 DialogTemplate PointLocationDialogTemplate();
 DialogTemplate CompositeInfoDialogTemplate();
 DialogTemplate DisplayControlDialogTemplate();
+DialogTemplate PrintSampleDialogTemplate();
 
 }  // namespace vm::resources

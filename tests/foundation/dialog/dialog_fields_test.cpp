@@ -150,7 +150,9 @@ TEST_F(FieldTest, FixedRangeToleratesTheLastDecimal) {
 
 TEST_F(FieldTest, FixedFieldsUseAPointUnderADecimalCommaLocale) {
     DecimalCommaLocale locale;
-    if (!locale.active()) GTEST_SKIP() << "no locale with a decimal comma can be made here";
+    if (!locale.active())
+        FAIL() << "scripts/setup installs what this needs: "
+               << "no locale with a decimal comma can be made here";
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
     ASSERT_STREQ(probe, "1,5");  // the C library now writes a comma

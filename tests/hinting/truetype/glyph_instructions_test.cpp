@@ -156,6 +156,27 @@ TEST(GlyphInstructionsTest, ManyAlignedPointsLoopAndAVertexWithoutAlignmentKeeps
                         0xB2, 0x0A, 0x00, 0x05, 0x2B}));
 }
 
+TEST(GlyphInstructionsTest, ACounterGrowsFromItsPlacedSideAndABlackStemIsSkipped) {
+    // An H; its right stem is placed first, so the counter's right edge is touched already.
+    const uint8_t c = kMarkedCorner;
+    const GlyphOutline h =
+        Outline({Pt(100, 700, c), Pt(180, 700, c), Pt(180, 400, c), Pt(420, 400, c),
+                 Pt(420, 700, c), Pt(500, 700, c), Pt(500, 0, c), Pt(420, 0, c), Pt(420, 330, c),
+                 Pt(180, 330, c), Pt(180, 0, c), Pt(100, 0, c)});
+    for (const StemKind kind : {StemKind::CounterStem, StemKind::BlackStem}) {
+        Inputs in;
+        in.upem = 16000;  // no height anchoring
+        in.cvt = {{80, ControlValueClass::VerticalStemWidths, 1}};
+        in.stems.vertical = {{500, 420, 80, StemKind::BlackStem}, {180, 420, 240, kind}};
+        const Bytes p = *in.Build(h);
+        const Bytes fromPlaced = {kSRP0, kMDRP_SetWhiteRound};
+        const bool grown =
+            std::search(p.begin(), p.end(), fromPlaced.begin(), fromPlaced.end()) != p.end();
+        EXPECT_EQ(grown, kind == StemKind::CounterStem);
+        EXPECT_EQ(std::count(p.begin(), p.end(), kMIRP_SetMinBlackRound), 1);
+    }
+}
+
 TEST(GlyphInstructionsTest, LargeGlyphsCallWithWords) {
     Inputs in;
     std::vector<TTGlyphPoint> points;

@@ -72,7 +72,8 @@ VerticalExtent Extent(const FT_Outline& outline) {
 TEST_F(TTRealFontsTest, EveryGlyphLoadsAndCapitalsSitOnTheGrid) {
     for (const char* name : {"NimbusSans-Regular.pfb", "NimbusRoman-Regular.pfb"}) {
         const fs::path path = kX11Type1 / name;
-        if (!fs::exists(path)) GTEST_SKIP() << path << " is not installed";
+        if (!fs::exists(path))
+            FAIL() << "scripts/setup installs what this needs: " << path << " is not installed";
         const FontHandle font = ImportType1Font(path);
         const std::vector<uint16_t> codes = Codes(font);
         for (uint32_t flags : {0x001u, 0x003u, 0x201u, 0x203u, 0x009u}) {

@@ -124,6 +124,7 @@ TEST_F(TrueTypeTablesTest, ImpliedOnCurvePointsAreLeftOut) {
     // off-curve (300, -100): the point at (200, -100) is halfway and implied.
     for (const Case& c : {Case{"at the midpoint", 200, -100, 0, 4},
                           Case{"3 units off in both axes", 203, -103, 0, 5},
+                          Case{"on the line, 40 units off in x only", 240, -100, 0, 5},
                           Case{"marked for the instructions", 200, -100, 0x20, 5}}) {
         SCOPED_TRACE(c.what);
         TTGlyphRecord record;

@@ -1,0 +1,245 @@
+// The Print Sample dialog on the real Qt backend, driven by keys and clicks, and the job it
+// starts drawn through the toolkit's printer into a PDF file, which poppler turns into pages.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "../output/type1_fixture.h"
+#include "../scratch_folder.h"
+#include "fontdb/character.h"
+#include "fontdb/font.h"
+#include "foundation/handle.h"
+#include "foundation/preferences.h"
+#include "output/proof/print_sample.h"
+#include "output/proof/printer_device.h"
+#include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_printer.h"
+#include "platform/qt/qt_text_renderer.h"
+#include "platform/recording_host.h"
+#include "qt_test_app.h"
+
+// Qt's keywords would spoil the font record's names: its headers come last.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest/QTest>
+
+namespace vm {
+namespace {
+
+using namespace output_testing;
+using namespace testing_support;
+
+/// The desktop's printer, aimed at a PDF file as its Print dialog would leave it.
+class PdfPrinter : public QtPrinterBackend {
+public:
+    std::filesystem::path file;
+    bool landscape = false;
+    int dialogs = 0;
+
+    PrintDialogAnswer choosePrinter() override {
+        ++dialogs;
+        printer().setOutputFileName(QString::fromStdString(file.string()));
+        printer().setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        return {PrintDialogOutcome::Chosen, DestinationOf(printer())};
+    }
+};
+
+/// The number of pages poppler makes of `pdf`, as PNG files beside it; -1 when it fails.
+int RenderPdf(const std::filesystem::path& pdf) {
+    const std::filesystem::path prefix = pdf.parent_path() / pdf.stem();
+    const std::string command =
+        "pdftoppm -r 50 -png '" + pdf.string() + "' '" + prefix.string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return -1;
+    int pages = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(pdf.parent_path()))
+        if (entry.path().extension() == ".png" &&
+            entry.path().filename().string().starts_with(pdf.stem().string() + "-"))
+            ++pages;
+    return pages;
+}
+
+/// Leaves the pages and their PDF files in VM_KEEP_PROOFS, when it names a folder, for a look.
+void KeepPages(const std::filesystem::path& folder) {
+    const char* keep = std::getenv("VM_KEEP_PROOFS");
+    if (!keep) return;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".png" || entry.path().extension() == ".pdf")
+            std::filesystem::copy_file(entry.path(),
+                                       std::filesystem::path(keep) / entry.path().filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
+}
+
+class PrintWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApplication();
+        InitMemoryManager();
+        previousDialogs_ = InstallDialogBackend(&dialogs_);
+        previousPrinter_ = InstallPrinterBackend(&printer_);
+        SetPrintTextRenderer(&text_);
+        font_ = MakeSampleFont(1000, folder_ / "Sample.vlm");
+        for (uint16_t code = 0x21; code < 0x7F; ++code)
+            if (!CharExists(font_, code)) {
+                CharHandle ch = NewChar(font_, code);
+                ch->width = 600;
+                AddSquare(ch, 1000, 100, 0, 100 + (code % 8) * 50);
+            }
+        Prefs().preferPSPrinting = 1;
+        PrintSettings() = PrintSampleSettings{};
+        PrintSettings().sampleText = "HOAO";
+    }
+    void TearDown() override {
+        CloseFont(font_);
+        SetPrintTextRenderer(nullptr);
+        InstallPrinterBackend(previousPrinter_);
+        InstallDialogBackend(previousDialogs_);
+    }
+
+    /// Runs the Print Sample dialog; `user` acts once it is up.
+    void PrintWithUser(const std::filesystem::path& pdf, std::function<void(QDialog&)> user,
+                       CharHandle ch = {}) {
+        printer_.file = pdf;
+        QTimer::singleShot(0, [user] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                ADD_FAILURE() << "no dialog is up";
+                return;
+            }
+            dialog->activateWindow();
+            if (!QTest::qWaitForWindowActive(dialog)) ADD_FAILURE() << "dialog not active";
+            user(*dialog);
+        });
+        DoPrintSample(font_, ch);
+    }
+
+    static void Key(QDialog& dialog, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(dialog.windowHandle(), key, modifiers);
+    }
+    static QWidget* Visible(QDialog& dialog, const QString& text) {
+        for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+            const auto* button = qobject_cast<QAbstractButton*>(widget);
+            const auto* label = qobject_cast<QLabel*>(widget);
+            const QString shown = button ? button->text() : label ? label->text() : QString();
+            if (shown == text) return widget->isVisible() ? widget : nullptr;
+        }
+        return nullptr;
+    }
+
+    ScratchFolder folder_;
+    RecordingHost host_;
+    QtDialogBackend dialogs_;
+    DialogBackend* previousDialogs_ = nullptr;
+    PdfPrinter printer_;
+    PrinterBackend* previousPrinter_ = nullptr;
+    qt::QtTextRenderer text_;
+    FontHandle font_;
+};
+
+TEST_F(PrintWindowTest, TheChosenKindShowsItsControlsAndPrintsAKeyMapToAPdf) {
+    const std::filesystem::path pdf = folder_ / "keymap.pdf";
+    PrintWithUser(pdf, [&](QDialog& dialog) {
+        // The sample text's controls show first; the key map's do not.
+        EXPECT_NE(Visible(dialog, "&Point size:"), nullptr);
+        EXPECT_EQ(Visible(dialog, "&Hex"), nullptr);
+        auto* kinds = dialog.findChild<QComboBox*>();
+        ASSERT_NE(kinds, nullptr);
+        Key(dialog, Qt::Key_T, Qt::AltModifier);  // "Sample &type:"
+        EXPECT_EQ(QApplication::focusWidget(), kinds);
+        Key(dialog, Qt::Key_Down);
+        Key(dialog, Qt::Key_Down);
+        EXPECT_EQ(kinds->currentText(), "Key map");
+        EXPECT_EQ(Visible(dialog, "&Point size:"), nullptr);
+        QWidget* hex = Visible(dialog, "&Hex");
+        ASSERT_NE(hex, nullptr);
+        QTest::mouseClick(hex, Qt::LeftButton);
+        EXPECT_TRUE(qobject_cast<QRadioButton*>(hex)->isChecked());
+        Key(dialog, Qt::Key_Return);
+    });
+    EXPECT_EQ(printer_.dialogs, 1);
+    EXPECT_EQ(PrintSettings().pageKind, SamplePageKind::KeyMap);
+    // Each radio group keeps the place of its checked button.
+    EXPECT_EQ(PrintSettings().keyFormat, KeyFormat::Hex);
+    EXPECT_EQ(PrintSettings().characterChoice, 0);
+    EXPECT_EQ(PrintSettings().sampleKind, SampleKind::AllCharacters);
+    EXPECT_EQ(PrintSettings().characterLayout, 0);
+    // Not a PostScript printer: the pages are drawn, 256 cells over a few pages.
+    EXPECT_GE(RenderPdf(pdf), 2);
+    KeepPages(folder_.path());
+}
+
+TEST_F(PrintWindowTest, TypingASampleChoosesTheTypedTextAndCancelPrintsNothing) {
+    const std::filesystem::path pdf = folder_ / "cancelled.pdf";
+    const int16_t em = font_->em;
+    PrintWithUser(pdf, [&](QDialog& dialog) {
+        QWidget* text = QApplication::focusWidget();  // the focus starts in the sample text
+        ASSERT_TRUE(qobject_cast<QPlainTextEdit*>(text) || qobject_cast<QTextEdit*>(text));
+        auto* typed = qobject_cast<QRadioButton*>(dialog.findChildren<QRadioButton*>().at(2));
+        EXPECT_FALSE(typed->isChecked());
+        QTest::keyClicks(text, " AH");
+        EXPECT_TRUE(typed->isChecked());
+        QTest::mouseClick(Visible(dialog, "Cancel"), Qt::LeftButton);
+    });
+    EXPECT_EQ(printer_.dialogs, 0);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    EXPECT_EQ(font_->em, em);
+}
+
+// Every page kind that the desktop's printer draws, in both orientations, into PDF files.
+TEST_F(PrintWindowTest, EveryDrawnPageKindMakesAPdf) {
+    struct Case {
+        const char* name;
+        SamplePageKind kind;
+        SampleKind sample;
+        int16_t layout;
+        bool oneCharacter;
+    };
+    const Case cases[] = {
+        {"all", SamplePageKind::SampleText, SampleKind::AllCharacters, 0, false},
+        {"selected", SamplePageKind::SampleText, SampleKind::SelectedCharacters, 0, false},
+        {"text", SamplePageKind::SampleText, SampleKind::TypedText, 0, false},
+        {"keymap", SamplePageKind::KeyMap, SampleKind::AllCharacters, 0, false},
+        {"kerning", SamplePageKind::KerningPairs, SampleKind::AllCharacters, 0, false},
+        {"chars", SamplePageKind::Characters, SampleKind::AllCharacters, 1, false},
+        {"char0", SamplePageKind::Characters, SampleKind::AllCharacters, 0, true},
+        {"char1", SamplePageKind::Characters, SampleKind::AllCharacters, 1, true},
+        {"char2", SamplePageKind::Characters, SampleKind::AllCharacters, 2, true},
+        {"char3", SamplePageKind::Characters, SampleKind::AllCharacters, 3, true},
+    };
+    for (uint16_t code : {kSquareCode, kOCode, kBaseCode, kSeacCode})
+        SetSlotFlag(font_, code, true, SlotFlag::Selected);
+    font_->selFirst = kBaseCode;
+    font_->selLast = kSeacCode;
+    const HeldChar ch(font_, kSeacCode);
+    for (const bool landscape : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string name = std::string("qt-") + c.name + (landscape ? "-land" : "-port");
+            SCOPED_TRACE(name);
+            PrintSampleSettings settings = PrintSettings();
+            settings.pageKind = c.kind;
+            settings.sampleKind = c.sample;
+            settings.characterLayout = c.layout;
+            printer_.file = folder_ / (name + ".pdf");
+            printer_.landscape = landscape;
+            RunPrintSampleJob(font_, c.oneCharacter ? ch.get() : CharHandle{}, settings);
+            const int pages = RenderPdf(printer_.file);
+            EXPECT_GE(pages, 1);
+            if (c.oneCharacter) {
+                EXPECT_EQ(pages, 1);
+            }
+        }
+    }
+    KeepPages(folder_.path());
+}
+
+}  // namespace
+}  // namespace vm
