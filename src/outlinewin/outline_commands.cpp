@@ -13,14 +13,18 @@
 #include "foundation/failure.h"
 #include "foundation/preferences.h"
 #include "import/eps/eps_import.h"
+#include "outline/interpolate_dialog.h"
 #include "outlinewin/display_control.h"
+#include "outlinewin/edit/blend_command.h"
 #include "outlinewin/edit/clipboard_commands.h"
 #include "outlinewin/edit/edit_commands.h"
 #include "outlinewin/edit/element_order.h"
 #include "outlinewin/edit/get_info_command.h"
+#include "outlinewin/edit/navigation_commands.h"
 #include "outlinewin/edit/outline_commands.h"
 #include "outlinewin/edit/path_commands.h"
 #include "outlinewin/edit/point_commands.h"
+#include "outlinewin/edit/transform_commands.h"
 #include "outlinewin/outline_selection.h"
 #include "outlinewin/outline_view.h"
 #include "outlinewin/outline_window.h"
@@ -30,6 +34,9 @@
 
 namespace vm {
 namespace {
+
+/// Next char stays enabled below this code, beyond the font's slots too: the font grows.
+constexpr uint16_t kLastNextCharCode = 4096;
 
 /// What each undo kind is called in the Edit menu's Undo and Redo items.
 constexpr const char* kUndoNames[] = {
@@ -96,6 +103,8 @@ void UpdateEditMenuState(OutlineWindow& window, MenuState& state) {
     state.enable(CommandId::Undo, ops.undo != UndoKind::None);
     state.enable(CommandId::Redo, ops.redo != UndoKind::None);
     if (window.foreground) state.enable(CommandId::CorrectPathDirection);
+    if (window.background && CountImageElements(window.background) > 0)
+        state.enable(CommandId::TraceBackground);
     state.enable(CommandId::SetBasepoint);
     state.enable(CommandId::ShowPoints);
     state.setChecked(CommandId::ShowPoints, window.viewFlags.has(ViewFlag::PointMarkers));
@@ -152,7 +161,17 @@ void OutlineWindow::enableMenus(MenuState& state) {
     const int32_t s = ScaleFixed(view.scale);
     state.enable(CommandId::Enlarge, s < kMaxScaleTestFixed);
     state.enable(CommandId::Reduce, s > kMinScaleFixed);
+    if (foreground) {
+        state.enable(CommandId::PreviousChar, foreground->code > 0);
+        state.enable(CommandId::NextChar, foreground->code < kLastNextCharCode);
+    }
     if (!hints) {
+        for (const CommandId id :
+             {CommandId::SetWidth, CommandId::Scale, CommandId::Rotate, CommandId::Skew,
+              CommandId::Move, CommandId::Flip, CommandId::RemoveOverlap, CommandId::ExpandStroke,
+              CommandId::DecomposeComposite, CommandId::ChangeWeight, CommandId::InterpolateSetup})
+            state.enable(id);
+        if (font->masters[0] && font->masters[1]) state.enable(CommandId::Interpolate);
         state.enable(CommandId::SnapToGuides);
         state.enable(CommandId::Autosnap);
         state.setChecked(CommandId::SnapToGuides, Prefs().snapToGuides != 0);
@@ -266,8 +285,53 @@ void OutlineWindow::runEditCommand(CommandId id) {
         case CommandId::SetBasepoint:
             edit(SetBasepointCmd);
             break;
+        case CommandId::SetWidth:
+        case CommandId::Scale:
+        case CommandId::Rotate:
+        case CommandId::Skew:
+        case CommandId::Move:
+        case CommandId::Flip: {
+            static constexpr std::pair<CommandId, TransformKind> kTransforms[] = {
+                {CommandId::SetWidth, TransformKind::SetWidth},
+                {CommandId::Scale, TransformKind::Scale},
+                {CommandId::Rotate, TransformKind::Rotate},
+                {CommandId::Skew, TransformKind::Skew},
+                {CommandId::Move, TransformKind::Move},
+                {CommandId::Flip, TransformKind::Flip}};
+            for (const auto& [command, kind] : kTransforms)
+                if (command == id) withEditTarget([kind](EditTarget& t) { TransformCmd(t, kind); });
+            break;
+        }
+        case CommandId::TraceBackground:
+            edit(TraceBackgroundCmd);
+            break;
+        case CommandId::RemoveOverlap:
+            edit(RemoveOverlapCmd);
+            break;
+        case CommandId::ExpandStroke:
+            edit(ExpandStrokeCmd);
+            break;
+        case CommandId::DecomposeComposite:
+            edit(DecomposeCmd);
+            break;
+        case CommandId::ChangeWeight:
+            edit(ChangeWeightCmd);
+            break;
+        case CommandId::Interpolate:
+            edit(BlendCharFromMasters);
+            break;
+        case CommandId::NextChar:
+        case CommandId::PreviousChar: {
+            const CharSwitcher switchTo = [this](uint16_t code) { switchChar(code); };
+            withEditTarget([&](EditTarget& t) {
+                if (id == CommandId::NextChar)
+                    NextCharCmd(t, switchTo);
+                else
+                    PreviousCharCmd(t, switchTo);
+            });
+            break;
+        }
         default:
-            // The transform, outline and navigation commands join with their machinery.
             break;
     }
 }
@@ -307,7 +371,14 @@ void OutlineWindow::runCommand(MenuCommand command) {
             Enlarge(*this);
             break;
         case CommandId::Fit:
-            FitView(*this);
+            // With Shift held, Fit traces the background's templates instead.
+            if (HeldModifiers().shift)
+                withEditTarget([](EditTarget& t) { TraceImagesCmd(t); });
+            else
+                FitView(*this);
+            break;
+        case CommandId::InterpolateSetup:
+            InterpolateSetupDialog(font);
             break;
         case CommandId::Reduce:
             Reduce(*this);

@@ -161,6 +161,12 @@ TEST_F(OutlineWindowTest, OpeningCreatesThePlanesAndTellsTheFontWindowOnly) {
     EXPECT_TRUE(CharExists(font, 'A' | kBackgroundBit));
     EXPECT_EQ(w.activePlane, w.foreground);
     EXPECT_NE(w.title().find("A [65]"), std::string::npos);
+    // Next char moves the window on, and Previous char back.
+    w.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::NextChar)));
+    EXPECT_NE(w.title().find("B [66]"), std::string::npos);
+    EXPECT_EQ(w.foreground->code, 'B');
+    w.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::PreviousChar)));
+    EXPECT_EQ(w.foreground->code, 'A');
     // A second window on the same character keeps working when the first closes.
     OutlineWindow* second = OutlineWindow::Open(font, 'A');
     ASSERT_NE(second, nullptr);
