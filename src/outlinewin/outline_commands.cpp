@@ -302,9 +302,6 @@ void OutlineWindow::runEditCommand(CommandId id) {
                 if (command == id) withEditTarget([kind](EditTarget& t) { TransformCmd(t, kind); });
             break;
         }
-        case CommandId::TraceBackground:
-            edit(TraceBackgroundCmd);
-            break;
         case CommandId::RemoveOverlap:
             edit(RemoveOverlapCmd);
             break;

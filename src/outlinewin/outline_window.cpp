@@ -19,6 +19,7 @@
 #include "foundation/preferences.h"
 #include "foundation/show_message.h"
 #include "import/eps/eps_import.h"
+#include "outlinewin/edit/transform_commands.h"
 #include "outlinewin/hint_tools.h"
 #include "outlinewin/outline_drawing.h"
 #include "outlinewin/outline_selection.h"
@@ -1072,9 +1073,11 @@ void OutlineWindow::toolStripMouse(const WindowEvent& event) {
         invalidateTools();
     }
     if (press && (modifiers.alt || doubleClick)) {
-        // The tools' setup dialogs join with the tools that have them.
+        // Alt or a double click opens a tool's setup: the width tool's is the Set width dialog.
         if (tools_->hasMouseCapture()) tools_->releaseMouse();
         stripButtons_ = {};
+        if (chosenTool == Tool::WidthLine)
+            withEditTarget([](EditTarget& t) { TransformCmd(t, TransformKind::SetWidth); });
     }
     currentTool = chosenTool;
     if (hintMode) pressedTool = chosenTool;
