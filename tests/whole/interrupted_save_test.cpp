@@ -128,7 +128,12 @@ TEST(InterruptedSave, KillingTheProgramLeavesTheOldFileOrTheNew) {
         keptOld += now == oldFile;
         tookNew += now == newFile;
         EXPECT_TRUE(ReadsBack(target));
-        EXPECT_EQ(HiddenFiles(folder.path()), std::vector<std::string>{});
+        // A kill in the instant between naming the finished file and renaming it over the
+        // target leaves that complete copy beside it; nothing partial may ever be left.
+        for (const std::string& hidden : HiddenFiles(folder.path())) {
+            EXPECT_TRUE(ReadFile(hidden) == newFile) << hidden << " is left, and incomplete";
+            fs::remove(hidden);
+        }
     }
     RecordProperty("kills_that_kept_the_old_file", keptOld);
     RecordProperty("kills_that_found_the_new_file", tookNew);
