@@ -1,7 +1,7 @@
 // The PostScript prologs of printed proofs.
 //
 // A proof job is laid out like a page drawn on the printer: a grey header box a little under an
-// inch high across the top, with the title in a framed part 2.5 inches wide at its left and
+// inch high across the top, with the title in a framed box 2.5 inches wide at its left and
 // labelled fields in rows beside it, and below it the text area, in which shown characters flow
 // like text, breaking lines at the right margin and pages at the bottom. Lengths are in points,
 // 72 to the inch; the margins are an eighth of an inch.
