@@ -12,7 +12,6 @@ constexpr int16_t kTypeListWidth = 20;
 constexpr int16_t kSampleTextWidth = 40;
 constexpr int16_t kSampleTextLines = 3;
 constexpr int16_t kPointSizeWidth = 6;
-constexpr int16_t kFileNameWidth = 40;
 
 DialogTemplate PrintSampleDialogTemplate() {
     return {kPrintSampleDialog, "Print Sample",
