@@ -21,14 +21,6 @@ constexpr uint16_t kLastEncodedCode = 255;
 constexpr Flags<SafeName> kGlyphNameCleaning =
     SafeName::HyphenForSpace | SafeName::EscapeParens | SafeName::OctalEscapes;
 
-/// Ends the item table on every way out.
-struct ItemTable {
-    ItemTable() { BeginDialogItems(kDialogOk, kDialogCancel); }
-    ~ItemTable() { EndDialogItems(); }
-    ItemTable(const ItemTable&) = delete;
-    ItemTable& operator=(const ItemTable&) = delete;
-};
-
 std::string UnicodeText(uint16_t unicode) {
     char text[16];
     std::snprintf(text, sizeof text, "%04x", unicode);
@@ -48,7 +40,7 @@ void CharInfoDialog(FontHandle font, CharHandle ch) {
     using namespace char_info_items;
     const uint16_t code = ch->code;
     const std::string shownName = GetFontString(font, FontStringKind::GlyphName, code).text;
-    const ItemTable table;
+    const DialogItemsScope table;
     AddDialogIntItem(kWidth, ch->width, 0, kWidthEms * font->em);
     AddDialogTextItem(kUnicode, UnicodeText(ch->unicode));
     AddDialogTextItem(kName, shownName);

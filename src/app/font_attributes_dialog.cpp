@@ -149,14 +149,6 @@ private:
     bool complete_ = false;
 };
 
-/// Ends the item table on every way out.
-struct ItemTable {
-    ItemTable() { BeginDialogItems(kDialogOk, kDialogCancel); }
-    ~ItemTable() { EndDialogItems(); }
-    ItemTable(const ItemTable&) = delete;
-    ItemTable& operator=(const ItemTable&) = delete;
-};
-
 int WeightEntry(int32_t weight) {
     return weight % kWeightStep == 0 && weight >= kWeightStep && weight <= kMaxWeight
                ? weight / kWeightStep
@@ -424,7 +416,7 @@ bool FontAttributesDialog(FontHandle font) {
     const int16_t savedDescent = font->descent;
     bool confirmed = false;
     try {
-        const ItemTable table;
+        const DialogItemsScope table;
         AddDialogTextItem(kFamilyName, shown.familyName);
         AddDialogTextItem(kFullName, shown.fullName);
         AddDialogTextItem(kNotice, shown.notice);

@@ -32,14 +32,6 @@ constexpr size_t kMaxSizes = 128;
 constexpr int32_t kMaxUniqueId = 0x7FFFFF;
 constexpr uint16_t kBitmapsChanged = 4;
 
-/// Ends the item table on every way out.
-struct ItemTable {
-    ItemTable() { BeginDialogItems(kDialogOk, kDialogCancel); }
-    ~ItemTable() { EndDialogItems(); }
-    ItemTable(const ItemTable&) = delete;
-    ItemTable& operator=(const ItemTable&) = delete;
-};
-
 struct SizeList {
     std::array<int16_t, kMaxSizes> slots{};
     int count = 0;
@@ -189,7 +181,7 @@ void GenerateFontsDialog(FontHandle font) {
     const GenerationMachinery& machinery = Generators();
     SizeList old = StrikeSizes(font);
     SizeList sizes;
-    const ItemTable table;
+    const DialogItemsScope table;
     AddCheck(kType1, c.type1, true, [](DialogWindow& dialog, int32_t) {
         OnType1Toggled(dialog);
         return true;

@@ -339,14 +339,6 @@ bool EmIsValid(DialogWindow& dialog) {
     return false;
 }
 
-/// Ends the item table on every way out.
-struct ItemTable {
-    ItemTable() { BeginDialogItems(kDialogOk, kDialogCancel); }
-    ~ItemTable() { EndDialogItems(); }
-    ItemTable(const ItemTable&) = delete;
-    ItemTable& operator=(const ItemTable&) = delete;
-};
-
 }  // namespace
 
 std::string GetMoreAttributeValue(FontHandle font, const MoreAttributeCopies& copies,
@@ -421,7 +413,7 @@ uint32_t MoreFontAttributesDialog(FontHandle font) {
     const uint32_t flags = open.copies.extra.trueTypeOutputFlags;
     auto has = [&](TrueTypeFlag bit) { return (flags & static_cast<uint32_t>(bit)) != 0; };
 
-    const ItemTable table;
+    const DialogItemsScope table;
     AddDialogItem(kStraightHints, DialogItemKind::CheckBox, DialogItemFlag::HasInitialValue,
                   CheckBoxValue(has(TrueTypeFlag::StraightHints)));
     AddDialogItem(kDiagonalHints, DialogItemKind::CheckBox, DialogItemFlag::HasInitialValue,

@@ -264,10 +264,7 @@ void HintingControl::StoreResults() {
 }
 
 bool HintingControl::Run() {
-    struct ItemTable {
-        ItemTable() { BeginDialogItems(kHintOk, kHintCancel); }
-        ~ItemTable() { EndDialogItems(); }
-    } table;
+    const DialogItemsScope table(kHintOk, kHintCancel);
     try {
         AddItems();
         const bool ok = RunDialog(kHintingControlDialog, [this](DialogWindow& dialog) {

@@ -3,7 +3,6 @@
 
 #include "foundation/dialog/dialog_engine.h"
 #include "outline/change_weight.h"
-#include "outline/dialog_items_scope.h"
 #include "resources/dialog_templates.h"
 
 namespace vm {
@@ -19,7 +18,7 @@ void AddCheckBox(ControlId id, bool on) {
 }  // namespace
 
 ExpandFlags ChangeWeightDialog(Fixed& amount) {
-    DialogItemsScope items;
+    const DialogItemsScope items;
     AddDialogItem(kWeightAmountField, DialogItemKind::FixedField,
                   DialogItemFlag::HasInitialValue | DialogItemFlag::HasRange, amount.raw(),
                   (-kMaxWeightChange).raw(), kMaxWeightChange.raw());

@@ -4,7 +4,6 @@
 #include "foundation/dialog/dialog_engine.h"
 #include "foundation/dialog/dialog_fields.h"
 #include "foundation/preferences.h"
-#include "outline/dialog_items_scope.h"
 #include "outline/expand_stroke.h"
 #include "resources/dialog_templates.h"
 
@@ -39,7 +38,7 @@ PenChoice ExpandStrokeDialog(int16_t& normalWidth) {
     const DialogCallback normal = ChoosePen(kNormalPenButton, kCalligraphicPenButton);
     const DialogCallback calligraphic = ChoosePen(kCalligraphicPenButton, kNormalPenButton);
 
-    DialogItemsScope items;
+    const DialogItemsScope items;
     AddDialogRadioGroup(kNormalPenButton, kCalligraphicPenButton,
                         g_lastPen == PenChoice::Normal ? 0 : 1);
     AddDialogItem(kNormalPenWidthField, DialogItemKind::IntegerField,

@@ -20,14 +20,6 @@ constexpr int32_t kNoFontEntry = 0;
 constexpr int32_t kFirstFontEntry = 1;
 constexpr int32_t kSecondFontEntry = 2;
 
-/// Ends the item table however the dialog ends.
-struct DialogItemsScope {
-    DialogItemsScope(ControlId ok, ControlId cancel) { BeginDialogItems(ok, cancel); }
-    DialogItemsScope(const DialogItemsScope&) = delete;
-    DialogItemsScope& operator=(const DialogItemsScope&) = delete;
-    ~DialogItemsScope() { EndDialogItems(); }
-};
-
 /// The list entry of the font (from 1), or `otherwise` when it is not listed.
 int32_t EntryOf(const std::vector<ListedFont>& fonts, MemHandle font, int32_t otherwise) {
     for (size_t i = 0; i < fonts.size(); ++i)

@@ -3,8 +3,8 @@
 
 #include "foundation/dialog/dialog_engine.h"
 #include "foundation/preferences.h"
-#include "outline/dialog_items_scope.h"
 #include "outline/trace.h"
+#include "resources/dialog_templates.h"
 
 namespace vm {
 namespace {
@@ -20,7 +20,7 @@ int32_t ButtonIndex(int32_t tightness) {
 
 bool TraceToolDialog() {
     Preferences& prefs = Prefs();
-    DialogItemsScope items;
+    const DialogItemsScope items;
     AddDialogRadioGroup(kTraceTightButton, kTraceLooseButton, ButtonIndex(prefs.curveTightness));
     if (!RunDialog(kTraceToolDialog)) return false;
     prefs.curveTightness = static_cast<int32_t>(CurveTightness::Tight) -

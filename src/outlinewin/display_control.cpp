@@ -9,20 +9,13 @@
 namespace vm {
 namespace {
 
-struct ItemTable {
-    ItemTable() { BeginDialogItems(kDialogOk, kDialogCancel); }
-    ~ItemTable() { EndDialogItems(); }
-    ItemTable(const ItemTable&) = delete;
-    ItemTable& operator=(const ItemTable&) = delete;
-};
-
 constexpr int32_t kNoButton = -1;
 
 }  // namespace
 
 bool DisplayControlDialog(DisplaySettings& settings) {
     using namespace display_items;
-    const ItemTable table;
+    const DialogItemsScope table;
     const auto plane = static_cast<int32_t>(settings.drawingPlane);
     const bool onHints = settings.drawingPlane == DrawingPlane::Hints;
     AddDialogRadioGroup(kDrawForeground, kDrawGuidelines, onHints ? kNoButton : plane - 1);

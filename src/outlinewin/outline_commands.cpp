@@ -3,6 +3,7 @@
 
 #include "docwin/char_clipboard.h"
 #include "docwin/documents.h"
+#include "docwin/undo_menu_text.h"
 #include "fontdb/character.h"
 #include "fontdb/geometry/element_iterator.h"
 #include "fontdb/geometry/path_bounds.h"
@@ -38,34 +39,6 @@ namespace {
 /// Next char stays enabled below this code, beyond the font's slots too: the font grows.
 constexpr uint16_t kLastNextCharCode = 4096;
 
-/// What each undo kind is called in the Edit menu's Undo and Redo items.
-constexpr const char* kUndoNames[] = {
-    nullptr,          "move point",
-    "reshape",        "move points",
-    "add point",      "set width",
-    "paste",          "delete",
-    "merge",          "cut",
-    "set info",       "scale",
-    "flip",           "rotate",
-    "skew",           "move",
-    "set offset",     "duplicate",
-    "move picture",   "size picture",
-    "move part",      "size part",
-    "send to back",   "bring to front",
-    "circle",         "correct path direction",
-    "remove overlap", "expand stroke",
-    "expand part",    "trace background",
-    "interpolate",    "change weight",
-    "freehand",       "import EPS",
-    "pencil",
-};
-
-std::string UndoText(UndoKind kind, bool redo) {
-    const auto k = static_cast<size_t>(kind);
-    if (k == 0 || k >= std::size(kUndoNames)) return redo ? "Can't &Redo\t^Y" : "Can't &Undo\t^Z";
-    return std::string(redo ? "&Redo " : "&Undo ") + kUndoNames[k] + (redo ? "\t^Y" : "\t^Z");
-}
-
 bool HasSizedStrike(FontHandle font) {
     for (MemHandle node = font->strikes; node; node = Handle<StrikeNode>(node)->next)
         if (Handle<StrikeNode>(node)->pixelSize > 0) return true;
@@ -77,8 +50,8 @@ bool HasSizedStrike(FontHandle font) {
 void UpdateEditMenuState(OutlineWindow& window, MenuState& state) {
     const CharHandle plane = window.activePlane;
     const UndoOps ops = plane ? GetCharUndoOps(plane) : UndoOps{};
-    state.setText(CommandId::Undo, UndoText(ops.undo, false));
-    state.setText(CommandId::Redo, UndoText(ops.redo, true));
+    state.setText(CommandId::Undo, UndoMenuText(ops.undo, false));
+    state.setText(CommandId::Redo, UndoMenuText(ops.redo, true));
     const Clipboard* clipboard = DocClipboard();
     state.enable(CommandId::Paste,
                  ClipboardHasCharBlock() || (clipboard != nullptr && clipboard->hasImage()));

@@ -19,6 +19,7 @@
 #include "outlinewin/outline_selection.h"
 #include "outlinewin/outline_tracking.h"
 #include "outlinewin/outline_window.h"
+#include "outlinewin/tool_support.h"
 
 namespace vm {
 namespace {
@@ -27,29 +28,6 @@ namespace {
 constexpr int32_t kHandStepShift = 3;
 /// Curved segments are tested for a hit in this many straight pieces.
 constexpr int kHitPieces = 16;
-
-PathPoint& PointAt(MemHandle path, int16_t i) { return PathPoints(path)[i]; }
-
-bool ValidPoint(MemHandle element, int16_t i) {
-    return element && IsPathElement(element) && i >= 0 && i < PathPointCount(element);
-}
-
-/// The device context's mix for the scope.
-class MixScope {
-public:
-    explicit MixScope(Mix mix) : dc_(CurrentDrawDC()) {
-        if (dc_) old_ = dc_->setMix(mix);
-    }
-    ~MixScope() {
-        if (dc_) dc_->setMix(old_);
-    }
-    MixScope(const MixScope&) = delete;
-    MixScope& operator=(const MixScope&) = delete;
-
-private:
-    DeviceContext* dc_;
-    Mix old_ = Mix::CopyPen;
-};
 
 void DrawPointFeedback(OutlineWindow& window, MemHandle path, int16_t i, Mix mix) {
     const MixScope scope(mix);
@@ -365,71 +343,67 @@ void AddPathPoint(OutlineWindow& window, PointType type) {
     }
 }
 
-void DragPathPoint(OutlineWindow& window) {
-    const MemHandle path = window.currentElement;
-    const int16_t i = window.currentPoint;
-    if (!ValidPoint(path, i)) return;
+namespace {
+
+/// Recomputes the automatic control points of the point's two neighbours.
+void UpdateNeighbourControls(MemHandle path, int16_t i) {
+    if (const int16_t prev = PrevPointIndex(path, i); prev >= 0) UpdatePointBCPs(path, prev);
+    if (const int16_t next = NextPointIndex(path, i); next >= 0) UpdatePointBCPs(path, next);
+}
+
+/// Notes the point and its neighbours as they are at the press, for the undo snapshot.
+void PressPathPoint(TrackingState& t, MemHandle path, int16_t i) {
+    PointAt(path, i).flags.set(kPointBeingMoved);
+    t.savedPoint = PointAt(path, i);
+    t.savedPrevIndex = PrevPointIndex(path, i);
+    t.savedNextIndex = NextPointIndex(path, i);
+    if (t.savedPrevIndex >= 0) t.savedPrev = PointAt(path, t.savedPrevIndex);
+    if (t.savedNextIndex >= 0) t.savedNext = PointAt(path, t.savedNextIndex);
+    t.moved = false;
+    t.rasterOp = Mix::White;
+    // The press differs from the last position, so that it is drawn at once.
+    ++t.anchorA.x;
+}
+
+/// Puts the point where the pointer is, its arms going along unless they are automatic (after
+/// the press the pen shapes the arms instead), and draws its feedback there.
+void FollowPathPoint(OutlineWindow& window, MemHandle path, int16_t i, bool press) {
     TrackingState& t = window.track;
-    const CharHandle plane = window.activePlane;
-    struct CopyPenAfter {
-        ~CopyPenAfter() {
-            if (DeviceContext* dc = CurrentDrawDC()) dc->setMix(Mix::CopyPen);
-        }
-    } copyPen;
-    const MouseMessage message = window.mouseMessage;
-    const bool press = message == MouseMessage::Press;
-    if (press) {
-        PointAt(path, i).flags.set(kPointBeingMoved);
-        t.savedPoint = PointAt(path, i);
-        t.savedPrevIndex = PrevPointIndex(path, i);
-        t.savedNextIndex = NextPointIndex(path, i);
-        if (t.savedPrevIndex >= 0) t.savedPrev = PointAt(path, t.savedPrevIndex);
-        if (t.savedNextIndex >= 0) t.savedNext = PointAt(path, t.savedNextIndex);
-        t.moved = false;
-        t.rasterOp = Mix::White;
-        ++t.anchorA.x;
-    }
-    if (press || message == MouseMessage::Move) {
-        if (t.snapped == t.anchorA) return;
-        if (AutoScroll(window)) {
-            if (window.viewFlags.has(ViewFlag::PointMarkers))
-                PointAt(path, i).flags.set(kPointXorMarker);
-            return;
-        }
-        DrawPointFeedback(window, path, i, t.rasterOp);
-        PointAt(path, i).flags.clear(kPointNotDrawn);
-        t.rasterOp = Mix::NotXorPen;
-        if (!press) t.moved = true;
-        t.anchorA = t.snapped;
-        PathPoint& p = PointAt(path, i);
-        if (window.currentTool == Tool::Pen && !press) {
-            PlaceByPen(window, p);
-        } else {
-            const int32_t dx = t.snapped.x - p.pos.x;
-            const int32_t dy = t.snapped.y - p.pos.y;
-            p.pos = t.snapped;
-            if (!p.flags.has(PointFlag::AutomaticControls)) {
-                p.in = {static_cast<int16_t>(p.in.x + dx), static_cast<int16_t>(p.in.y + dy)};
-                p.out = {static_cast<int16_t>(p.out.x + dx), static_cast<int16_t>(p.out.y + dy)};
-            }
-        }
-        const bool neighbours =
-            PointAt(path, i).flags.hasAny(PointFlag::LongInArm | PointFlag::LongOutArm);
-        UpdatePointBCPs(path, i);
-        if (neighbours) {
-            if (const int16_t prev = PrevPointIndex(path, i); prev >= 0)
-                UpdatePointBCPs(path, prev);
-            if (const int16_t next = NextPointIndex(path, i); next >= 0)
-                UpdatePointBCPs(path, next);
-        }
-        DrawPointFeedback(window, path, i, Mix::NotXorPen);
+    if (t.snapped == t.anchorA) return;
+    if (AutoScroll(window)) {
+        if (window.viewFlags.has(ViewFlag::PointMarkers))
+            PointAt(path, i).flags.set(kPointXorMarker);
         return;
     }
-    if (message != MouseMessage::Release) return;
-    PointAt(path, i).flags.clear(kPointBeingMoved | kPointXorMarker | kPointNotDrawn);
-    if (!t.moved) return;
+    DrawPointFeedback(window, path, i, t.rasterOp);
+    PointAt(path, i).flags.clear(kPointNotDrawn);
+    t.rasterOp = Mix::NotXorPen;
+    if (!press) t.moved = true;
+    t.anchorA = t.snapped;
+    PathPoint& p = PointAt(path, i);
+    if (window.currentTool == Tool::Pen && !press) {
+        PlaceByPen(window, p);
+    } else {
+        const int32_t dx = t.snapped.x - p.pos.x;
+        const int32_t dy = t.snapped.y - p.pos.y;
+        p.pos = t.snapped;
+        if (!p.flags.has(PointFlag::AutomaticControls)) {
+            p.in = {static_cast<int16_t>(p.in.x + dx), static_cast<int16_t>(p.in.y + dy)};
+            p.out = {static_cast<int16_t>(p.out.x + dx), static_cast<int16_t>(p.out.y + dy)};
+        }
+    }
+    const bool neighbours =
+        PointAt(path, i).flags.hasAny(PointFlag::LongInArm | PointFlag::LongOutArm);
+    UpdatePointBCPs(path, i);
+    if (neighbours) UpdateNeighbourControls(path, i);
+    DrawPointFeedback(window, path, i, Mix::NotXorPen);
+}
+
+/// Repaints around the point's place at the press, where the drag's feedback may still show,
+/// and takes the pending undo snapshot of the point and its neighbours as they were there.
+void RepaintPressPlace(OutlineWindow& window, MemHandle path, int16_t i) {
+    const TrackingState& t = window.track;
     if (t.pendingUndo != UndoKind::None) {
-        // The snapshot holds the point and its neighbours exactly as they were at the press.
         struct Kept {
             int16_t index;
             PathPoint now;
@@ -446,10 +420,9 @@ void DragPathPoint(OutlineWindow& window) {
             PointAt(path, k.index) = before;
         }
         RedrawAroundPoint(window, path, i, ChangeFlag::Outline);
-        SaveCharUndo(plane, t.pendingUndo);
+        SaveCharUndo(window.activePlane, t.pendingUndo);
         for (const Kept& k : kept) PointAt(path, k.index) = k.now;
     } else {
-        // The old place is repainted too: the feedback of the drag may still show there.
         PathPoint now = PointAt(path, i);
         PathPoint before = t.savedPoint;
         before.flags = now.flags;
@@ -457,6 +430,12 @@ void DragPathPoint(OutlineWindow& window) {
         RedrawAroundPoint(window, path, i, ChangeFlag::Outline);
         PointAt(path, i) = now;
     }
+}
+
+/// Ends a drag that moved the point: one undo step, loose ends glued, and the point redrawn.
+void ReleasePathPoint(OutlineWindow& window, MemHandle path, int16_t i) {
+    const CharHandle plane = window.activePlane;
+    RepaintPressPlace(window, path, i);
     MarkCharChanged(plane);
     MemHandle glued = path;
     int16_t at = i;
@@ -472,9 +451,31 @@ void DragPathPoint(OutlineWindow& window) {
         return;
     }
     UpdatePointBCPs(path, i);
-    if (const int16_t prev = PrevPointIndex(path, i); prev >= 0) UpdatePointBCPs(path, prev);
-    if (const int16_t next = NextPointIndex(path, i); next >= 0) UpdatePointBCPs(path, next);
+    UpdateNeighbourControls(path, i);
     RedrawAroundPoint(window, path, i, ChangeFlag::Outline);
+}
+
+}  // namespace
+
+void DragPathPoint(OutlineWindow& window) {
+    const MemHandle path = window.currentElement;
+    const int16_t i = window.currentPoint;
+    if (!ValidPoint(path, i)) return;
+    struct CopyPenAfter {
+        ~CopyPenAfter() {
+            if (DeviceContext* dc = CurrentDrawDC()) dc->setMix(Mix::CopyPen);
+        }
+    } copyPen;
+    const MouseMessage message = window.mouseMessage;
+    const bool press = message == MouseMessage::Press;
+    if (press) PressPathPoint(window.track, path, i);
+    if (press || message == MouseMessage::Move) {
+        FollowPathPoint(window, path, i, press);
+        return;
+    }
+    if (message != MouseMessage::Release) return;
+    PointAt(path, i).flags.clear(kPointBeingMoved | kPointXorMarker | kPointNotDrawn);
+    if (window.track.moved) ReleasePathPoint(window, path, i);
 }
 
 void DrawVerticalFeedback(OutlineWindow& window, int16_t x) {

@@ -7,6 +7,7 @@
 #include "docwin/documents.h"
 #include "docwin/dropped_files.h"
 #include "docwin/help_mode_filter.h"
+#include "docwin/window_roster.h"
 #include "fontdb/character.h"
 #include "fontdb/font_names.h"
 #include "fontdb/geometry/char_transform.h"
@@ -58,14 +59,21 @@ constexpr int16_t kArrowStep = 10;
 /// The plane cell offers the hint plane when the hint settings have this bit.
 constexpr int32_t kManualHintPlaneBit = 1;
 
-std::vector<std::unique_ptr<OutlineWindow>>& Windows() {
-    static std::vector<std::unique_ptr<OutlineWindow>> windows;
+WindowRoster<OutlineWindow>& Windows() {
+    static WindowRoster<OutlineWindow> windows;
     return windows;
 }
 
-std::vector<std::unique_ptr<OutlineWindow>>& ClosedWindows() {
-    static std::vector<std::unique_ptr<OutlineWindow>> closed;
-    return closed;
+/// The plane that the window's drawing-plane choice edits; the hint plane edits the foreground.
+CharHandle ChosenPlane(const OutlineWindow& window) {
+    switch (window.drawingPlane) {
+        case DrawingPlane::Background:
+            return window.background;
+        case DrawingPlane::Guidelines:
+            return window.guideline;
+        default:
+            return window.foreground;
+    }
 }
 
 Rect Place(int32_t x, int32_t y, int32_t w, int32_t h) { return {x, y, x + w, y + h}; }
@@ -148,11 +156,7 @@ OutlineWindow::~OutlineWindow() {
     if (IsDocWindowRegistered(*this)) UnregisterDocWindow(*this);
 }
 
-std::vector<OutlineWindow*> OutlineWindow::All() {
-    std::vector<OutlineWindow*> all;
-    for (const auto& w : Windows()) all.push_back(w.get());
-    return all;
-}
+std::vector<OutlineWindow*> OutlineWindow::All() { return Windows().all(); }
 
 OutlineWindow* OutlineWindow::Open(FontHandle font, uint16_t code) {
     struct ArrowAfter {
@@ -165,8 +169,7 @@ OutlineWindow* OutlineWindow::Open(FontHandle font, uint16_t code) {
     CreateDrawPens();
     font->newWindowCode = code;
     std::unique_ptr<OutlineWindow> window(new OutlineWindow(font));
-    OutlineWindow& made = *window;
-    Windows().push_back(std::move(window));
+    OutlineWindow& made = Windows().add(std::move(window));
     try {
         made.create(*frame, code);
     } catch (...) {
@@ -276,14 +279,8 @@ void OutlineWindow::destroyWindow() {
     pane_ = tools_ = info_ = lock_ = nullptr;
     hScroll_ = vScroll_ = nullptr;
     if (window_) window_->acceptDrops(false);
-    auto& windows = Windows();
-    const auto it = std::ranges::find_if(windows, [&](const auto& w) { return w.get() == this; });
-    if (it == windows.end()) return;
     // The object may be deep in one of its own events: it goes once they have returned.
-    ClosedWindows().push_back(std::move(*it));
-    windows.erase(it);
-    if (OutlineJoins().desktop)
-        OutlineJoins().desktop->startTimer(0, [] { ClosedWindows().clear(); });
+    Windows().retire(*this, OutlineJoins().desktop);
 }
 
 bool OutlineWindow::closeRequested() {
@@ -333,17 +330,7 @@ void OutlineWindow::showChar(uint16_t code, bool keepViewFlags) {
         viewFlags = kShownCharViewFlags;
         if (Prefs().showPoints) viewFlags.set(ViewFlag::PointMarkers);
     }
-    switch (drawingPlane) {
-        case DrawingPlane::Background:
-            activePlane = background;
-            break;
-        case DrawingPlane::Guidelines:
-            activePlane = guideline;
-            break;
-        default:
-            activePlane = foreground;
-            break;
-    }
+    activePlane = ChosenPlane(*this);
     currentElement = {};
     currentPoint = -1;
     UpdateCanvas(*this);
@@ -382,17 +369,7 @@ void OutlineWindow::releasePlanes() {
 void OutlineWindow::applyDrawingPlane() {
     SetHintMode(*this, drawingPlane == DrawingPlane::Hints);
     if (activePlane) DeselectAll(*this, activePlane, DeselectHow::BitsOnly);
-    switch (drawingPlane) {
-        case DrawingPlane::Background:
-            activePlane = background;
-            break;
-        case DrawingPlane::Guidelines:
-            activePlane = guideline;
-            break;
-        default:
-            activePlane = foreground;
-            break;
-    }
+    activePlane = ChosenPlane(*this);
     currentElement = {};
     currentPoint = -1;
     ApplyWindowScale(*this);

@@ -3,6 +3,7 @@
 // receives the press, every move and the release.
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "docwin/documents.h"
 #include "fontdb/geometry/element_iterator.h"
@@ -17,35 +18,14 @@
 #include "outlinewin/outline_tools.h"
 #include "outlinewin/outline_tracking.h"
 #include "outlinewin/outline_window.h"
+#include "outlinewin/tool_support.h"
 
 namespace vm {
 namespace {
 
-PathPoint& PointAt(MemHandle path, int16_t i) { return PathPoints(path)[i]; }
-
-bool ValidPoint(MemHandle element, int16_t i) {
-    return element && IsPathElement(element) && i >= 0 && i < PathPointCount(element);
-}
-
 bool InRect(const FontRect& r, FontPoint p) {
     return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }
-
-class MixScope {
-public:
-    explicit MixScope(Mix mix) : dc_(CurrentDrawDC()) {
-        if (dc_) old_ = dc_->setMix(mix);
-    }
-    ~MixScope() {
-        if (dc_) dc_->setMix(old_);
-    }
-    MixScope(const MixScope&) = delete;
-    MixScope& operator=(const MixScope&) = delete;
-
-private:
-    DeviceContext* dc_;
-    Mix old_ = Mix::CopyPen;
-};
 
 struct ControlHit {
     MemHandle element;
@@ -355,13 +335,19 @@ void RubberBand(OutlineWindow& window) {
 
 // --- Images and parts -------------------------------------------------------------------------
 
+/// The corners of an element's rectangle by the number its handles go by: dragging one sizes the
+/// element, a press anywhere else moves it.
+enum ElementCorner : int16_t { kTopLeft = 1, kTopRight = 2, kBottomRight = 3, kBottomLeft = 4 };
+
+bool IsCornerHandle(int16_t h) { return h >= kTopLeft && h <= kBottomLeft; }
+
 FontPoint Corner(const FontRect& r, int16_t k) {
     switch (k) {
-        case 1:
+        case kTopLeft:
             return {r.left, r.top};
-        case 2:
+        case kTopRight:
             return {r.right, r.top};
-        case 3:
+        case kBottomRight:
             return {r.right, r.bottom};
         default:
             return {r.left, r.bottom};
@@ -380,80 +366,98 @@ FontRect BoundsWithOrigin(MemHandle element) {
     return b;
 }
 
-void TrackElementMatrix(OutlineWindow& window) {
+/// Notes where the element stands at the press, and which point of it the pointer holds.
+void PressElementMatrix(OutlineWindow& window, MemHandle element, int16_t h) {
     TrackingState& t = window.track;
-    const MemHandle element = window.currentElement;
+    t.savedBasepoint = UnpackPoint(GetCharBasepoint(window.activePlane));
+    t.pressMatrix = ElementMatrix(element);
+    t.currentMatrix = t.pressMatrix;
+    t.pressRect = ElementRect(element);
+    if (!InvertMatrix(t.pressMatrix, t.pressInverse)) t.pressInverse = AffineMatrix{};
+    t.pressBounds = BoundsWithOrigin(element);
+    t.elementWidth = static_cast<int16_t>(t.pressRect.right - t.pressRect.left);
+    t.elementHeight = static_cast<int16_t>(t.pressRect.top - t.pressRect.bottom);
+    if (!IsCornerHandle(h)) {
+        t.anchorA = {static_cast<int16_t>(PixelsToUnits(window.view, t.raw.x)),
+                     static_cast<int16_t>(PixelsToUnits(window.view, t.raw.y))};
+        t.handlePosition = Map(t.pressInverse, t.anchorA);
+    } else {
+        t.handlePosition = Corner(t.pressRect, h);
+        t.constraint = 0;
+    }
+    t.lastHandlePosition = t.handlePosition;
+    t.anchorA = Map(t.pressMatrix, t.handlePosition);
+    t.pendingUndo = UndoKind::None;
+}
+
+/// Follows the pointer with the element's frame: a corner sizes its rectangle (Shift keeps the
+/// proportions), any other point moves it.
+void MoveElementMatrix(OutlineWindow& window, MemHandle element, int16_t h) {
+    TrackingState& t = window.track;
+    if (AutoScroll(window)) return;
+    FontPoint p = Map(t.pressInverse, t.snapped);
+    if (IsCornerHandle(h) && window.keys().shift && t.elementWidth != 0) {
+        const auto c = static_cast<int16_t>(p.x - t.handlePosition.x);
+        const int16_t dy = MulDiv16(c, t.elementHeight, t.elementWidth);
+        p.y = static_cast<int16_t>((h == kTopLeft || h == kBottomRight) ? t.handlePosition.y - dy
+                                                                        : t.handlePosition.y + dy);
+    }
+    if (p == t.lastHandlePosition) return;
+    t.pendingUndo = IsCornerHandle(h) ? UndoKind::SizePart : UndoKind::MovePart;
+    DrawElementFrame(element, 1);
+    if (IsCornerHandle(h)) {
+        FontRect r = ElementRect(element);
+        if (h == kTopLeft || h == kBottomLeft)
+            r.left = p.x;
+        else
+            r.right = p.x;
+        if (h == kTopLeft || h == kTopRight)
+            r.top = p.y;
+        else
+            r.bottom = p.y;
+        SetElementRect(element, r);
+    } else {
+        AffineMatrix move;
+        SetTranslateMatrix(move, static_cast<int16_t>(t.snapped.x - t.anchorA.x),
+                           static_cast<int16_t>(t.snapped.y - t.anchorA.y));
+        AffineMatrix m = t.currentMatrix;
+        ConcatMatrix(m, move);
+        t.currentMatrix = move;
+        SetElementMatrixOf(element, t.currentMatrix);
+    }
+    t.lastHandlePosition = p;
+    t.anchorA = t.snapped;
+    DrawElementFrame(element, 1);
+}
+
+/// The press matrix scaled so that the press rectangle becomes `now`, with the dragged corner
+/// `h` where the pointer left it; none when either rectangle has no width or height.
+std::optional<AffineMatrix> SizedMatrix(const TrackingState& t, const FontRect& now, int16_t h) {
+    const int32_t oldWidth = t.pressRect.right - t.pressRect.left;
+    const int32_t oldHeight = t.pressRect.bottom - t.pressRect.top;
+    const int32_t newWidth = now.right - now.left;
+    const int32_t newHeight = now.bottom - now.top;
+    if (oldWidth == 0 || oldHeight == 0 || newWidth == 0 || newHeight == 0) return std::nullopt;
+    const Fixed sx = Fixed::FromRaw(static_cast<int32_t>((int64_t{newWidth} << 16) / oldWidth));
+    const Fixed sy = Fixed::FromRaw(static_cast<int32_t>((int64_t{newHeight} << 16) / oldHeight));
+    const FontPoint q = Map(t.pressMatrix, Corner(now, h));
+    AffineMatrix scale;
+    SetScaleMatrix(scale, sx, sy);
+    AffineMatrix result = t.pressMatrix;
+    ConcatMatrix(scale, result);
+    const FontPoint mapped = Map(result, Corner(t.pressRect, h));
+    AffineMatrix shift;
+    SetTranslateMatrix(shift, static_cast<int16_t>(q.x - mapped.x),
+                       static_cast<int16_t>(q.y - mapped.y));
+    ConcatMatrix(result, shift);
+    return shift;
+}
+
+/// Makes the drag one undoable step: the element goes back to where it was pressed for the undo
+/// snapshot, and then takes the matrix the drag arrived at.
+void ReleaseElementMatrix(OutlineWindow& window, MemHandle element, int16_t h) {
+    TrackingState& t = window.track;
     const CharHandle plane = window.activePlane;
-    const int16_t h = window.currentPoint;
-    if (!element || IsPathElement(element)) return;
-    struct RestoreBasepoint {
-        CharHandle plane;
-        uint32_t saved;
-        ~RestoreBasepoint() { SetCharBasepoint(plane, saved); }
-    };
-    const MouseMessage message = window.mouseMessage;
-    if (message == MouseMessage::Press) {
-        t.savedBasepoint = UnpackPoint(GetCharBasepoint(plane));
-        t.pressMatrix = ElementMatrix(element);
-        t.currentMatrix = t.pressMatrix;
-        t.pressRect = ElementRect(element);
-        if (!InvertMatrix(t.pressMatrix, t.pressInverse)) t.pressInverse = AffineMatrix{};
-        t.pressBounds = BoundsWithOrigin(element);
-        t.elementWidth = static_cast<int16_t>(t.pressRect.right - t.pressRect.left);
-        t.elementHeight = static_cast<int16_t>(t.pressRect.top - t.pressRect.bottom);
-        if (h < 1 || h > 4) {
-            t.anchorA = {static_cast<int16_t>(PixelsToUnits(window.view, t.raw.x)),
-                         static_cast<int16_t>(PixelsToUnits(window.view, t.raw.y))};
-            t.handlePosition = Map(t.pressInverse, t.anchorA);
-        } else {
-            t.handlePosition = Corner(t.pressRect, h);
-            t.constraint = 0;
-        }
-        t.lastHandlePosition = t.handlePosition;
-        t.anchorA = Map(t.pressMatrix, t.handlePosition);
-        t.pendingUndo = UndoKind::None;
-        return;
-    }
-    const uint32_t realBasepoint = PackPoint(t.savedBasepoint);
-    const RestoreBasepoint restore{plane, realBasepoint};
-    if (message == MouseMessage::Move) {
-        if (AutoScroll(window)) return;
-        FontPoint p = Map(t.pressInverse, t.snapped);
-        if (h >= 1 && h <= 4 && window.keys().shift && t.elementWidth != 0) {
-            const auto c = static_cast<int16_t>(p.x - t.handlePosition.x);
-            const int16_t dy = MulDiv16(c, t.elementHeight, t.elementWidth);
-            p.y = static_cast<int16_t>((h == 1 || h == 3) ? t.handlePosition.y - dy
-                                                          : t.handlePosition.y + dy);
-        }
-        if (p == t.lastHandlePosition) return;
-        t.pendingUndo = h >= 1 && h <= 4 ? UndoKind::SizePart : UndoKind::MovePart;
-        DrawElementFrame(element, 1);
-        if (h >= 1 && h <= 4) {
-            FontRect r = ElementRect(element);
-            if (h == 1 || h == 4)
-                r.left = p.x;
-            else
-                r.right = p.x;
-            if (h == 1 || h == 2)
-                r.top = p.y;
-            else
-                r.bottom = p.y;
-            SetElementRect(element, r);
-        } else {
-            AffineMatrix move;
-            SetTranslateMatrix(move, static_cast<int16_t>(t.snapped.x - t.anchorA.x),
-                               static_cast<int16_t>(t.snapped.y - t.anchorA.y));
-            AffineMatrix m = t.currentMatrix;
-            ConcatMatrix(m, move);
-            t.currentMatrix = move;
-            SetElementMatrixOf(element, t.currentMatrix);
-        }
-        t.lastHandlePosition = p;
-        t.anchorA = t.snapped;
-        DrawElementFrame(element, 1);
-        return;
-    }
-    if (message != MouseMessage::Release) return;
     Handle<ElementHead>(element)->flags.clear(kElementBeingDragged);
     if (t.pendingUndo == UndoKind::None) {
         window.invalidatePane();
@@ -465,31 +469,15 @@ void TrackElementMatrix(OutlineWindow& window) {
     SaveCharUndo(plane, t.pendingUndo);
     uint16_t flags = static_cast<uint16_t>(ChangeFlag::Outline);
     AffineMatrix result = t.currentMatrix;
-    if (h >= 1 && h <= 4) {
-        const int32_t oldWidth = t.pressRect.right - t.pressRect.left;
-        const int32_t oldHeight = t.pressRect.bottom - t.pressRect.top;
-        const int32_t newWidth = now.right - now.left;
-        const int32_t newHeight = now.bottom - now.top;
+    if (IsCornerHandle(h)) {
         // A rectangle of no width or height cannot be scaled from, and none is scaled to.
-        if (oldWidth == 0 || oldHeight == 0 || newWidth == 0 || newHeight == 0) {
+        const std::optional<AffineMatrix> sized = SizedMatrix(t, now, h);
+        if (!sized) {
             window.invalidatePane();
             DropCharUndo(plane, false);
             return;
         }
-        const Fixed sx = Fixed::FromRaw(static_cast<int32_t>((int64_t{newWidth} << 16) / oldWidth));
-        const Fixed sy =
-            Fixed::FromRaw(static_cast<int32_t>((int64_t{newHeight} << 16) / oldHeight));
-        const FontPoint q = Map(t.pressMatrix, Corner(now, h));
-        AffineMatrix scale;
-        SetScaleMatrix(scale, sx, sy);
-        result = t.pressMatrix;
-        ConcatMatrix(scale, result);
-        const FontPoint mapped = Map(result, Corner(t.pressRect, h));
-        AffineMatrix shift;
-        SetTranslateMatrix(shift, static_cast<int16_t>(q.x - mapped.x),
-                           static_cast<int16_t>(q.y - mapped.y));
-        ConcatMatrix(result, shift);
-        result = shift;
+        result = *sized;
         flags |= static_cast<uint16_t>(ChangeFlag::WholeTransform);
     }
     SetElementMatrixOf(element, result);
@@ -500,6 +488,30 @@ void TrackElementMatrix(OutlineWindow& window) {
     window.invalidatePane();
     AnnouncePlane(window, plane, ChangeFlags::FromBits(flags),
                   {area.left, area.top, area.right, area.bottom});
+}
+
+/// Moves or sizes a picture or a part by its frame.
+void TrackElementMatrix(OutlineWindow& window) {
+    const MemHandle element = window.currentElement;
+    const int16_t h = window.currentPoint;
+    if (!element || IsPathElement(element)) return;
+    const MouseMessage message = window.mouseMessage;
+    if (message == MouseMessage::Press) {
+        PressElementMatrix(window, element, h);
+        return;
+    }
+    // Moving and releasing leave the plane's basepoint as it was at the press.
+    struct RestoreBasepoint {
+        CharHandle plane;
+        uint32_t saved;
+        ~RestoreBasepoint() { SetCharBasepoint(plane, saved); }
+    };
+    const RestoreBasepoint restore{window.activePlane, PackPoint(window.track.savedBasepoint)};
+    if (message == MouseMessage::Move) {
+        MoveElementMatrix(window, element, h);
+    } else if (message == MouseMessage::Release) {
+        ReleaseElementMatrix(window, element, h);
+    }
 }
 
 void DragClickedItem(OutlineWindow& window) {

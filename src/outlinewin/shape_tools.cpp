@@ -12,6 +12,7 @@
 #include "outlinewin/outline_tools.h"
 #include "outlinewin/outline_tracking.h"
 #include "outlinewin/outline_window.h"
+#include "outlinewin/tool_support.h"
 
 namespace vm {
 namespace {
@@ -21,8 +22,6 @@ constexpr int16_t kCircleArmNumerator = 552;
 constexpr int16_t kCircleArmDenominator = 2000;
 /// The width line's announcement reaches two pixels past both lines.
 constexpr int16_t kWidthMarginPixels = 2;
-
-PathPoint& PointAt(MemHandle path, int16_t i) { return PathPoints(path)[i]; }
 
 FontPoint ToFont(IntPoint p) { return {p.x, p.y}; }
 IntPoint ToInt(FontPoint p) { return {p.x, p.y}; }
@@ -34,22 +33,6 @@ PathPoint CurvePoint(FontPoint at, Flags<PointFlag> flags) {
     p.pos = p.in = p.out = at;
     return p;
 }
-
-class MixScope {
-public:
-    explicit MixScope(Mix mix) : dc_(CurrentDrawDC()) {
-        if (dc_) old_ = dc_->setMix(mix);
-    }
-    ~MixScope() {
-        if (dc_) dc_->setMix(old_);
-    }
-    MixScope(const MixScope&) = delete;
-    MixScope& operator=(const MixScope&) = delete;
-
-private:
-    DeviceContext* dc_;
-    Mix old_ = Mix::CopyPen;
-};
 
 void FinishCircle(OutlineWindow& window, MemHandle path) {
     const CharHandle plane = window.activePlane;

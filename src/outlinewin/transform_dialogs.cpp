@@ -38,14 +38,6 @@ struct Remembered {
 
 Remembered g_remembered;
 
-/// Ends the item table on every way out.
-struct ItemTable {
-    ItemTable() { BeginDialogItems(kDialogOk, kDialogCancel); }
-    ~ItemTable() { EndDialogItems(); }
-    ItemTable(const ItemTable&) = delete;
-    ItemTable& operator=(const ItemTable&) = delete;
-};
-
 void AddFixedItem(ControlId id, Fixed value, int32_t minimum, int32_t maximum,
                   DialogCallback callback = {}) {
     AddDialogItem(id, DialogItemKind::FixedField,
@@ -111,7 +103,7 @@ void SetMatrixOrigin(AffineMatrix& m, FontPoint origin) {
 
 std::optional<TransformChoice> ScaleDialog(const TransformContext& context) {
     using namespace scale_items;
-    const ItemTable table;
+    const DialogItemsScope table;
     AddFixedItem(kUniformPercent, g_remembered.uniformPercent, 0, kMaxScalePercent,
                  ChooseButton(kUniform, kUniform, kOther));
     AddFixedItem(kHorizontalPercent, g_remembered.horizontalPercent, 0, kMaxScalePercent,
@@ -143,7 +135,7 @@ std::optional<TransformChoice> ScaleDialog(const TransformContext& context) {
 
 std::optional<TransformChoice> FlipDialog(const TransformContext& context) {
     using namespace flip_items;
-    const ItemTable table;
+    const DialogItemsScope table;
     AddDialogRadioGroup(kHorizontal, kVertical, 0);
     AddSelectionPair(kBasePoint, kCentre, context.hasSelection);
     if (!RunDialog(kFlipDialog)) return std::nullopt;
@@ -165,7 +157,7 @@ std::optional<TransformChoice> FlipDialog(const TransformContext& context) {
 
 std::optional<TransformChoice> RotateDialog(const TransformContext& context) {
     using namespace rotation_items;
-    const ItemTable table;
+    const DialogItemsScope table;
     AddFixedItem(kAngle, g_remembered.rotation, -kMaxRotation, kMaxRotation);
     AddSelectionPair(kBasePoint, kCentre, context.hasSelection);
     SetDialogFocusItem(kAngle);
@@ -182,7 +174,7 @@ std::optional<TransformChoice> RotateDialog(const TransformContext& context) {
 
 std::optional<TransformChoice> SkewDialog(const TransformContext& context) {
     using namespace skew_items;
-    const ItemTable table;
+    const DialogItemsScope table;
     AddFixedItem(kHorizontal, g_remembered.skewHorizontal, -kMaxSkew, kMaxSkew);
     AddFixedItem(kVertical, g_remembered.skewVertical, -kMaxSkew, kMaxSkew);
     AddSelectionPair(kBasePoint, kCentre, context.hasSelection);
@@ -202,7 +194,7 @@ std::optional<TransformChoice> SkewDialog(const TransformContext& context) {
 
 std::optional<TransformChoice> MovePointsDialog(const TransformContext& context) {
     using namespace move_items;
-    const ItemTable table;
+    const DialogItemsScope table;
     AddDialogIntItem(kHorizontal, g_remembered.moveHorizontal, -kMaxMove, kMaxMove);
     AddDialogIntItem(kVertical, g_remembered.moveVertical, -kMaxMove, kMaxMove);
     AddSelectionPair(kAllPoints, kSelected, context.hasSelection);
@@ -232,7 +224,7 @@ WidthLimits GetWidthChangeLimits(FontHandle font, CharHandle ch) {
 
 std::optional<WidthChange> WidthDialog(FontHandle font, CharHandle ch) {
     using namespace width_items;
-    const ItemTable table;
+    const DialogItemsScope table;
     const WidthLimits set = GetWidthLimits(font);
     const WidthLimits change = GetWidthChangeLimits(font, ch);
     AddDialogIntItem(kSetValue, ch ? ch->width : 0, set.minimum, set.maximum,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dialog.h"
+#include "resources/dialog_buttons.h"
 
 namespace vm {
 
@@ -89,9 +90,5 @@ inline constexpr ControlId kSquareCapButton = 22;
 inline constexpr ControlId kMiterJoinButton = 23;
 inline constexpr ControlId kRoundJoinButton = 24;
 inline constexpr ControlId kBevelJoinButton = 25;
-
-// The buttons that end a dialog.
-inline constexpr ControlId kDialogOk = 1;
-inline constexpr ControlId kDialogCancel = 2;
 
 }  // namespace vm

@@ -91,6 +91,23 @@ inline MemHandle AddPolygon(CharHandle ch, std::initializer_list<Up> corners,
     return path;
 }
 
+/// An H drawn as one outline: stems 80 wide from x 100 and from x 420, joined by a crossbar 70
+/// high from y 330.
+inline MemHandle AddLetterH(CharHandle ch) {
+    return AddPolygon(ch, {{100, 700},
+                           {180, 700},
+                           {180, 400},
+                           {420, 400},
+                           {420, 700},
+                           {500, 700},
+                           {500, 0},
+                           {420, 0},
+                           {420, 330},
+                           {180, 330},
+                           {180, 0},
+                           {100, 0}});
+}
+
 /// A rectangle running clockwise as seen (the direction of outer contours), or the other way.
 inline MemHandle AddBox(CharHandle ch, int16_t left, int16_t bottom, int16_t right, int16_t top,
                         bool clockwise = true) {

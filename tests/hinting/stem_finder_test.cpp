@@ -10,18 +10,7 @@ using StemFinderTest = HintingTest;
 // An H: two stems 80 wide joined by a crossbar 70 high, drawn as one outline.
 CharHandle MakeH(FontHandle font) {
     const CharHandle ch = MakeChar(font, 'H');
-    AddPolygon(ch, {{100, 700},
-                    {180, 700},
-                    {180, 400},
-                    {420, 400},
-                    {420, 700},
-                    {500, 700},
-                    {500, 0},
-                    {420, 0},
-                    {420, 330},
-                    {180, 330},
-                    {180, 0},
-                    {100, 0}});
+    AddLetterH(ch);
     return ch;
 }
 

@@ -1,15 +1,9 @@
 // Real TrueType fonts of the system's font packages, judged by FreeType: every one opens, and
 // the advances, outlines and kerning of two of them match what FreeType reads.
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -19,7 +13,7 @@
 #include "foundation/failure.h"
 #include "import/truetype/truetype_import.h"
 #include "outline_nodes.h"
-#include "platform/recording_host.h"
+#include "real_font_fixture.h"
 
 namespace vm {
 namespace {
@@ -38,27 +32,8 @@ const fs::path kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"
 /// More glyphs than a font has codes: the components of those left out are drawn in as outlines.
 const fs::path kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-class RealTrueTypeTest : public ::testing::Test {
-protected:
-    void SetUp() override { InitMemoryManager(); }
-    void TearDown() override {
-        while (FontHandle font = FirstOpenFont()) CloseFont(font);
-    }
-    RecordingHost host_;
-};
-
-struct FreeTypeFace {
-    explicit FreeTypeFace(const fs::path& path) {
-        ok = FT_Init_FreeType(&library) == 0 && FT_New_Face(library, path.c_str(), 0, &face) == 0;
-    }
-    ~FreeTypeFace() {
-        if (face) FT_Done_Face(face);
-        if (library) FT_Done_FreeType(library);
-    }
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    bool ok = false;
-};
+class RealTrueTypeTest : public testing::RealFontFixture {};
+using testing::FreeTypeFace;
 
 Pt Lerp(Pt a, Pt b, double t) {
     return {static_cast<int32_t>(std::lround(a.x + (b.x - a.x) * t)),
@@ -202,37 +177,11 @@ TEST_F(RealTrueTypeTest, FontsWithMoreGlyphsThanCodesSayWhatWasLeftOut) {
 }
 
 TEST_F(RealTrueTypeTest, DamagedCopiesFailCleanly) {
-    const fs::path source = "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf";
-    const auto size = static_cast<size_t>(fs::file_size(source));
-    std::vector<uint8_t> original(size);
-    std::ifstream(source, std::ios::binary)
-        .read(reinterpret_cast<char*>(original.data()), static_cast<std::streamsize>(size));
-    const fs::path damaged =
-        fs::temp_directory_path() / ("vm-damaged-" + std::to_string(::getpid()) + ".ttf");
-    const auto attempt = [&](const std::vector<uint8_t>& bytes) {
-        std::ofstream(damaged, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        try {
-            CloseFont(ImportTrueTypeFont(damaged));
-        } catch (const FailureError& error) {
-            EXPECT_EQ(error.code(), Message::CannotOpenTrueTypeFont);
-            EXPECT_FALSE(FirstOpenFont());
-        }
-    };
-    for (size_t cut = 0; cut < 8; ++cut)
-        attempt({original.begin(), original.begin() + cut * size / 8});
-    std::mt19937 random(7);
-    for (int i = 0; i < 12; ++i) {
-        std::vector<uint8_t> bytes = original;
-        // The directory and the tables' heads are where damage misleads most.
-        for (int k = 0; k < 6; ++k)
-            bytes[random() % 1024] ^= static_cast<uint8_t>(1 + random() % 255);
-        for (int k = 0; k < 6; ++k)
-            bytes[random() % size] ^= static_cast<uint8_t>(1 + random() % 255);
-        attempt(bytes);
-    }
-    fs::remove(damaged);
+    // The directory and the tables' heads are where damage misleads most.
+    testing::ExpectDamagedCopiesFailCleanly(
+        "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf",
+        {.firstCut = 0, .cuts = 8, .seed = 7, .copies = 12, .headFlips = 6, .anywhereFlips = 6},
+        ImportTrueTypeFont, Message::CannotOpenTrueTypeFont);
 }
 
 }  // namespace

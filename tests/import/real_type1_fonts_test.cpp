@@ -1,17 +1,11 @@
 // Real Type 1 fonts of the system's font packages, judged by FreeType: every one opens, and
 // the outlines and widths of three of them (one with 56 seac composites) match FreeType's.
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,7 +19,7 @@
 #include "import/kerning/kerning_import.h"
 #include "import/type1/type1_import.h"
 #include "outline_nodes.h"
-#include "platform/recording_host.h"
+#include "real_font_fixture.h"
 
 namespace vm {
 namespace {
@@ -39,14 +33,7 @@ const fs::path kX11Type1 = "/usr/share/fonts/X11/Type1";
 const fs::path kLatinModern = "/usr/share/texmf/fonts/type1/public/lm";
 const fs::path kUrwAfm = "/usr/share/fonts/type1/urw-base35";
 
-class RealFontTest : public ::testing::Test {
-protected:
-    void SetUp() override { InitMemoryManager(); }
-    void TearDown() override {
-        while (FontHandle font = FirstOpenFont()) CloseFont(font);
-    }
-    RecordingHost host_;
-};
+class RealFontTest : public testing::RealFontFixture {};
 
 std::vector<fs::path> PfbFilesIn(const fs::path& folder) {
     std::vector<fs::path> files;
@@ -124,12 +111,12 @@ Comparison CompareWithFreeType(const fs::path& path) {
                 break;
             }
     }
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, path.c_str(), 0, &face) != 0) {
+    const testing::FreeTypeFace ft(path);
+    if (!ft.ok) {
         result.faults.push_back("FreeType cannot open the font");
         return result;
     }
+    FT_Face face = ft.face;
     for (FT_UInt index = 0; index < face->num_glyphs; ++index) {
         char name[256] = {};
         FT_Get_Glyph_Name(face, index, name, sizeof name);
@@ -148,8 +135,6 @@ Comparison CompareWithFreeType(const fs::path& path) {
                                   testing::CharContours(font, found->second), 1))
             result.faults.push_back(std::string(name) + ": outline");
     }
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
     return result;
 }
 
@@ -254,34 +239,10 @@ TEST_F(RealFontTest, TheStemFinderRecoversTheDesignersStems) {
 }
 
 TEST_F(RealFontTest, DamagedCopiesFailCleanly) {
-    const fs::path source = kX11Type1 / "c0648bt_.pfb";
-    const auto size = static_cast<size_t>(fs::file_size(source));
-    std::vector<uint8_t> original(size);
-    std::ifstream(source, std::ios::binary)
-        .read(reinterpret_cast<char*>(original.data()), static_cast<std::streamsize>(size));
-    const fs::path damaged =
-        fs::temp_directory_path() / ("vm-damaged-" + std::to_string(::getpid()) + ".pfb");
-    const auto attempt = [&](const std::vector<uint8_t>& bytes) {
-        std::ofstream(damaged, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        try {
-            CloseFont(ImportType1Font(damaged));
-        } catch (const FailureError& error) {
-            EXPECT_EQ(error.code(), Message::CannotOpenType1Font);
-            EXPECT_FALSE(FirstOpenFont());
-        }
-    };
-    for (size_t cut = 1; cut < 16; ++cut)
-        attempt({original.begin(), original.begin() + cut * size / 16});
-    std::mt19937 random(11);
-    for (int i = 0; i < 24; ++i) {
-        std::vector<uint8_t> bytes = original;
-        for (int k = 0; k < 8; ++k)
-            bytes[random() % size] ^= static_cast<uint8_t>(1 + random() % 255);
-        attempt(bytes);
-    }
-    fs::remove(damaged);
+    testing::ExpectDamagedCopiesFailCleanly(
+        kX11Type1 / "c0648bt_.pfb",
+        {.firstCut = 1, .cuts = 16, .seed = 11, .copies = 24, .headFlips = 0, .anywhereFlips = 8},
+        ImportType1Font, Message::CannotOpenType1Font);
 }
 
 }  // namespace

@@ -12,60 +12,15 @@ glyph_box=$(realpath "$2")
 shots=${3:-}
 source_font=/usr/share/fonts/type1/urw-base35/C059-Roman.t1
 
-work=$(mktemp -d)
-home="$work/Mes polices é ü"
-mkdir -p "$home"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  [[ -n ${wm_pid:-} ]] && kill "$wm_pid" 2>/dev/null || true
-  [[ -n ${x_pid:-} ]] && kill "$x_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "journey: $*" >&2; [[ -n $shots ]] && import -window root "$shots/failure.png"; exit 1; }
-shot() { [[ -n $shots ]] && import -window root "$shots/$1.png" || true; }
+failure_shot=failure
+source "$(dirname "${BASH_SOURCE[0]}")/journey_steps.sh"
 # The font window's grid, for comparing two runs.
 grid() { import -window root -crop 690x240+4+94 +repage "$work/$1.png"; }
 
 [[ -f $source_font ]] || fail "no $source_font"
+begin_journey "Mes polices é ü"
 t1binary "$source_font" "$home/C059 Roman.pfb"
 
-exec 3<> >(:)
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-x_pid=$!
-read -r -t 20 display <&3 || fail "Xvfb did not start"
-export DISPLAY=":$display"
-unset QT_QPA_PLATFORM
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-export XDG_CONFIG_HOME="$home/config"
-cd "$home"
-
-start() {  # start FILE...: the editor, once its frame shows
-  "$editor" "$@" &
-  pids+=($!)
-  editor_pid=$!
-  for _ in $(seq 300); do
-    frame=$(xdotool search --all --onlyvisible --pid "$editor_pid" --name '^Vellumetrica 3.5$' \
-      2>/dev/null | head -1 || true)
-    [[ -n $frame ]] && break
-    sleep 0.1
-  done
-  [[ -n $frame ]] || fail "the frame did not show"
-  idle
-  xdotool windowactivate --sync "$frame" 2>/dev/null || true
-}
-cpu() { awk '{print $14 + $15}' "/proc/$editor_pid/stat" 2>/dev/null || echo gone; }
-idle() {  # waits until the editor has used no processor time for half a second
-  local before after
-  for _ in $(seq 240); do
-    before=$(cpu); sleep 0.5; after=$(cpu)
-    [[ $before == "$after" ]] && return 0
-  done
-  fail "the editor stayed busy"
-}
 keys() {
   for key in "$@"; do
     idle
@@ -74,41 +29,14 @@ keys() {
     sleep 0.2
   done
 }
-dialog() {  # dialog NAME: waits for the dialog and gives it the keyboard
-  local id=
-  for _ in $(seq 300); do
-    id=$(xdotool search --all --onlyvisible --pid "$editor_pid" --name "^$1\$" 2>/dev/null | head -1 || true)
-    [[ -n $id ]] && break
-    sleep 0.1
-  done
-  [[ -n $id ]] || fail "no dialog '$1'"
-  xdotool windowactivate --sync "$id" 2>/dev/null || true
-  idle
-}
-closed() {  # closed NAME: waits until the dialog has gone
-  for _ in $(seq 600); do
-    xdotool search --all --onlyvisible --pid "$editor_pid" --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "the dialog '$1' stayed"
-}
 exit_editor() {
   keys alt+f x
-  for _ in $(seq 300); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$editor_pid" 2>/dev/null && fail "the editor did not exit"
-  wait "$editor_pid" || fail "the editor exited with status $?"
-}
-pfbs() {  # pfbs N: waits until N generated fonts are there, and their writing is over
-  for _ in $(seq 600); do
-    (( $(ls "$home"/*.PFB 2>/dev/null | wc -l) >= $1 )) && closed Progress && return 0
-    sleep 0.1
-  done
-  fail "Generate fonts wrote no PFB"
+  await_exit
 }
 box_height() { "$glyph_box" "$1" A | awk '{print $4 - $2}'; }
 
 # Open, select all, scale to 50 %, save as, generate.
-start "$home/C059 Roman.pfb"
+start_editor "$home/C059 Roman.pfb"
 shot opened
 keys ctrl+a alt+s l
 dialog Scale
@@ -146,7 +74,7 @@ grid first
 exit_editor
 
 # The saved file shows the same grid.
-start "$home/Sortie é.vlm"
+start_editor "$home/Sortie é.vlm"
 idle
 shot reopened
 grid second
@@ -158,7 +86,7 @@ first_editor=$editor_pid
 first_frame=$frame
 
 # A second editor: a new font of 2048 units takes the copied A, scaled.
-start
+start_editor
 keys ctrl+n
 dialog "Font Attributes"
 xdotool key alt+a

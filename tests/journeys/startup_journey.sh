@@ -9,34 +9,9 @@ set -euo pipefail
 editor=$(realpath "$1")
 shots=${2:-}
 
-work=$(mktemp -d)
-home="$work/Mes polices é ü"
-mkdir -p "$home"
-cleanup() {
-  [[ -n ${editor_pid:-} ]] && kill "$editor_pid" 2>/dev/null || true
-  [[ -n ${wm_pid:-} ]] && kill "$wm_pid" 2>/dev/null || true
-  [[ -n ${x_pid:-} ]] && kill "$x_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "journey: $*" >&2; exit 1; }
-shot() { [[ -n $shots ]] && import -window root "$shots/$1.png" || true; }
-
-# A display of our own; Xvfb names the number it took.
-exec 3<> >(:)
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-x_pid=$!
-read -r -t 20 display <&3 || fail "Xvfb did not start"
-export DISPLAY=":$display"
-unset QT_QPA_PLATFORM
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-
-export XDG_CONFIG_HOME="$home/config"
-cd "$home"
-"$editor" &
-editor_pid=$!
+source "$(dirname "${BASH_SOURCE[0]}")/journey_steps.sh"
+begin_journey "Mes polices é ü"
+launch_editor
 
 wait_for() {  # wait_for NAME: the id of the first window with that title
   local id
@@ -77,12 +52,7 @@ xdotool windowactivate --sync "$frame" 2>/dev/null || true
 xdotool key alt+f
 sleep 0.3
 xdotool key x
-status=0
-for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$editor_pid" 2>/dev/null && fail "the editor did not exit"
-wait "$editor_pid" || status=$?
-editor_pid=
-[[ $status -eq 0 ]] || fail "the editor exited with status $status"
+await_exit
 
 settings="$XDG_CONFIG_HOME/vellumetrica/VELMET35.INI"
 [[ -f $settings ]] || fail "no settings file"

@@ -16,6 +16,19 @@ protected:
         FontDbTest::SetUp();
         InitRenderStatePool();
     }
+    void TearDown() override {
+        for (const CharHandle ch : chars_) UnlinkAndFreeChar(FontHandle(), ch);
+        FontDbTest::TearDown();
+    }
+
+    /// A character of no font, freed when the test ends.
+    CharHandle NewCharacter() {
+        chars_.push_back(NewChar(FontHandle(), 'A'));
+        return chars_.back();
+    }
+
+private:
+    std::vector<CharHandle> chars_;
 };
 
 /// A closed square of four corners, clockwise on the screen from its top left.

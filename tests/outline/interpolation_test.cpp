@@ -17,18 +17,7 @@ using testing::AddSquare;
 using testing::Corner;
 using testing::PointsOf;
 
-class InterpolationTest : public testing::BlendTest {
-protected:
-    CharHandle NewCharacter() {
-        chars_.push_back(NewChar(FontHandle(), 'A'));
-        return chars_.back();
-    }
-    void TearDown() override {
-        for (const CharHandle ch : chars_) UnlinkAndFreeChar(FontHandle(), ch);
-        BlendTest::TearDown();
-    }
-    std::vector<CharHandle> chars_;
-};
+using InterpolationTest = testing::BlendTest;
 
 Fixed Percent(int p) { return FixedDivide(Fixed::FromInt(p), Fixed::FromInt(100)); }
 

@@ -13,18 +13,7 @@ using testing::AddSquare;
 using testing::PointsOf;
 using testing::SameOutline;
 
-class PointMatchingTest : public testing::BlendTest {
-protected:
-    CharHandle NewCharacter() {
-        chars_.push_back(NewChar(FontHandle(), 'A'));
-        return chars_.back();
-    }
-    void TearDown() override {
-        for (const CharHandle ch : chars_) UnlinkAndFreeChar(FontHandle(), ch);
-        BlendTest::TearDown();
-    }
-    std::vector<CharHandle> chars_;
-};
+using PointMatchingTest = testing::BlendTest;
 
 const std::vector<FontPoint> kOctagon{{100, 0},   {200, 0},   {300, 100}, {300, 200},
                                       {200, 300}, {100, 300}, {0, 200},   {0, 100}};

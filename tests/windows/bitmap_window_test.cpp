@@ -10,6 +10,7 @@
 #include "app/font_joins.h"
 #include "app/fontwin/font_window.h"
 #include "app/frame.h"
+#include "app_window_fixture.h"
 #include "docwin/char_clipboard.h"
 #include "docwin/documents.h"
 #include "fontdb/character.h"
@@ -36,14 +37,6 @@ namespace vm {
 namespace {
 
 namespace fs = std::filesystem;
-
-Desktop& TestDesktop() {
-    static int argc = 1;
-    static char name[] = "bitmap_window_tests";
-    static char* argv[] = {name, nullptr};
-    static Desktop* desktop = CreateQtDesktop(argc, argv).release();
-    return *desktop;
-}
 
 bool Pixel(MemHandle strike, int32_t column, int32_t row) {
     const StrikeBitmap bitmap = StrikeBitmapHeader(strike);
@@ -74,24 +67,8 @@ public:
     }
 };
 
-class BitmapWindowTest : public ::testing::Test {
+class BitmapWindowTest : public testing_support::AppWindowFixture {
 protected:
-    static void SetUpTestSuite() {
-        static AppFrame handler;
-        FrameWindow& frame = TestDesktop().createFrame(handler, "Vellumetrica");
-        handler.attach(frame);
-        frame.setMenuBar(AppMenuBar());
-        frame.showMaximized();
-        App().desktop = &TestDesktop();
-        App().frame = &frame;
-        InstallFontJoins();
-    }
-    void TearDown() override {
-        host.answers.assign(8, BoxButton::No);
-        CloseAllFonts();
-        QApplication::processEvents();
-    }
-
     /// A font with a screen strike first and strikes of 10, 12 and 24 pixels; code 'A' of each
     /// holds a 3-column image with its middle column set.
     FontHandle MakeFont() {
@@ -137,8 +114,6 @@ protected:
     static void Command(BitmapWindow& w, CommandId id) {
         w.runCommand(CommandToMenuItem(static_cast<uint16_t>(id)));
     }
-
-    RecordingHost host;
 };
 
 TEST_F(BitmapWindowTest, OpensOnTheFirstSizedStrikeAndTitlesIt) {

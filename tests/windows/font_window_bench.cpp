@@ -19,6 +19,7 @@
 #include "app/fontwin/font_window.h"
 #include "app/fontwin/screen_strike.h"
 #include "app/frame.h"
+#include "app_frame_setup.h"
 #include "fontdb/character.h"
 #include "fontdb/element.h"
 #include "fontdb/font.h"
@@ -86,18 +87,8 @@ std::pair<double, double> TimeScrollSteps(FontWindow& window) {
 }
 
 int Run(const std::filesystem::path& path) {
-    static int argc = 1;
-    static char name[] = "font_window_bench";
-    static char* argv[] = {name, nullptr};
-    Desktop& desktop = *CreateQtDesktop(argc, argv).release();
-    static AppFrame handler;
-    FrameWindow& frame = desktop.createFrame(handler, "Vellumetrica");
-    handler.attach(frame);
-    frame.setMenuBar(AppMenuBar());
-    frame.showMaximized();
+    testing_support::ShowAppFrame();
     QApplication::processEvents();
-    App().desktop = &desktop;
-    App().frame = &frame;
     InitMemoryManager();
     InstallAutomaticHintFinder();
     InstallFontJoins();

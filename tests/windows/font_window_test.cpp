@@ -11,6 +11,7 @@
 #include "app/fontwin/font_window.h"
 #include "app/fontwin/window_openers.h"
 #include "app/frame.h"
+#include "app_window_fixture.h"
 #include "docwin/documents.h"
 #include "fontdb/character.h"
 #include "fontdb/element.h"
@@ -35,27 +36,8 @@
 namespace vm {
 namespace {
 
-Desktop& TestDesktop() {
-    static int argc = 1;
-    static char name[] = "font_window_tests";
-    static char* argv[] = {name, nullptr};
-    static Desktop* desktop = CreateQtDesktop(argc, argv).release();
-    return *desktop;
-}
-
-class FontWindowTest : public ::testing::Test {
+class FontWindowTest : public testing_support::AppWindowFixture {
 protected:
-    static void SetUpTestSuite() {
-        static AppFrame handler;
-        FrameWindow& frame = TestDesktop().createFrame(handler, "Vellumetrica");
-        handler.attach(frame);
-        frame.setMenuBar(AppMenuBar());
-        frame.showMaximized();
-        App().desktop = &TestDesktop();
-        App().frame = &frame;
-        InstallFontJoins();
-    }
-
     void SetUp() override {
         folder_ =
             std::filesystem::temp_directory_path() /
@@ -63,9 +45,7 @@ protected:
         std::filesystem::create_directories(folder_);
     }
     void TearDown() override {
-        host.answers.assign(8, BoxButton::No);
-        CloseAllFonts();
-        QApplication::processEvents();
+        AppWindowFixture::TearDown();
         std::filesystem::remove_all(folder_);
     }
 
@@ -88,7 +68,6 @@ protected:
         window.handleEvent(kFontGridId, KeyDown{key, modifiers, false});
     }
 
-    RecordingHost host;
     std::filesystem::path folder_;
 };
 

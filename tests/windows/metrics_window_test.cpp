@@ -16,6 +16,7 @@
 #include "app/fontwin/window_openers.h"
 #include "app/frame.h"
 #include "app/metricswin/metrics_window.h"
+#include "app_window_fixture.h"
 #include "docwin/documents.h"
 #include "fontdb/character.h"
 #include "fontdb/element.h"
@@ -51,14 +52,6 @@ namespace fs = std::filesystem;
 
 const fs::path kRoman = "/usr/share/fonts/X11/Type1/NimbusRoman-Regular.pfb";
 
-Desktop& TestDesktop() {
-    static int argc = 1;
-    static char name[] = "metrics_window_tests";
-    static char* argv[] = {name, nullptr};
-    static Desktop* desktop = CreateQtDesktop(argc, argv).release();
-    return *desktop;
-}
-
 /// A box from (left, bottom) to (right, top), y up as a designer gives it.
 void AddBox(CharHandle ch, int16_t left, int16_t bottom, int16_t right, int16_t top) {
     const MemHandle path = AddNewElement(ch, ElementKind::ClosedPath);
@@ -88,18 +81,8 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
-class MetricsWindowTest : public ::testing::Test {
+class MetricsWindowTest : public testing_support::AppWindowFixture {
 protected:
-    static void SetUpTestSuite() {
-        static AppFrame handler;
-        FrameWindow& frame = TestDesktop().createFrame(handler, "Vellumetrica");
-        handler.attach(frame);
-        frame.setMenuBar(AppMenuBar());
-        frame.showMaximized();
-        App().desktop = &TestDesktop();
-        App().frame = &frame;
-        InstallFontJoins();
-    }
     void SetUp() override {
         folder_ =
             fs::temp_directory_path() /
@@ -107,9 +90,7 @@ protected:
         fs::create_directories(folder_);
     }
     void TearDown() override {
-        host.answers.assign(8, BoxButton::No);
-        CloseAllFonts();
-        QApplication::processEvents();
+        AppWindowFixture::TearDown();
         fs::remove_all(folder_);
     }
 
@@ -180,7 +161,6 @@ protected:
         return {};
     }
 
-    RecordingHost host;
     fs::path folder_;
 };
 

@@ -17,6 +17,7 @@
 #include "app/font_joins.h"
 #include "app/fontwin/font_window.h"
 #include "app/frame.h"
+#include "app_frame_setup.h"
 #include "fontdb/character.h"
 #include "fontdb/element.h"
 #include "fontdb/font.h"
@@ -74,18 +75,8 @@ std::pair<double, double> MedianAndSlowest(std::vector<double> times) {
 }
 
 int Run() {
-    static int argc = 1;
-    static char name[] = "outline_window_bench";
-    static char* argv[] = {name, nullptr};
-    Desktop& desktop = *CreateQtDesktop(argc, argv).release();
-    static AppFrame handler;
-    FrameWindow& frame = desktop.createFrame(handler, "Vellumetrica");
-    handler.attach(frame);
-    frame.setMenuBar(AppMenuBar());
-    frame.showMaximized();
+    testing_support::ShowAppFrame();
     QApplication::processEvents();
-    App().desktop = &desktop;
-    App().frame = &frame;
     Prefs() = DefaultPreferences("");
     InitMemoryManager();
     InstallFontJoins();

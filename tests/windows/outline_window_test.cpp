@@ -12,6 +12,7 @@
 #include "app/font_joins.h"
 #include "app/fontwin/font_window.h"
 #include "app/frame.h"
+#include "app_window_fixture.h"
 #include "docwin/documents.h"
 #include "docwin/menu_command.h"
 #include "fontdb/character.h"
@@ -46,32 +47,15 @@
 namespace vm {
 namespace {
 
-Desktop& TestDesktop() {
-    static int argc = 1;
-    static char name[] = "outline_window_tests";
-    static char* argv[] = {name, nullptr};
-    static Desktop* desktop = CreateQtDesktop(argc, argv).release();
-    return *desktop;
-}
-
-class OutlineWindowTest : public ::testing::Test {
+class OutlineWindowTest : public testing_support::AppWindowFixture {
 protected:
     static void SetUpTestSuite() {
-        static AppFrame handler;
-        FrameWindow& frame = TestDesktop().createFrame(handler, "Vellumetrica");
-        handler.attach(frame);
-        frame.setMenuBar(AppMenuBar());
-        frame.showMaximized();
-        App().desktop = &TestDesktop();
-        App().frame = &frame;
+        AppWindowFixture::SetUpTestSuite();
         Prefs() = DefaultPreferences("");
-        InstallFontJoins();
     }
 
     void TearDown() override {
-        host.answers.assign(8, BoxButton::No);
-        CloseAllFonts();
-        QApplication::processEvents();
+        AppWindowFixture::TearDown();
         Prefs() = DefaultPreferences("");
     }
 
@@ -151,7 +135,6 @@ protected:
         return out;
     }
 
-    RecordingHost host;
     FontHandle font;
 };
 

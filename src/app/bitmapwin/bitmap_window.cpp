@@ -16,6 +16,7 @@
 #include "docwin/documents.h"
 #include "docwin/dropped_files.h"
 #include "docwin/help_mode_filter.h"
+#include "docwin/window_roster.h"
 #include "fontdb/character.h"
 #include "fontdb/element.h"
 #include "fontdb/font_names.h"
@@ -50,14 +51,9 @@ std::string Word(TitleWord word, const char* fallback) {
     return GetIndexedString(StringListId::TitleWords, static_cast<int>(word)).value_or(fallback);
 }
 
-std::vector<std::unique_ptr<BitmapWindow>>& Windows() {
-    static std::vector<std::unique_ptr<BitmapWindow>> windows;
+WindowRoster<BitmapWindow>& Windows() {
+    static WindowRoster<BitmapWindow> windows;
     return windows;
-}
-
-std::vector<std::unique_ptr<BitmapWindow>>& ClosedWindows() {
-    static std::vector<std::unique_ptr<BitmapWindow>> closed;
-    return closed;
 }
 
 bool g_activationGuard = false;
@@ -97,11 +93,7 @@ BitmapWindow::~BitmapWindow() {
     if (IsDocWindowRegistered(*this)) UnregisterDocWindow(*this);
 }
 
-std::vector<BitmapWindow*> BitmapWindow::All() {
-    std::vector<BitmapWindow*> all;
-    for (const auto& window : Windows()) all.push_back(window.get());
-    return all;
-}
+std::vector<BitmapWindow*> BitmapWindow::All() { return Windows().all(); }
 
 BitmapWindow* BitmapWindow::Open(FontHandle font, uint16_t code) {
     struct ArrowAfter {
@@ -109,8 +101,7 @@ BitmapWindow* BitmapWindow::Open(FontHandle font, uint16_t code) {
     } arrow;
     if (App().frame == nullptr || !FirstShownStrike(font)) return nullptr;
     std::unique_ptr<BitmapWindow> window(new BitmapWindow(font, code));
-    BitmapWindow& made = *window;
-    Windows().push_back(std::move(window));
+    BitmapWindow& made = Windows().add(std::move(window));
     try {
         made.create();
     } catch (...) {
@@ -187,12 +178,8 @@ void BitmapWindow::destroyWindow() {
     RunUnderFailureFrame([&] { closeData(); }, [](const FailureError&) {});
     if (IsDocWindowRegistered(*this)) UnregisterDocWindow(*this);
     pane_ = info_ = lock_ = nullptr;
-    auto& windows = Windows();
-    const auto it = std::ranges::find_if(windows, [&](const auto& w) { return w.get() == this; });
-    if (it == windows.end()) return;
-    ClosedWindows().push_back(std::move(*it));
-    windows.erase(it);
-    if (App().desktop) App().desktop->startTimer(0, [] { ClosedWindows().clear(); });
+    // The object may be deep in one of its own events: it goes once they have returned.
+    Windows().retire(*this, App().desktop);
 }
 
 bool BitmapWindow::closeRequested() {

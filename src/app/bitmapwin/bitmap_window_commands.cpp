@@ -317,12 +317,7 @@ void BitmapWindow::stepStrike(bool larger) {
 }
 
 void BitmapWindow::displayControl() {
-    struct ItemTable {
-        ItemTable() { BeginDialogItems(kDialogOk, kDialogCancel); }
-        ~ItemTable() { EndDialogItems(); }
-        ItemTable(const ItemTable&) = delete;
-        ItemTable& operator=(const ItemTable&) = delete;
-    } table;
+    const DialogItemsScope table;
     const auto add = [](ControlId id, bool on) {
         AddDialogItem(id, DialogItemKind::CheckBox, DialogItemFlag::HasInitialValue,
                       static_cast<int16_t>(CheckBoxValue(on)));

@@ -17,6 +17,7 @@
 #include "docwin/documents.h"
 #include "docwin/dropped_files.h"
 #include "docwin/help_mode_filter.h"
+#include "docwin/window_roster.h"
 #include "fontdb/character.h"
 #include "fontdb/encoding.h"
 #include "fontdb/font_names.h"
@@ -55,15 +56,9 @@ constexpr uint16_t kCharModeCodes = 256;
 /// Item 1 of string list 116 joins the font's name and path in the title.
 constexpr int kFromItem = 1;
 
-std::vector<std::unique_ptr<FontWindow>>& Windows() {
-    static std::vector<std::unique_ptr<FontWindow>> windows;
+WindowRoster<FontWindow>& Windows() {
+    static WindowRoster<FontWindow> windows;
     return windows;
-}
-
-/// Windows that have closed, kept until their last event has returned.
-std::vector<std::unique_ptr<FontWindow>>& ClosedWindows() {
-    static std::vector<std::unique_ptr<FontWindow>> closed;
-    return closed;
 }
 
 /// Set while a document window is being activated, so that the click that activates a window
@@ -145,8 +140,7 @@ FontWindow* FontWindow::Open(FontHandle font) {
     if (App().frame == nullptr) return nullptr;
     font->lastWindowKind = static_cast<uint8_t>(DocWindowKind::Font);
     std::unique_ptr<FontWindow> window(new FontWindow(font));
-    FontWindow& made = *window;
-    Windows().push_back(std::move(window));
+    FontWindow& made = Windows().add(std::move(window));
     try {
         made.create();
     } catch (...) {
@@ -264,13 +258,8 @@ void FontWindow::destroyWindow() {
     header_ = nullptr;
     scrollBar_ = nullptr;
     buttons_.fill(nullptr);
-    auto& windows = Windows();
-    const auto it = std::ranges::find_if(windows, [&](const auto& w) { return w.get() == this; });
-    if (it == windows.end()) return;
     // The object may be deep in one of its own events: it goes once they have returned.
-    ClosedWindows().push_back(std::move(*it));
-    windows.erase(it);
-    if (App().desktop) App().desktop->startTimer(0, [] { ClosedWindows().clear(); });
+    Windows().retire(*this, App().desktop);
 }
 
 void FontWindow::activate() {

@@ -17,6 +17,7 @@
 #include "docwin/documents.h"
 #include "docwin/dropped_files.h"
 #include "docwin/help_mode_filter.h"
+#include "docwin/window_roster.h"
 #include "fontdb/character.h"
 #include "fontdb/font_names.h"
 #include "fontdb/kerning.h"
@@ -57,14 +58,9 @@ std::string Word(MetricsWord word, const char* fallback) {
         .value_or(fallback);
 }
 
-std::vector<std::unique_ptr<MetricsWindow>>& Windows() {
-    static std::vector<std::unique_ptr<MetricsWindow>> windows;
+WindowRoster<MetricsWindow>& Windows() {
+    static WindowRoster<MetricsWindow> windows;
     return windows;
-}
-
-std::vector<std::unique_ptr<MetricsWindow>>& ClosedWindows() {
-    static std::vector<std::unique_ptr<MetricsWindow>> closed;
-    return closed;
 }
 
 TextRenderer* Renderer() { return App().desktop ? &App().desktop->textRenderer() : nullptr; }
@@ -89,17 +85,12 @@ MetricsWindow::~MetricsWindow() {
     if (IsDocWindowRegistered(*this)) UnregisterDocWindow(*this);
 }
 
-std::vector<MetricsWindow*> MetricsWindow::All() {
-    std::vector<MetricsWindow*> all;
-    for (const auto& window : Windows()) all.push_back(window.get());
-    return all;
-}
+std::vector<MetricsWindow*> MetricsWindow::All() { return Windows().all(); }
 
 MetricsWindow* MetricsWindow::Open(FontHandle font, int32_t code) {
     if (App().frame == nullptr) return nullptr;
     std::unique_ptr<MetricsWindow> window(new MetricsWindow(font, code));
-    MetricsWindow& made = *window;
-    Windows().push_back(std::move(window));
+    MetricsWindow& made = Windows().add(std::move(window));
     try {
         made.create(code);
     } catch (...) {
@@ -151,12 +142,8 @@ void MetricsWindow::destroyWindow() {
     RunUnderFailureFrame([&] { closeData(); }, [](const FailureError&) {});
     if (IsDocWindowRegistered(*this)) UnregisterDocWindow(*this);
     pane_ = nullptr;
-    auto& windows = Windows();
-    const auto it = std::ranges::find_if(windows, [&](const auto& w) { return w.get() == this; });
-    if (it == windows.end()) return;
-    ClosedWindows().push_back(std::move(*it));
-    windows.erase(it);
-    if (App().desktop) App().desktop->startTimer(0, [] { ClosedWindows().clear(); });
+    // The object may be deep in one of its own events: it goes once they have returned.
+    Windows().retire(*this, App().desktop);
 }
 
 bool MetricsWindow::closeRequested() {

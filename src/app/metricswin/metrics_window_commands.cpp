@@ -11,6 +11,7 @@
 #include "app/font_attributes_dialog.h"
 #include "app/metricswin/metrics_window.h"
 #include "docwin/documents.h"
+#include "docwin/undo_menu_text.h"
 #include "fontdb/character.h"
 #include "fontdb/geometry/char_transform.h"
 #include "fontdb/kerning.h"
@@ -42,34 +43,6 @@ enum class KernPairText : int { Next = 3, Previous = 4 };
 
 std::string Text(StringListId list, int item, const char* fallback) {
     return GetIndexedString(list, item).value_or(fallback);
-}
-
-/// What each undo kind is called in the Edit menu's Undo and Redo items.
-constexpr const char* kUndoNames[] = {
-    nullptr,          "move point",
-    "reshape",        "move points",
-    "add point",      "set width",
-    "paste",          "delete",
-    "merge",          "cut",
-    "set info",       "scale",
-    "flip",           "rotate",
-    "skew",           "move",
-    "set offset",     "duplicate",
-    "move picture",   "size picture",
-    "move part",      "size part",
-    "send to back",   "bring to front",
-    "circle",         "correct path direction",
-    "remove overlap", "expand stroke",
-    "expand part",    "trace background",
-    "interpolate",    "change weight",
-    "freehand",       "import EPS",
-    "pencil",
-};
-
-std::string UndoText(UndoKind kind, bool redo) {
-    const auto k = static_cast<size_t>(kind);
-    if (k == 0 || k >= std::size(kUndoNames)) return redo ? "Can't &Redo\t^Y" : "Can't &Undo\t^Z";
-    return std::string(redo ? "&Redo " : "&Undo ") + kUndoNames[k] + (redo ? "\t^Y" : "\t^Z");
 }
 
 /// The advance width scaled by the matrix's horizontal factor, within the font's limits.
@@ -151,8 +124,8 @@ void MetricsWindow::enableMenus(MenuState& state) {
     const UndoOps ops = character ? GetCharUndoOps(CharHandle(character)) : UndoOps{};
     state.enable(CommandId::Undo, ops.undo != UndoKind::None);
     state.enable(CommandId::Redo, ops.redo != UndoKind::None);
-    state.setText(CommandId::Undo, UndoText(ops.undo, false));
-    state.setText(CommandId::Redo, UndoText(ops.redo, true));
+    state.setText(CommandId::Undo, UndoMenuText(ops.undo, false));
+    state.setText(CommandId::Redo, UndoMenuText(ops.redo, true));
     if (character) {
         for (const CommandId id : {CommandId::SetWidth, CommandId::Scale, CommandId::Rotate,
                                    CommandId::Skew, CommandId::Move, CommandId::Flip})
@@ -231,12 +204,7 @@ void MetricsWindow::stepKernPair(bool forward) {
 }
 
 void MetricsWindow::displayControl() {
-    struct ItemTable {
-        ItemTable() { BeginDialogItems(kDialogOk, kDialogCancel); }
-        ~ItemTable() { EndDialogItems(); }
-        ItemTable(const ItemTable&) = delete;
-        ItemTable& operator=(const ItemTable&) = delete;
-    } table;
+    const DialogItemsScope table;
     AddDialogItem(kMetricsDisplayGuideline, DialogItemKind::CheckBox,
                   DialogItemFlag::HasInitialValue,
                   static_cast<int16_t>(CheckBoxValue(showGuides_)));

@@ -23,6 +23,7 @@
 
 #include "foundation/dialog/dialog_item.h"
 #include "platform/dialog.h"
+#include "resources/dialog_buttons.h"
 
 namespace vm {
 
@@ -79,6 +80,18 @@ void ShowDialogItemRange(bool show, ControlId firstId, ControlId lastId);
 
 /// Disposes of the item table. Safe to call when there is none.
 void EndDialogItems();
+
+/// The item table for a scope: begun with the buttons that end the dialog, and disposed of on
+/// every way out.
+class DialogItemsScope {
+public:
+    explicit DialogItemsScope(ControlId okId = kDialogOk, ControlId cancelId = kDialogCancel) {
+        BeginDialogItems(okId, cancelId);
+    }
+    ~DialogItemsScope() { EndDialogItems(); }
+    DialogItemsScope(const DialogItemsScope&) = delete;
+    DialogItemsScope& operator=(const DialogItemsScope&) = delete;
+};
 
 /// Saves the engine's state while a dialog runs from inside another, and restores it after.
 /// Nesting stops at kMaxDialogNesting levels: a deeper one fails with OutOfSystemResources.

@@ -21,10 +21,16 @@ struct DiagonalLimits {
     int16_t minLength;
 };
 
+/// A diagonal stem is at most this share of the em wide, its widths measured at either end
+/// differ by at most a sixth of that, and it is at least this share of the em long.
+constexpr int32_t kMaxDiagonalWidthPercent = 12;
+constexpr int16_t kToleranceDivisor = 6;
+constexpr int32_t kMinDiagonalLengthPercent = 10;
+
 DiagonalLimits LimitsFor(int16_t em) {
-    const auto maxWidth = static_cast<int16_t>(int32_t{em} * 12 / 100);
-    return {maxWidth, static_cast<int16_t>(maxWidth / 6),
-            static_cast<int16_t>(int32_t{em} * 10 / 100)};
+    const auto maxWidth = static_cast<int16_t>(int32_t{em} * kMaxDiagonalWidthPercent / 100);
+    return {maxWidth, static_cast<int16_t>(maxWidth / kToleranceDivisor),
+            static_cast<int16_t>(int32_t{em} * kMinDiagonalLengthPercent / 100)};
 }
 
 int16_t Length(const TTSegment& s) {

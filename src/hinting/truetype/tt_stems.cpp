@@ -14,6 +14,8 @@ namespace vm {
 namespace {
 
 constexpr int16_t kLeastHintingEm = 1000;
+/// A stem is centred when its side spaces differ by no more than this share of the left one.
+constexpr int32_t kCentredSidesPercent = 6;
 /// Terminal faces across y need their neighbours this far above or below them.
 constexpr int kTerminalFaceLeave = 4;
 
@@ -285,7 +287,7 @@ void AddCenteredStemSpaces(const Context& c, TTStemSet& stems) {
         if (s.kind != StemKind::BlackStem || s.width > c.t.wide || s.width > w / 2) continue;
         const int32_t dL = int32_t{Lower(s)} - left;
         const int32_t dR = int32_t{right} - Upper(s);
-        if (std::abs(dL - dR) > dL * 6 / 100) continue;
+        if (std::abs(dL - dR) > dL * kCentredSidesPercent / 100) continue;
         s = {Lower(s), Upper(s), s.width, StemKind::CenteredStem};
         const StemRecord stem = s;
         AddVerticalStem({stem.first, left, Clamp16(dL), StemKind::SideSpace}, stems, true);

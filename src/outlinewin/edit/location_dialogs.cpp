@@ -12,14 +12,6 @@
 namespace vm {
 namespace {
 
-/// Ends the item table on every way out.
-struct ItemTable {
-    ItemTable() { BeginDialogItems(kDialogOk, kDialogCancel); }
-    ~ItemTable() { EndDialogItems(); }
-    ItemTable(const ItemTable&) = delete;
-    ItemTable& operator=(const ItemTable&) = delete;
-};
-
 void AddCoordinate(ControlId id, int32_t value) {
     AddDialogIntItem(id, value, -kCoordinateFieldLimit, kCoordinateFieldLimit);
 }
@@ -54,7 +46,7 @@ uint16_t PartCodeWithPlane(uint16_t oldCode, int32_t slot) {
 
 FontPoint LocationDialog(FontPoint basepoint) {
     using namespace location_items;
-    const ItemTable table;
+    const DialogItemsScope table;
     AddCoordinate(kHorizontal, basepoint.x);
     AddCoordinate(kVertical, -basepoint.y);
     SetDialogFocusItem(kHorizontal);
@@ -64,7 +56,7 @@ FontPoint LocationDialog(FontPoint basepoint) {
 
 void PictureLocationDialog(EditTarget& target, MemHandle image) {
     using namespace picture_location_items;
-    const ItemTable table;
+    const DialogItemsScope table;
     const FontRect r = Handle<ImageElement>(image)->placement;
     AddCoordinate(kTop, -r.top);
     AddCoordinate(kLeft, r.left);
@@ -87,7 +79,7 @@ void CompositeInfoDialog(EditTarget& target, MemHandle part) {
     const std::string name =
         GetFontString(target.font, FontStringKind::GlyphName, oldCode & kSlotCodeMask).text;
     const int32_t lastSlot = target.font ? target.font->slotCount - 1 : int32_t{kSlotCodeMask};
-    const ItemTable table;
+    const DialogItemsScope table;
     AddDialogStaticText(kGlyphName, [name](DialogWindow& dialog, int32_t) {
         SetDialogItemText(dialog, kGlyphName, name);
         return true;

@@ -253,14 +253,6 @@ void AddFields(PointLocationState& s) {
     });
 }
 
-/// Ends the item table on every way out.
-struct ItemTable {
-    ItemTable() { BeginDialogItems(kDialogOk, kDialogCancel); }
-    ~ItemTable() { EndDialogItems(); }
-    ItemTable(const ItemTable&) = delete;
-    ItemTable& operator=(const ItemTable&) = delete;
-};
-
 }  // namespace
 
 bool NextPathElement(CharHandle plane, MemHandle element, MemHandle& out) {
@@ -287,7 +279,7 @@ void PointLocationDialog(EditTarget& target, MemHandle element, int16_t pointInd
     RememberPoint(state);
     bool ok = false;
     {
-        const ItemTable table;
+        const DialogItemsScope table;
         AddFields(state);
         SetDialogFocusItem(kPointX);
         ok = RunDialog(kPointLocationDialog);

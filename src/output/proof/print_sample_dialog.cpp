@@ -79,10 +79,7 @@ void ChooseFile(DialogWindow& dialog) {
 void DoPrintSample(FontHandle font, CharHandle ch) {
     PrintSampleSettings& settings = PrintSettings();
     const int initialKind = static_cast<int>(ch ? SamplePageKind::Characters : settings.pageKind);
-    BeginDialogItems(kDialogOk, kDialogCancel);
-    struct ItemTable {
-        ~ItemTable() { EndDialogItems(); }
-    } table;
+    const DialogItemsScope table;
     AddDialogListItem(kSampleType, [initialKind](DialogWindow& dialog, int32_t id) {
         if (id == 0) FillSampleTypes(dialog, initialKind);
         ShowItemsOfKind(dialog);

@@ -28,6 +28,10 @@ constexpr std::array<int16_t, 23> kAssortedSizes = {
 constexpr uint16_t kSpaceCode = 32;
 constexpr uint16_t kLastTextCode = 255;
 constexpr int kKernColumns = 4;
+/// Point marks reach this share of the frame's unit each way from the point, in hundredths:
+/// on-curve and control points (at least a pixel), and the crosses of the metric points.
+constexpr int32_t kPointMarkHundredths = 2;
+constexpr int32_t kMetricMarkHundredths = 7;
 constexpr int32_t kPointsPerInch = 72;
 /// The cell pitch of a key map adds this many hundredths of an inch to the size.
 constexpr int32_t kKeyCellExtraHundredths = 45;
@@ -116,12 +120,12 @@ struct PointPainter {
         const Pen pen = dc.setPen(Pen::solid(kBlack));
         switch (kind) {
             case PointMark::OnCurve: {
-                const int32_t h = std::max(d * 2 / 100, 1);
+                const int32_t h = std::max(d * kPointMarkHundredths / 100, 1);
                 dc.fillRect({at.x - h, at.y - h, at.x + h + 1, at.y + h + 1}, Brush::solid(kBlack));
                 break;
             }
             case PointMark::Control: {
-                const int32_t h = std::max(d * 2 / 100, 1);
+                const int32_t h = std::max(d * kPointMarkHundredths / 100, 1);
                 dc.moveTo({at.x - h, at.y - h});
                 dc.lineTo({at.x + h + 1, at.y + h + 1});
                 dc.moveTo({at.x - h, at.y + h});
@@ -129,7 +133,7 @@ struct PointPainter {
                 break;
             }
             case PointMark::Metric: {
-                const int32_t h = d * 7 / 100;
+                const int32_t h = d * kMetricMarkHundredths / 100;
                 dc.moveTo({at.x - h, at.y});
                 dc.lineTo({at.x + h + 1, at.y});
                 dc.moveTo({at.x, at.y - h});

@@ -2,11 +2,9 @@
 #pragma once
 
 #include "platform/dialog.h"
+#include "resources/dialog_buttons.h"
 
 namespace vm {
-
-inline constexpr ControlId kDialogOk = 1;
-inline constexpr ControlId kDialogCancel = 2;
 
 inline constexpr DialogTemplateId kMovePointsDialog = 230;
 inline constexpr DialogTemplateId kRotationDialog = 270;

@@ -26,18 +26,7 @@ bool Holds(const std::vector<StemRecord>& list, StemRecord r) {
 TEST_F(TTStemsTest, AnHHasItsTwoStemsAndItsCrossbar) {
     const FontHandle font = MakeFont(1000, 800, 200);
     const CharHandle ch = MakeChar(font, 'H');
-    AddPolygon(ch, {{100, 700},
-                    {180, 700},
-                    {180, 400},
-                    {420, 400},
-                    {420, 700},
-                    {500, 700},
-                    {500, 0},
-                    {420, 0},
-                    {420, 330},
-                    {180, 330},
-                    {180, 0},
-                    {100, 0}});
+    AddLetterH(ch);
     const TTStemSet stems = StemsOf(ch);
     // The outer edge comes first.
     EXPECT_TRUE(Holds(stems.vertical, {100, 180, 80, StemKind::BlackStem}));
