@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -12,25 +13,30 @@ namespace vm::qt {
 namespace {
 
 constexpr const char* kTopicScheme = "topic";
-constexpr int kViewerWidth = 560;
-constexpr int kViewerHeight = 420;
+/// Room for about eighty characters a line and a long topic without scrolling.
+constexpr int kViewerWidth = 640;
+constexpr int kViewerHeight = 560;
+/// Pixels between the text and the frame of the page.
+constexpr qreal kPageMargin = 10;
 
 QString Escaped(const std::string& text) { return QString::fromStdString(text).toHtmlEscaped(); }
+
+QString SpanHtml(const HelpSpan& span) {
+    QString html = Escaped(span.text);
+    if (span.link != HelpSpan::kNoLink) {
+        html = QStringLiteral("<a href=\"%1:%2\">%3</a>")
+                   .arg(QLatin1String(kTopicScheme))
+                   .arg(span.link)
+                   .arg(html);
+    }
+    return span.strong ? QStringLiteral("<b>%1</b>").arg(html) : html;
+}
 
 QString TopicHtml(const HelpTopic& topic) {
     QString html = QStringLiteral("<h2>%1</h2>").arg(Escaped(topic.title));
     for (const HelpParagraph& paragraph : topic.paragraphs) {
         html += QStringLiteral("<p>");
-        for (const HelpSpan& span : paragraph) {
-            if (span.link == HelpSpan::kNoLink) {
-                html += Escaped(span.text);
-            } else {
-                html += QStringLiteral("<a href=\"%1:%2\">%3</a>")
-                            .arg(QLatin1String(kTopicScheme))
-                            .arg(span.link)
-                            .arg(Escaped(span.text));
-            }
-        }
+        for (const HelpSpan& span : paragraph) html += SpanHtml(span);
         html += QStringLiteral("</p>");
     }
     return html;
@@ -47,21 +53,22 @@ void QtHelpViewer::ensureWindow() {
     window_->resize(kViewerWidth, kViewerHeight);
     auto* layout = new QVBoxLayout(window_);
     auto* buttons = new QHBoxLayout();
-    auto* contents = new QPushButton(QObject::tr("&Contents"), window_);
-    auto* back = new QPushButton(QObject::tr("&Back"), window_);
-    buttons->addWidget(contents);
-    buttons->addWidget(back);
+    auto* index = new QPushButton(QObject::tr("&Index"), window_);
+    back_ = new QPushButton(QObject::tr("&Back"), window_);
+    buttons->addWidget(index);
+    buttons->addWidget(back_);
     buttons->addStretch();
     layout->addLayout(buttons);
     browser_ = new QTextBrowser(window_);
     browser_->setOpenLinks(false);
+    browser_->document()->setDocumentMargin(kPageMargin);
     layout->addWidget(browser_);
     QObject::connect(browser_, &QTextBrowser::anchorClicked, window_, [this](const QUrl& url) {
         if (url.scheme() == QLatin1String(kTopicScheme)) show(url.path().toInt(), true);
     });
-    QObject::connect(contents, &QPushButton::clicked, window_,
+    QObject::connect(index, &QPushButton::clicked, window_,
                      [this] { show(book_.indexContext, true); });
-    QObject::connect(back, &QPushButton::clicked, window_, [this] {
+    QObject::connect(back_, &QPushButton::clicked, window_, [this] {
         if (history_.empty()) return;
         const int32_t previous = history_.back();
         history_.pop_back();
@@ -75,6 +82,7 @@ void QtHelpViewer::show(int32_t context, bool remember) {
     if (topic == nullptr) return;
     if (remember && shown_ >= 0 && shown_ != topic->context) history_.push_back(shown_);
     shown_ = topic->context;
+    back_->setEnabled(!history_.empty());
     browser_->setHtml(TopicHtml(*topic));
     window_->setWindowTitle(QString::fromStdString(book_.title + " - " + topic->title));
 }
@@ -94,6 +102,7 @@ void QtHelpViewer::quit() {
     if (window_) window_->close();
     window_ = nullptr;
     browser_ = nullptr;
+    back_ = nullptr;
     shown_ = -1;
 }
 

@@ -1,5 +1,5 @@
 // The help viewer on Qt: a window beside the frame that shows one topic at a time and follows
-// its links, with Back and Contents.
+// its links, with Back and Index.
 #pragma once
 
 #include <QPointer>
@@ -8,6 +8,7 @@
 #include "platform/help_viewer.h"
 
 class QDialog;
+class QPushButton;
 class QTextBrowser;
 
 namespace vm::qt {
@@ -20,7 +21,7 @@ public:
     void quit() override;
     bool isOpen() const override;
 
-    /// The title of the topic shown, for tests.
+    /// The context number of the topic shown, for tests.
     int32_t shownContext() const { return shown_; }
 
 private:
@@ -30,6 +31,7 @@ private:
     HelpBook book_;
     QPointer<QDialog> window_;
     QTextBrowser* browser_ = nullptr;
+    QPushButton* back_ = nullptr;
     std::vector<int32_t> history_;
     int32_t shown_ = -1;
 };
