@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QWindow>
 
 #include <variant>
@@ -12,8 +14,10 @@
 
 #include "platform/desktop.h"
 #include "platform/draw/surface.h"
+#include "platform/help_viewer.h"
 #include "platform/key_state.h"
 #include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_help_viewer.h"
 #include "resources/menu_resource.h"
 
 namespace vm {
@@ -169,6 +173,46 @@ TEST_F(ShellWindows, ScrollBarsReportActionsAndMoveOnlyWhenTheEngineSaysSo) {
     ASSERT_EQ(scrolled.size(), 1U);
     EXPECT_EQ(scrolled[0].action, ScrollAction::LineDown);
     EXPECT_EQ(bar.position(), 10);
+}
+
+/// The visible top-level window of that title, or null.
+QWidget* TopLevelWindow(const QString& title) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle() == title) return top;
+    return nullptr;
+}
+
+TEST(HelpViewerWindow, FollowsLinksGoesBackAndShowsTheIndexForAnUnknownTopic) {
+    TestDesktop();
+    const HelpBook book{.title = "Test Help",
+                        .indexContext = 0,
+                        .topics = {{0, "Index", {{{"See ", HelpSpan::kNoLink}, {"Save", 3, true}}}},
+                                   {3, "Save", {{{"Writes the font.", HelpSpan::kNoLink}}}}}};
+    qt::QtHelpViewer viewer;
+    viewer.showContext(book, 0);
+    const QWidget* window = TopLevelWindow(QStringLiteral("Test Help - Index"));
+    ASSERT_NE(window, nullptr);
+    auto* browser = window->findChild<QTextBrowser*>();
+    QPushButton* back = nullptr;
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("&Back")) back = button;
+    ASSERT_NE(browser, nullptr);
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->isEnabled());
+    // The strong link reads bold.
+    EXPECT_TRUE(browser->toHtml().contains(QStringLiteral("font-weight:700")));
+
+    emit browser->anchorClicked(QUrl(QStringLiteral("topic:3")));
+    EXPECT_EQ(viewer.shownContext(), 3);
+    EXPECT_TRUE(back->isEnabled());
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(viewer.shownContext(), 0);
+    EXPECT_FALSE(back->isEnabled());
+
+    viewer.showContext(book, 999);
+    EXPECT_EQ(viewer.shownContext(), 0);
+    viewer.quit();
+    EXPECT_FALSE(viewer.isOpen());
 }
 
 }  // namespace
