@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <QAbstractSlider>
 #include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QWindow>
 
 #include <variant>
@@ -182,12 +184,16 @@ QWidget* TopLevelWindow(const QString& title) {
     return nullptr;
 }
 
+HelpBook TwoTopicBook() {
+    return {.title = "Test Help",
+            .indexContext = 0,
+            .topics = {{0, "Index", {{{"See ", HelpSpan::kNoLink}, {"Save", 3, true}}}},
+                       {3, "Save", {{{"Writes the font.", HelpSpan::kNoLink}}}}}};
+}
+
 TEST(HelpViewerWindow, FollowsLinksGoesBackAndShowsTheIndexForAnUnknownTopic) {
     TestDesktop();
-    const HelpBook book{.title = "Test Help",
-                        .indexContext = 0,
-                        .topics = {{0, "Index", {{{"See ", HelpSpan::kNoLink}, {"Save", 3, true}}}},
-                                   {3, "Save", {{{"Writes the font.", HelpSpan::kNoLink}}}}}};
+    const HelpBook book = TwoTopicBook();
     qt::QtHelpViewer viewer;
     viewer.showContext(book, 0);
     const QWidget* window = TopLevelWindow(QStringLiteral("Test Help - Index"));
@@ -213,6 +219,30 @@ TEST(HelpViewerWindow, FollowsLinksGoesBackAndShowsTheIndexForAnUnknownTopic) {
     EXPECT_EQ(viewer.shownContext(), 0);
     viewer.quit();
     EXPECT_FALSE(viewer.isOpen());
+}
+
+// A modal dialog blocks every window outside it: help asked for from a dialog must be in it to
+// be read, and must stay when the dialog goes.
+TEST(HelpViewerWindow, MovesIntoAModalDialogAndOutlivesIt) {
+    TestDesktop();
+    const HelpBook book = TwoTopicBook();
+    qt::QtHelpViewer viewer;
+    viewer.showContext(book, 0);
+    QDialog modal;
+    const QWidget* ownerWhileModal = nullptr;
+    QTimer::singleShot(0, &modal, [&] {
+        viewer.showContext(book, 3);
+        if (const QWidget* window = TopLevelWindow(QStringLiteral("Test Help - Save")))
+            ownerWhileModal = window->parentWidget();
+        modal.accept();
+    });
+    modal.exec();
+    EXPECT_EQ(ownerWhileModal, &modal);
+    const QWidget* window = TopLevelWindow(QStringLiteral("Test Help - Save"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parentWidget(), nullptr);
+    EXPECT_TRUE(viewer.isOpen());
+    viewer.quit();
 }
 
 }  // namespace

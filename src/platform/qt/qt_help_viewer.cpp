@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -42,13 +43,51 @@ QString TopicHtml(const HelpTopic& topic) {
     return html;
 }
 
+/// True when `widget` is `owner` or lies anywhere inside it, in a window of its own or not.
+bool IsInside(const QWidget* widget, const QWidget* owner) {
+    for (const QWidget* at = widget; at != nullptr; at = at->parentWidget())
+        if (at == owner) return true;
+    return false;
+}
+
 }  // namespace
 
 QtHelpViewer::~QtHelpViewer() { quit(); }
 
+void QtHelpViewer::moveInto(QWidget* owner) {
+    if (window_->parentWidget() != owner) {
+        const QRect placed = window_->geometry();
+        const QIcon icon = window_->windowIcon();  // taken from the owner it had
+        const bool shown = window_->isVisible();
+        window_->setParent(owner, Qt::Window);
+        window_->setGeometry(placed);
+        window_->setWindowIcon(icon);
+        if (shown) window_->show();
+    }
+    auto* dialog = qobject_cast<QDialog*>(owner);
+    if (dialog == nullptr) return;
+    // The dialog takes its windows with it when it goes: the viewer moves out first, into the
+    // dialog that runs below it, if any.
+    QObject::connect(
+        dialog, &QDialog::finished, window_,
+        [this, dialog] {
+            if (!window_ || !IsInside(window_, dialog)) return;
+            QWidget* below = QApplication::activeModalWidget();
+            moveInto(below == dialog ? nullptr : below);
+        },
+        Qt::SingleShotConnection);
+}
+
 void QtHelpViewer::ensureWindow() {
-    if (window_) return;
-    window_ = new QDialog(QApplication::activeWindow(), Qt::Window);
+    // A modal dialog blocks every window but those inside it: while one runs, the viewer lives in
+    // it, or it could be neither scrolled nor brought to the front.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (window_) {
+        if (modal != nullptr && !IsInside(window_, modal)) moveInto(modal);
+        return;
+    }
+    window_ = new QDialog(modal != nullptr ? modal : QApplication::activeWindow(), Qt::Window);
+    if (modal != nullptr) moveInto(modal);
     window_->setAttribute(Qt::WA_DeleteOnClose);
     window_->resize(kViewerWidth, kViewerHeight);
     auto* layout = new QVBoxLayout(window_);

@@ -9,6 +9,7 @@
 
 class QDialog;
 class QPushButton;
+class QWidget;
 class QTextBrowser;
 
 namespace vm::qt {
@@ -26,6 +27,8 @@ public:
 
 private:
     void ensureWindow();
+    /// Makes the viewer's window a window of `owner` (of none, when null), where it was.
+    void moveInto(QWidget* owner);
     void show(int32_t context, bool remember);
 
     HelpBook book_;
