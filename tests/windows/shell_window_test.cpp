@@ -222,13 +222,14 @@ TEST(HelpViewerWindow, FollowsLinksGoesBackAndShowsTheIndexForAnUnknownTopic) {
 }
 
 // A modal dialog blocks every window outside it: help asked for from a dialog must be in it to
-// be read, and must stay when the dialog goes.
+// be read, and must stay, with the dialog's owner, when the dialog goes.
 TEST(HelpViewerWindow, MovesIntoAModalDialogAndOutlivesIt) {
     TestDesktop();
     const HelpBook book = TwoTopicBook();
     qt::QtHelpViewer viewer;
     viewer.showContext(book, 0);
-    QDialog modal;
+    QWidget owner;
+    QDialog modal(&owner);
     const QWidget* ownerWhileModal = nullptr;
     QTimer::singleShot(0, &modal, [&] {
         viewer.showContext(book, 3);
@@ -240,7 +241,7 @@ TEST(HelpViewerWindow, MovesIntoAModalDialogAndOutlivesIt) {
     EXPECT_EQ(ownerWhileModal, &modal);
     const QWidget* window = TopLevelWindow(QStringLiteral("Test Help - Save"));
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->parentWidget(), nullptr);
+    EXPECT_EQ(window->parentWidget(), &owner);
     EXPECT_TRUE(viewer.isOpen());
     viewer.quit();
 }

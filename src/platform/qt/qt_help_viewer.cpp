@@ -67,13 +67,16 @@ void QtHelpViewer::moveInto(QWidget* owner) {
     auto* dialog = qobject_cast<QDialog*>(owner);
     if (dialog == nullptr) return;
     // The dialog takes its windows with it when it goes: the viewer moves out first, into the
-    // dialog that runs below it, if any.
+    // dialog that still runs below it or else the window that owns the dialog.
     QObject::connect(
         dialog, &QDialog::finished, window_,
         [this, dialog] {
             if (!window_ || !IsInside(window_, dialog)) return;
             QWidget* below = QApplication::activeModalWidget();
-            moveInto(below == dialog ? nullptr : below);
+            if (below == nullptr || below == dialog)
+                below =
+                    dialog->parentWidget() != nullptr ? dialog->parentWidget()->window() : nullptr;
+            moveInto(below);
         },
         Qt::SingleShotConnection);
 }
