@@ -29,12 +29,12 @@ void AppFrame::command(CommandNumber command) {
 }
 
 void AppFrame::runCommand(CommandNumber command) {
-    // In help mode a command only shows its topic (the window list's entries too).
+    // In help mode a command only shows its topic (the window list's entries share one).
     if (InHelpMode()) {
         if (GetHelpFilePath(false)) {
             LeaveHelpMode();
             SetAppCursor(CurrentCursorShape());
-            ShowHelpContext(command);
+            ShowHelpContext(CommandHelpContext(command));
         }
         return;
     }

@@ -14,7 +14,13 @@ namespace {
 // The smallest encoded sizes, which bound the counts a file may claim.
 constexpr size_t kMinTopicBytes = 12;
 constexpr size_t kMinParagraphBytes = 4;
-constexpr size_t kMinSpanBytes = 8;
+constexpr size_t kMinSpanBytes = 9;
+
+enum class SpanStyle : uint8_t { Plain = 0, Strong = 1 };
+
+constexpr std::string_view kLinkOpen = "[[";
+constexpr std::string_view kLinkClose = "]]";
+constexpr std::string_view kStrongMark = "**";
 
 void WriteText(ByteWriter& out, std::string_view text) {
     out.u32(static_cast<uint32_t>(text.size()));
@@ -31,6 +37,9 @@ HelpParagraph ReadParagraph(ByteReader& in) {
     HelpParagraph paragraph(in.count32(kMinSpanBytes));
     for (HelpSpan& span : paragraph) {
         span.link = in.i32();
+        const uint8_t style = in.u8();
+        in.require(style <= static_cast<uint8_t>(SpanStyle::Strong));
+        span.strong = style == static_cast<uint8_t>(SpanStyle::Strong);
         span.text = ReadText(in);
     }
     return paragraph;
@@ -59,28 +68,46 @@ bool ParseInt(std::string_view text, int32_t& value) {
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
-/// Splits the text of one paragraph into plain runs and links.
+/// Reads the link at the start of `text` ("[[text|number]]") and takes it off.
+bool ParseLink(std::string_view& text, HelpSpan& link, std::string& reason) {
+    const auto close = text.find(kLinkClose);
+    const auto bar = text.find('|');
+    if (close == std::string_view::npos || bar == std::string_view::npos || bar > close) {
+        reason = "a link must read [[text|number]]";
+        return false;
+    }
+    link.text = std::string(text.substr(kLinkOpen.size(), bar - kLinkOpen.size()));
+    if (!ParseInt(Trim(text.substr(bar + 1, close - bar - 1)), link.link) || link.link < 0) {
+        reason = "a link names no topic number";
+        return false;
+    }
+    text.remove_prefix(close + kLinkClose.size());
+    return true;
+}
+
+/// Splits the text of one paragraph into runs: plain or strong text, and links, which take the
+/// style of the text around them.
 bool ParseSpans(std::string_view text, HelpParagraph& paragraph, std::string& reason) {
+    bool strong = false;
     while (!text.empty()) {
-        const auto open = text.find("[[");
-        if (open != 0) {
-            paragraph.push_back({std::string(text.substr(0, open)), HelpSpan::kNoLink});
-            if (open == std::string_view::npos) break;
-            text.remove_prefix(open);
+        const auto next = std::min(text.find(kLinkOpen), text.find(kStrongMark));
+        if (next != 0) {
+            paragraph.push_back({std::string(text.substr(0, next)), HelpSpan::kNoLink, strong});
+            if (next == std::string_view::npos) break;
+            text.remove_prefix(next);
         }
-        const auto close = text.find("]]");
-        const auto bar = text.find('|');
-        if (close == std::string_view::npos || bar == std::string_view::npos || bar > close) {
-            reason = "a link must read [[text|number]]";
-            return false;
+        if (text.starts_with(kStrongMark)) {
+            strong = !strong;
+            text.remove_prefix(kStrongMark.size());
+            continue;
         }
-        HelpSpan link{std::string(text.substr(2, bar - 2)), 0};
-        if (!ParseInt(Trim(text.substr(bar + 1, close - bar - 1)), link.link) || link.link < 0) {
-            reason = "a link names no topic number";
-            return false;
-        }
+        HelpSpan link{.strong = strong};
+        if (!ParseLink(text, link, reason)) return false;
         paragraph.push_back(std::move(link));
-        text.remove_prefix(close + 2);
+    }
+    if (strong) {
+        reason = "strong text must end with **";
+        return false;
     }
     return true;
 }
@@ -111,6 +138,7 @@ std::vector<uint8_t> EncodeHelpBook(const HelpBook& book) {
             out.u32(static_cast<uint32_t>(paragraph.size()));
             for (const HelpSpan& span : paragraph) {
                 out.i32(span.link);
+                out.u8(static_cast<uint8_t>(span.strong ? SpanStyle::Strong : SpanStyle::Plain));
                 WriteText(out, span.text);
             }
         }

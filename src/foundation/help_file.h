@@ -3,8 +3,8 @@
 //
 // The source is plain text. A line "@book TITLE" names the book, "@index N" chooses the topic of
 // its contents, and "@topic N TITLE" begins the topic of context number N. Lines of a topic are
-// joined into paragraphs, which blank lines separate; "[[text|N]]" is a link to topic N. Lines
-// that begin with '#' are comments.
+// joined into paragraphs, which blank lines separate; "[[text|N]]" is a link to topic N and
+// "**text**" is strong text. Lines that begin with '#' are comments.
 //
 // The file, little-endian:
 //
@@ -12,7 +12,8 @@
 //     u32 index context, u32 title length, title bytes
 //     u32 topic count, then per topic:
 //         i32 context, u32 title length, title bytes, u32 paragraph count, then per paragraph:
-//             u32 span count, then per span: i32 link (-1 none), u32 length, text bytes
+//             u32 span count, then per span: i32 link (-1 none), u8 style (0 plain, 1 strong),
+//             u32 length, text bytes
 //
 // Topics ascend by context number, each number once; texts are UTF-8.
 #pragma once
@@ -29,7 +30,7 @@
 namespace vm {
 
 inline constexpr std::string_view kHelpFileSignature = "VMHELP";
-inline constexpr uint16_t kHelpFileVersion = 1;
+inline constexpr uint16_t kHelpFileVersion = 2;
 
 std::vector<uint8_t> EncodeHelpBook(const HelpBook& book);
 /// Fails with Message::UnknownFileFormat unless the bytes are a whole, well-formed help file.
@@ -44,7 +45,7 @@ struct HelpSourceError {
 };
 
 /// Adds the topics of one source text to `book`; false with the first error otherwise (a
-/// topic number used twice, a bad directive, a link that is not closed).
+/// topic number used twice, a bad directive, a link or strong text that is not closed).
 bool ParseHelpSource(std::string_view text, HelpBook& book, HelpSourceError& error);
 
 /// False unless every link of the book names a topic it has; `error` names the first one.

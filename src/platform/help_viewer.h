@@ -11,10 +11,11 @@
 namespace vm {
 
 /// A run of text in a paragraph; a run with a link shows the topic of that context number when
-/// it is clicked.
+/// it is clicked. A strong run stands out, as the name of a field or a subject does.
 struct HelpSpan {
     std::string text;
     int32_t link = kNoLink;
+    bool strong = false;
     static constexpr int32_t kNoLink = -1;
     bool operator==(const HelpSpan&) const = default;
 };

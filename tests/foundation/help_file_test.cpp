@@ -13,7 +13,7 @@ constexpr std::string_view kSource = R"(# a comment
 @index 0
 @topic 0 Contents
 Read about [[saving|3]] and
-about nothing.
+about **nothing, or [[this|0]]**.
 
 Second paragraph.
 @topic 3 Save
@@ -36,7 +36,10 @@ TEST(HelpSource, GivesTopicsParagraphsAndLinks) {
     ASSERT_EQ(contents->paragraphs.size(), 2U);
     EXPECT_EQ(contents->paragraphs[0], (HelpParagraph{{"Read about ", HelpSpan::kNoLink},
                                                       {"saving", 3},
-                                                      {" and about nothing.", HelpSpan::kNoLink}}));
+                                                      {" and about ", HelpSpan::kNoLink},
+                                                      {"nothing, or ", HelpSpan::kNoLink, true},
+                                                      {"this", 0, true},
+                                                      {".", HelpSpan::kNoLink}}));
     EXPECT_EQ(book.find(3)->title, "Save");
     HelpSourceError error;
     EXPECT_TRUE(CheckHelpLinks(book, error));
@@ -48,9 +51,13 @@ TEST(HelpSource, FaultsAreFoundWithTheirLine) {
         int line;
     };
     const Case cases[] = {
-        {"@topic 1 A\n@topic 1 B\n", 2}, {"@topic 1 A\nsee [[this|x]]\n", 2},
-        {"@topic 1 A\nsee [[this\n", 2}, {"text first\n", 1},
-        {"@topic one A\n", 1},           {"@frobnicate\n", 1},
+        {"@topic 1 A\n@topic 1 B\n", 2},
+        {"@topic 1 A\nsee [[this|x]]\n", 2},
+        {"@topic 1 A\nsee [[this\n", 2},
+        {"text first\n", 1},
+        {"@topic one A\n", 1},
+        {"@frobnicate\n", 1},
+        {"@topic 1 A\nsee **this\nand that\n", 3},
     };
     for (const Case& c : cases) {
         HelpBook book;

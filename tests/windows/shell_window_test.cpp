@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 #include <QAbstractSlider>
 #include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QWindow>
 
 #include <variant>
@@ -12,8 +16,10 @@
 
 #include "platform/desktop.h"
 #include "platform/draw/surface.h"
+#include "platform/help_viewer.h"
 #include "platform/key_state.h"
 #include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_help_viewer.h"
 #include "resources/menu_resource.h"
 
 namespace vm {
@@ -169,6 +175,75 @@ TEST_F(ShellWindows, ScrollBarsReportActionsAndMoveOnlyWhenTheEngineSaysSo) {
     ASSERT_EQ(scrolled.size(), 1U);
     EXPECT_EQ(scrolled[0].action, ScrollAction::LineDown);
     EXPECT_EQ(bar.position(), 10);
+}
+
+/// The visible top-level window of that title, or null.
+QWidget* TopLevelWindow(const QString& title) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle() == title) return top;
+    return nullptr;
+}
+
+HelpBook TwoTopicBook() {
+    return {.title = "Test Help",
+            .indexContext = 0,
+            .topics = {{0, "Index", {{{"See ", HelpSpan::kNoLink}, {"Save", 3, true}}}},
+                       {3, "Save", {{{"Writes the font.", HelpSpan::kNoLink}}}}}};
+}
+
+TEST(HelpViewerWindow, FollowsLinksGoesBackAndShowsTheIndexForAnUnknownTopic) {
+    TestDesktop();
+    const HelpBook book = TwoTopicBook();
+    qt::QtHelpViewer viewer;
+    viewer.showContext(book, 0);
+    const QWidget* window = TopLevelWindow(QStringLiteral("Test Help - Index"));
+    ASSERT_NE(window, nullptr);
+    auto* browser = window->findChild<QTextBrowser*>();
+    QPushButton* back = nullptr;
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("&Back")) back = button;
+    ASSERT_NE(browser, nullptr);
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->isEnabled());
+    // The strong link reads bold.
+    EXPECT_TRUE(browser->toHtml().contains(QStringLiteral("font-weight:700")));
+
+    emit browser->anchorClicked(QUrl(QStringLiteral("topic:3")));
+    EXPECT_EQ(viewer.shownContext(), 3);
+    EXPECT_TRUE(back->isEnabled());
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(viewer.shownContext(), 0);
+    EXPECT_FALSE(back->isEnabled());
+
+    viewer.showContext(book, 999);
+    EXPECT_EQ(viewer.shownContext(), 0);
+    viewer.quit();
+    EXPECT_FALSE(viewer.isOpen());
+}
+
+// A modal dialog blocks every window outside it: help asked for from a dialog must be in it to
+// be read, and must stay, with the dialog's owner, when the dialog goes.
+TEST(HelpViewerWindow, MovesIntoAModalDialogAndOutlivesIt) {
+    TestDesktop();
+    const HelpBook book = TwoTopicBook();
+    qt::QtHelpViewer viewer;
+    viewer.showContext(book, 0);
+    QWidget owner;
+    QDialog modal(&owner);
+    const QWidget* ownerWhileModal = nullptr;
+    QTimer::singleShot(0, &modal, [&] {
+        viewer.showContext(book, 3);
+        if (const QWidget* window = TopLevelWindow(QStringLiteral("Test Help - Save")))
+            ownerWhileModal = window->parentWidget();
+        modal.accept();
+    });
+    modal.exec();
+    EXPECT_EQ(ownerWhileModal, &modal);
+    const QWidget* window = TopLevelWindow(QStringLiteral("Test Help - Save"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parentWidget(), &owner);
+    EXPECT_TRUE(viewer.isOpen());
+    viewer.quit();
 }
 
 }  // namespace
