@@ -143,6 +143,8 @@ void InstallOutlineWindowJoins() {
     joins.openBitmap = [](FontHandle font, uint16_t code) {
         if (OtherWindows().bitmap) OtherWindows().bitmap(font, code);
     };
+    // -1 when the window has no foreground: the metrics window then opens with empty slots.
+    joins.openMetrics = [](FontHandle font, int32_t code) { MetricsWindow::Open(font, code); };
     OtherWindows().outline = OpenOutlineWindow;
 }
 

@@ -183,21 +183,6 @@ uint32_t GrowthOf(const TableImage& image, uint32_t code, HintList list, uint32_
 
 HintFinder* InstallHintFinder(HintFinder* finder) { return std::exchange(g_finder, finder); }
 
-MemHandle NewHintTable(FontHandle font) {
-    const TableImage image{MemHandle()};
-    const MemHandle table = NewHandleFromData(image.bytes());
-    font->hints = table;
-    return table;
-}
-
-void GrowHintTable(MemHandle table, uint16_t code) {
-    TableImage image(table);
-    if (code < image.entryCount()) return;
-    image.grow(code);
-    SetHandleSize(table, static_cast<uint32_t>(image.bytes().size()));
-    std::memcpy(DerefHandle(table), image.bytes().data(), image.bytes().size());
-}
-
 uint32_t GetHintBlockOffset(MemHandle table, uint16_t code) {
     if (!table) return 0;
     const uint8_t* data = DerefHandle(table);

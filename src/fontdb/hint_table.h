@@ -75,10 +75,6 @@ public:
 /// characters without stored hints have none.
 HintFinder* InstallHintFinder(HintFinder* finder);
 
-/// An empty table (no entries, version 1), stored in the font.
-MemHandle NewHintTable(FontHandle font);
-/// Enlarges the offset array so that it has an entry for `code`.
-void GrowHintTable(MemHandle table, uint16_t code);
 /// The offset of the code's block; 0 for none, for a null table and for a code beyond it.
 uint32_t GetHintBlockOffset(MemHandle table, uint16_t code);
 

@@ -343,12 +343,6 @@ StrikeBitmap StrikeBitmapHeader(MemHandle strike) {
 
 std::span<uint8_t> StrikeImageBits(MemHandle strike) { return InPlace(strike).bits(); }
 
-bool StrikeColumnHasInk(MemHandle strike, int32_t column) {
-    return InPlace(strike).columnHasInk(column);
-}
-
-void StrikeAddToOwTLoc(MemHandle strike, int32_t delta) { InPlace(strike).addToOwTLoc(delta); }
-
 void StrikeExtendRange(MemHandle strike, int32_t code) {
     if (code == kMissingGlyphCode || StrikeHasCode(strike, code)) return;
     EditStrike(strike, [&](StrikeCopy& copy) { ExtendRange(copy, code); });
@@ -378,14 +372,6 @@ void StrikeDeleteChar(MemHandle strike, int32_t code) {
 
 void StrikeResizeCharImage(MemHandle strike, int32_t code, int32_t oldWidth, int32_t newWidth) {
     EditStrike(strike, [&](StrikeCopy& copy) { ResizeCharImage(copy, code, oldWidth, newWidth); });
-}
-
-void StrikeShiftColumns(MemHandle strike, int32_t from, int32_t to, int32_t n) {
-    InPlace(strike).shiftColumns(from, to, n);
-}
-
-void StrikeShiftCharImage(MemHandle strike, int32_t code, int32_t n) {
-    ShiftCharImage(InPlace(strike), code, n);
 }
 
 void StrikeShiftCharRows(MemHandle strike, int32_t code, int32_t n) {

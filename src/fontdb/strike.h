@@ -94,10 +94,7 @@ StrikeRect StrikeCharRect(MemHandle strike, int32_t code);
 StrikeBitmap StrikeBitmapHeader(MemHandle strike);
 /// The bytes of the bit image. Valid until the next allocation.
 std::span<uint8_t> StrikeImageBits(MemHandle strike);
-bool StrikeColumnHasInk(MemHandle strike, int32_t column);
 
-/// Adds `delta` words to the 32-bit offset of the offset/width table.
-void StrikeAddToOwTLoc(MemHandle strike, int32_t delta);
 /// Widens the code range to hold `code` (0 to 4095): down to 0, or up to the code, the new codes
 /// missing with empty images.
 void StrikeExtendRange(MemHandle strike, int32_t code);
@@ -107,9 +104,6 @@ void StrikeEnsureChar(MemHandle strike, int32_t code);
 void StrikeDeleteChar(MemHandle strike, int32_t code);
 /// Changes the width of a code's image from `oldWidth` to `newWidth` columns, at its right side.
 void StrikeResizeCharImage(MemHandle strike, int32_t code, int32_t oldWidth, int32_t newWidth);
-/// Shifts columns from..to-1 of every row by n columns (right for n > 0).
-void StrikeShiftColumns(MemHandle strike, int32_t from, int32_t to, int32_t n);
-void StrikeShiftCharImage(MemHandle strike, int32_t code, int32_t n);
 /// Moves a code's image down by n rows (up for n < 0); what leaves the image is lost and the
 /// rows left behind are blank. Other characters' columns are untouched.
 void StrikeShiftCharRows(MemHandle strike, int32_t code, int32_t n);

@@ -254,8 +254,6 @@ void StoreImportStems(FontHandle font, CharHandle ch, const ImportStems& stems) 
 
 void SetImportCharWidth(CharHandle ch, int16_t width) { ch->width = width; }
 
-int32_t GetImportCharWidth(CharHandle ch) { return ch->width; }
-
 void RegisterDefaultEncodingNames(NameTable& table) {
     for (uint32_t code = 0; code < kMaxDefaultNameCodes; ++code) {
         const std::optional<std::string> item =

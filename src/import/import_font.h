@@ -89,7 +89,6 @@ void AddImportStem(ImportStems& stems, int16_t position, int16_t width, StemDire
 /// Stores the stems as the character's hints (nothing for lists left empty).
 void StoreImportStems(FontHandle font, CharHandle ch, const ImportStems& stems);
 void SetImportCharWidth(CharHandle ch, int16_t width);
-int32_t GetImportCharWidth(CharHandle ch);
 
 /// The default glyph names of the codes, for a font in the standard encoding: codes 0 up to the
 /// end of the default name list, and the code after it, each under its name or "c" and the code.

@@ -384,9 +384,7 @@ void OutlineWindow::runCommand(MenuCommand command) {
             importBmp(std::nullopt);
             break;
         case CommandId::GetPart:
-            if (activePlane)
-                if (const auto block = MakePartClipboardBlock(font, activePlane->code))
-                    PutCharBlockOnClipboard(*block);
+            withEditTarget([](EditTarget& t) { GetPartCmd(t); });
             break;
         default:
             runEditCommand(*id);

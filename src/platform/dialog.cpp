@@ -74,9 +74,11 @@ DialogNode RadioButton(ControlId id, std::string label) {
     return ControlNode({.id = id, .kind = ControlKind::RadioButton, .label = std::move(label)});
 }
 
-DialogNode IconRadioButton(ControlId id, std::string pictureName) {
-    return ControlNode(
-        {.id = id, .kind = ControlKind::IconRadioButton, .label = std::move(pictureName)});
+DialogNode IconRadioButton(ControlId id, std::string pictureName, PixelPicture picture) {
+    return ControlNode({.id = id,
+                        .kind = ControlKind::IconRadioButton,
+                        .label = std::move(pictureName),
+                        .picture = std::move(picture)});
 }
 
 DialogNode Edit(ControlId id, int16_t width) {
@@ -102,15 +104,6 @@ DialogNode ListBox(ControlId id, int16_t width, int16_t lines) {
 
 DialogNode ScrollBar(ControlId id) {
     return ControlNode({.id = id, .kind = ControlKind::ScrollBar});
-}
-
-const DialogControl* FindControl(const DialogTemplate& dialog, ControlId id) {
-    const DialogControl* found = nullptr;
-    if (id == kUnnamedControl) return found;
-    ForEachControl(dialog.root, [&](const DialogControl& control) {
-        if (!found && control.id == id) found = &control;
-    });
-    return found;
 }
 
 DialogBackend& CurrentDialogBackend() { return g_backend ? *g_backend : g_noBackend; }

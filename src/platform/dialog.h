@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/window.h"
+
 namespace vm {
 
 /// The id of a control within its dialog, as the dialog engine's items name it.
@@ -67,6 +69,8 @@ struct DialogControl {
     ButtonRole role = ButtonRole::Plain;
     int16_t width = 0;
     int16_t lines = 0;
+    /// What an icon radio button shows; a button without one shows its label as text.
+    PixelPicture picture;
 };
 
 enum class DialogNodeKind : uint8_t {
@@ -104,7 +108,7 @@ DialogNode Frame(ControlId id, int16_t width = 0, int16_t lines = 0);
 DialogNode Button(ControlId id, std::string label, ButtonRole role = ButtonRole::Plain);
 DialogNode CheckBox(ControlId id, std::string label);
 DialogNode RadioButton(ControlId id, std::string label);
-DialogNode IconRadioButton(ControlId id, std::string pictureName);
+DialogNode IconRadioButton(ControlId id, std::string pictureName, PixelPicture picture = {});
 DialogNode Edit(ControlId id, int16_t width = 0);
 DialogNode MultiLineEdit(ControlId id, int16_t width, int16_t lines);
 DialogNode ComboBox(ControlId id, int16_t width = 0);
@@ -118,9 +122,6 @@ void ForEachControl(const DialogNode& node, Visit&& visit) {
     if (node.kind == DialogNodeKind::Control) visit(node.control);
     for (const DialogNode& child : node.children) ForEachControl(child, visit);
 }
-
-/// The control with that id, or null. Unnamed controls are never found.
-const DialogControl* FindControl(const DialogTemplate& dialog, ControlId id);
 
 // --- An open dialog -------------------------------------------------------------------------
 

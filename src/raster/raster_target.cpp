@@ -18,11 +18,6 @@ std::optional<Surface> RasterTarget::AsSurface() const {
     return Surface::wrap(PixelFormat::Mono, width, height, rowBytes, {bits, size});
 }
 
-bool RasterTarget::InkAt(int32_t x, int32_t y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return false;
-    return (bits[y * rowBytes + x / kBitsPerByte] & (kLeftmostBit >> (x % kBitsPerByte))) != 0;
-}
-
 void RasterTarget::SetInk(int32_t x, int32_t y) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
     bits[y * rowBytes + x / kBitsPerByte] |=

@@ -39,7 +39,6 @@ struct RasterTarget {
 
     /// A surface over the bits; none when they do not match the description.
     std::optional<Surface> AsSurface() const;
-    bool InkAt(int32_t x, int32_t y) const;
     void SetInk(int32_t x, int32_t y);
     /// Inverts the pixels [from, to) of row y.
     void InvertSpan(int32_t y, int32_t from, int32_t to);

@@ -169,10 +169,6 @@ bool SetupScanConverter(const GridFitSource& source, Fixed sx, Fixed sy, int16_t
     return true;
 }
 
-void ClearGridFit() { State().table.Clear(); }
-
-const GridFitTable& CurrentGridFit() { return State().table; }
-
 int16_t GridFitX(int16_t x) { return State().table.GridFitX(x); }
 int16_t GridFitY(int16_t y) { return State().table.GridFitY(y); }
 

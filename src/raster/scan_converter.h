@@ -43,10 +43,6 @@ inline constexpr int kMaxRasterCrossings = 256;
 /// state uses the new table. Declines (false, grid fitting then not set up) when a scale is above
 /// 1.0 or not above 0.
 bool SetupScanConverter(const GridFitSource& source, Fixed sx, Fixed sy, int16_t gx, int16_t gy);
-/// Forgets the table, so that GridFitX and GridFitY return their input.
-void ClearGridFit();
-/// The table of the last set-up.
-const GridFitTable& CurrentGridFit();
 
 /// Grid-fitted coordinates in font units (y down for GridFitY); the input when not set up.
 int16_t GridFitX(int16_t x);

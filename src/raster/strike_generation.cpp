@@ -194,14 +194,6 @@ StrikeNodeHandle FindStrike(FontHandle font, uint16_t size) {
     return {};
 }
 
-StrikeNodeHandle NewStrikeWithNode(FontHandle font, uint16_t size, const StrikeMetrics& metrics) {
-    OwnedHandle<> strike(MakeStrike(metrics));
-    const StrikeNodeHandle node = NewStrikeNode(size, strike.raw());
-    strike.release();
-    LinkStrikeNode(font, node);
-    return node;
-}
-
 int16_t RenderCharToStrike(FontHandle font, MemHandle strike, uint16_t code, int16_t size,
                            int16_t ascent, int16_t descent, ExtraExtent extra) {
     const HeldChar ch(font, code);

@@ -48,8 +48,6 @@ StrikeMetrics ScaleStrikeMetrics(FontHandle font, int16_t size, ExtraExtent extr
 
 /// The first node of that size in the font's list, or none.
 StrikeNodeHandle FindStrike(FontHandle font, uint16_t size);
-/// A new strike with the space character present, in a new node at the front of the font's list.
-StrikeNodeHandle NewStrikeWithNode(FontHandle font, uint16_t size, const StrikeMetrics& metrics);
 
 /// (Re)builds the strikes of the listed sizes; a first size of 0 means the screen strike (and
 /// becomes 18). With `onlySelected` the characters selected in the font window are rendered,

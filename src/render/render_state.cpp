@@ -335,8 +335,6 @@ void TranslateRenderTransform(int16_t tx, int16_t ty) {
     ConcatRenderTransform(translation);
 }
 
-AffineMatrix GetRenderTransform() { return Current().transform; }
-
 Fixed GetRenderMiterLimit() { return Current().miterLimit; }
 
 IntPoint TransformToDevice(int16_t x, int16_t y) {

@@ -144,7 +144,6 @@ void ConcatRenderTransform(const AffineMatrix& matrix);
 void ScaleRenderTransform(Fixed sx, Fixed sy);
 /// In whole user units.
 void TranslateRenderTransform(int16_t tx, int16_t ty);
-AffineMatrix GetRenderTransform();
 Fixed GetRenderMiterLimit();
 /// The device point of a user point, origin included, clamped to ±32767.
 IntPoint TransformToDevice(int16_t x, int16_t y);

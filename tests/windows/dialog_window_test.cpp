@@ -82,6 +82,25 @@ TEST(DialogWindows, NoLabelIsCut) {
     }
 }
 
+TEST(DialogWindows, PictureButtonsShowTheirPictureNotItsName) {
+    TestApplication();
+    int buttons = 0;
+    for (const DialogTemplateId id : DialogTemplateIds()) {
+        const DialogTemplate& source = *FindDialogTemplate(id);
+        EmptyEvents events;
+        QtDialogWindow window(source, events, nullptr);
+        ForEachControl(source.root, [&](const DialogControl& control) {
+            if (control.kind != ControlKind::IconRadioButton) return;
+            ++buttons;
+            const auto* button = qobject_cast<QRadioButton*>(window.widgetOf(control.id));
+            ASSERT_NE(button, nullptr) << control.label;
+            EXPECT_FALSE(button->icon().isNull()) << control.label;
+            EXPECT_TRUE(button->text().isEmpty()) << control.label;
+        });
+    }
+    EXPECT_GT(buttons, 0);
+}
+
 /// Runs the sample dialog on the desktop; `user` runs once the dialog is up.
 class KeyboardTest : public DialogTest {
 protected:

@@ -472,8 +472,6 @@ void FontWindow::selectOnly(int32_t target) {
     UpdateSelectionRange(font);
 }
 
-void FontWindow::pressKey(const KeyDown& key) { keyDown(key); }
-
 void FontWindow::keyDown(const KeyDown& key) {
     const FontHandle font = fontHandle();
     const int32_t s = HasSelection(font) ? font->selFirst : 0;

@@ -82,8 +82,6 @@ public:
     LabelMode labelMode() const;
     /// As the label buttons do: stores the mode in the font and the preferences.
     void setLabelMode(LabelMode mode);
-    /// As a key of the grid does (Right for Next char, Left for Previous char).
-    void pressKey(const KeyDown& key);
 
     /// File > Save of this window; true when the whole font was saved.
     bool save();

@@ -159,10 +159,6 @@ bool GetDlgItemFixedInRange(DialogWindow& dialog, ControlId id, Fixed& value, Fi
     return false;
 }
 
-void SetDlgItemShort(DialogWindow& dialog, ControlId id, int16_t value) {
-    SetDlgItemLong(dialog, id, value);
-}
-
 void SetDlgItemLong(DialogWindow& dialog, ControlId id, int32_t value) {
     char digits[16];
     const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;

@@ -47,7 +47,6 @@ bool GetDlgItemFixedInRange(DialogWindow& dialog, ControlId id, Fixed& value, Fi
 /// How far (in 1/65536) a fixed field may stray beyond its range: the last decimal shown.
 inline constexpr int32_t kFixedFieldTolerance = 15;
 
-void SetDlgItemShort(DialogWindow& dialog, ControlId id, int16_t value);
 void SetDlgItemLong(DialogWindow& dialog, ControlId id, int32_t value);
 /// Six decimals at most, without trailing zeros or a trailing point.
 void SetDlgItemFixed(DialogWindow& dialog, ControlId id, Fixed value);

@@ -28,10 +28,6 @@ std::vector<int16_t> TTHintingWork::controlValues() const {
 
 const TTMaxpNeeds& TTHintingWork::maxpNeeds() const { return state_->maxp; }
 
-int16_t TTHintingWork::unitsPerEm() const { return state_->unitsPerEm; }
-
-void TTHintingWork::setUnitsPerEm(int16_t unitsPerEm) { state_->unitsPerEm = unitsPerEm; }
-
 void BuildTTControlValues(FontHandle font, TTHintingWork& work) {
     TTHintingWork::State& s = work.state();
     s.unitsPerEm = font->em;

@@ -48,10 +48,6 @@ public:
     /// The 'cvt ' table's values in order; empty when there are none.
     std::vector<int16_t> controlValues() const;
     const TTMaxpNeeds& maxpNeeds() const;
-    /// The em of the font being written (its head table's unitsPerEm). BuildTTControlValues
-    /// takes it from the font; a writer that writes another em sets it afterwards.
-    int16_t unitsPerEm() const;
-    void setUnitsPerEm(int16_t unitsPerEm);
 
     struct State;
     State& state() { return *state_; }

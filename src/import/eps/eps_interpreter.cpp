@@ -192,13 +192,6 @@ FixedPoint EpsInterpreter::popPoint() {
     return {x, y};
 }
 
-int32_t EpsInterpreter::popInteger() {
-    const PsObject object = stack.pop();
-    if (object.type == PsType::Integer) return object.value;
-    if (object.type != PsType::Real) PsFail(PsError::TypeCheck);
-    return FixedRound(object.number());
-}
-
 namespace {
 
 PsObject Expect(PsObject object, bool matches) {

@@ -67,7 +67,6 @@ public:
     PsObject popAny() { return stack.pop(); }
     Fixed popFixed();
     FixedPoint popPoint();
-    int32_t popInteger();
     PsObject popLiteralArray();
     PsObject popProcedure();
     PsObject popLiteralName();

@@ -10,13 +10,6 @@ bool IsWrittenGlyph(FontHandle font, uint16_t code) {
     return ch && ch->elementCount > 0;
 }
 
-uint16_t CountWrittenGlyphs(FontHandle font) {
-    uint16_t count = 0;
-    for (uint16_t code = 0; code < font->slotCount; ++code)
-        if (IsWrittenGlyph(font, code)) ++count;
-    return count;
-}
-
 std::vector<OutputKernPair> WrittenKernPairs(FontHandle font) {
     std::vector<OutputKernPair> pairs;
     const MemHandle table = font->kernTable;

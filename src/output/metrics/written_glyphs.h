@@ -13,8 +13,6 @@ namespace vm {
 
 /// True when the font has a character of `code` with at least one element.
 bool IsWrittenGlyph(FontHandle font, uint16_t code);
-/// The number of written characters.
-uint16_t CountWrittenGlyphs(FontHandle font);
 
 struct OutputKernPair {
     uint16_t left;

@@ -103,30 +103,9 @@ void OutputStream::EmitDecimalToken(int32_t n) {
     if (line_.size() > kTokenLineLength) EndLine();
 }
 
-void OutputStream::EmitStringItemToken(StringListId list, int item) {
-    const std::optional<std::string> text = GetIndexedString(list, item);
-    if (!text) Failure(Message::ResourceNotLoaded);
-    const std::string token = *text + ' ';
-    if (line_.size() + token.size() > kTokenLineLength) EndLine();
-    line_.append(token);
-}
-
 std::vector<uint8_t>& OutputStream::CharStringBlock() {
     Flush();
     return block_;
-}
-
-void OutputStream::EmitCharStringByte(uint8_t b) { CharStringBlock().push_back(b); }
-
-void OutputStream::EmitCharStringWord(uint16_t w) {
-    std::vector<uint8_t>& out = CharStringBlock();
-    out.push_back(static_cast<uint8_t>(w >> 8));
-    out.push_back(static_cast<uint8_t>(w));
-}
-
-void OutputStream::EmitCharStringLong(uint32_t v) {
-    std::vector<uint8_t>& out = CharStringBlock();
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
 }
 
 void OutputStream::EmitCharStringNumber(int32_t v) { AppendCharStringNumber(CharStringBlock(), v); }

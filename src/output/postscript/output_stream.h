@@ -112,15 +112,9 @@ public:
     void EmitHexByte(uint8_t b);
     /// The number and a space; the line ends once it is longer than kTokenLineLength.
     void EmitDecimalToken(int32_t n);
-    /// An item of a string list and a space, on a new line when it would make the line longer
-    /// than kTokenLineLength. Failure(ResourceNotLoaded) for a missing item.
-    void EmitStringItemToken(StringListId list, int item);
 
     // --- Charstring bytes, into the block (each first flushes the pending line) ---------------
 
-    void EmitCharStringByte(uint8_t b);
-    void EmitCharStringWord(uint16_t w);
-    void EmitCharStringLong(uint32_t v);
     void EmitCharStringNumber(int32_t v);
     void EmitCharStringOperator(Type1Operator op);
     void EmitNumberOperator(int32_t v, Type1Operator op);

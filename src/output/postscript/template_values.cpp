@@ -9,6 +9,7 @@
 #include "fontdb/geometry/db_records.h"
 #include "foundation/fixed.h"
 #include "hinting/type1_hint_tables.h"
+#include "output/metrics/afm_writer.h"
 #include "output/metrics/written_glyphs.h"
 #include "output/postscript/postscript_names.h"
 #include "platform/clock.h"
@@ -169,7 +170,8 @@ std::string FontTemplateValues::Value(char code) {
         case '@':
             return std::to_string(font_->ascender);
         case 'A':
-            return std::to_string(CountWrittenGlyphs(font_));
+            // The count that heads the character lines: exactly the lines written.
+            return std::to_string(CountAfmCharMetrics(font_));
         case 'B':
             return std::to_string(WrittenKernPairs(font_).size());
         case 'C': {

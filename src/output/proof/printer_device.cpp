@@ -54,8 +54,6 @@ void EndPrintJob(bool abort) {
     }
 }
 
-bool PrintJobRunning() { return State().job != nullptr; }
-
 void PrinterSetupDialog() {
     if (!State().job) CurrentPrinterBackend().setupPrinter();
 }

@@ -20,7 +20,6 @@ bool StartPrintJob(const std::string& title);
 /// Finishes the running job, or with `abort` drops it; nothing when there is none. Finishing
 /// fails with PrinterError when the output cannot be completed.
 void EndPrintJob(bool abort);
-bool PrintJobRunning();
 /// The Print Setup dialog; nothing while a job runs.
 void PrinterSetupDialog();
 

@@ -92,6 +92,9 @@ public:
     void cancelTimer(TimerId timer) override {
         const auto it = timers_.find(timer);
         if (it == timers_.end()) return;
+        // Deleted later, since this may run inside its own timeout; stopped now, since a
+        // nested event loop may not delete it before it fires again.
+        it->second->stop();
         it->second->deleteLater();
         timers_.erase(it);
     }

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include "platform/qt/qt_convert.h"
 #include "platform/qt/qt_dialog_text.h"
 
 namespace vm {
@@ -98,8 +99,14 @@ private:
             case ControlKind::CheckBox:
                 return new QCheckBox(label, &dialog_);
             case ControlKind::RadioButton:
-            case ControlKind::IconRadioButton:
                 return new QRadioButton(label, &dialog_);
+            case ControlKind::IconRadioButton: {
+                if (control.picture.pixels.empty()) return new QRadioButton(label, &dialog_);
+                auto* button = new QRadioButton(&dialog_);
+                button->setIcon(qt::IconOf(control.picture));
+                button->setIconSize(QSize(control.picture.width, control.picture.height));
+                return button;
+            }
             case ControlKind::Edit: {
                 auto* edit = new QLineEdit(&dialog_);
                 if (control.width > 0) edit->setMinimumWidth(CharsWide(control.width));

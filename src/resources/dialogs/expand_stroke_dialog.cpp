@@ -2,10 +2,17 @@
 // width and angle, then the cap and join shown as picture buttons.
 #include "resources/dialog_templates.h"
 #include "resources/dialogs/template_sources.h"
+#include "resources/pictures.h"
 
 namespace vm::resources {
 
 constexpr int16_t kNumberWidth = 7;
+
+/// A cap or join button, showing the picture of its name.
+DialogNode PictureChoice(ControlId id, const char* pictureName) {
+    const std::optional<PictureId> picture = FindPictureByName(pictureName);
+    return IconRadioButton(id, pictureName, picture ? LoadPicture(*picture) : PixelPicture{});
+}
 
 DialogTemplate ExpandStrokeDialogTemplate() {
     return {kExpandStrokeDialog, "Expand Stroke",
@@ -18,12 +25,12 @@ DialogTemplate ExpandStrokeDialogTemplate() {
                              Label("em units"), Stretch()}),
                         Row({Label("Pen an&gle:"), Edit(kCalligraphicPenAngleField, kNumberWidth),
                              Label("o"), Stretch()})}),
-                Row({Label("Cap:"), IconRadioButton(kButtCapButton, "BUTTEND"),
-                     IconRadioButton(kRoundCapButton, "ROUNDEND"),
-                     IconRadioButton(kSquareCapButton, "SQREND"), Stretch()}),
-                Row({Label("Join:"), IconRadioButton(kMiterJoinButton, "MITERJ"),
-                     IconRadioButton(kRoundJoinButton, "ROUNDJ"),
-                     IconRadioButton(kBevelJoinButton, "BEVELJ"), Stretch()}),
+                Row({Label("Cap:"), PictureChoice(kButtCapButton, "BUTTEND"),
+                     PictureChoice(kRoundCapButton, "ROUNDEND"),
+                     PictureChoice(kSquareCapButton, "SQREND"), Stretch()}),
+                Row({Label("Join:"), PictureChoice(kMiterJoinButton, "MITERJ"),
+                     PictureChoice(kRoundJoinButton, "ROUNDJ"),
+                     PictureChoice(kBevelJoinButton, "BEVELJ"), Stretch()}),
                 Row({Stretch(), Button(kDialogOk, "&OK", ButtonRole::Default),
                      Button(kDialogCancel, "&Cancel", ButtonRole::Cancel)}),
             })};
