@@ -299,6 +299,10 @@ TEST_F(Type1ImportTest, DamagedFontsFailPromptlyAndLeaveNoFont) {
     negative.glyphs = {{"A", Square(0, 500), -5}};
     FixtureFont tooLong;
     tooLong.glyphs = {{"A", Square(0, 500), 100000}};
+    // One more point than the count of a path's points can say.
+    std::vector<uint8_t> manyPoints = Charstring({0, 500, Op::Hsbw, 0, 0, Op::RMoveTo});
+    const std::vector<uint8_t> step = Charstring({1, Op::HLineTo});
+    for (int i = 0; i < 65535; ++i) manyPoints.insert(manyPoints.end(), step.begin(), step.end());
 
     struct Case {
         const char* name;
@@ -312,6 +316,7 @@ TEST_F(Type1ImportTest, DamagedFontsFailPromptlyAndLeaveNoFont) {
         {"blend without masters",
          withGlyph(Charstring({0, 500, Op::Hsbw, 1, 2, 2, 14, Op::CallOtherSubr}))},
         {"token cut off", withGlyph(cut)},
+        {"path of too many points", withGlyph(manyPoints)},
         {"endless work", testing::BuildFixtureProgram(busy)},
         {"seac cycle", testing::BuildFixtureProgram(cycle)},
         {"negative length", testing::BuildFixtureProgram(negative)},
