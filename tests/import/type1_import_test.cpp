@@ -122,6 +122,20 @@ TEST_F(Type1ImportTest, CharstringsBecomePathsWidthsAndStems) {
     EXPECT_EQ(b->elementCount, 1);
 }
 
+// A damaged font may name a glyph twice: the later one replaces the hints of the code.
+TEST_F(Type1ImportTest, AGlyphPlacedAgainKeepsOnlyItsOwnStems) {
+    FixtureFont fixture;
+    fixture.glyphs = {
+        {"A", Charstring({0, 600, Op::Hsbw, 10, 30, Op::VStem, 0, 50, Op::HStem, Op::EndChar})},
+        {"A", Charstring({0, 500, Op::Hsbw, 40, 20, Op::VStem, Op::EndChar})},
+    };
+    const FontHandle font = open(fixture);
+    const std::vector<StemHint> vertical = Hints(font, kCodeA, HintList::Vertical);
+    ASSERT_EQ(vertical.size(), 1u);
+    EXPECT_EQ(vertical[0], (StemHint{{}, 40, 60, 20}));
+    EXPECT_TRUE(Hints(font, kCodeA, HintList::Horizontal).empty());
+}
+
 TEST_F(Type1ImportTest, FlexBecomesTwoCurvesAndHintReplacementAddsEachStemOnce) {
     FixtureFont fixture;
     // Subr 0 ends a flex, 1 starts it, 2 is a flex point; 3 and 4 are replacement hint sets.

@@ -1,6 +1,7 @@
 #include "import/type1/charstring_interpreter.h"
 
 #include <array>
+#include <utility>
 
 #include "fontdb/glyph_names.h"
 #include "foundation/failure.h"
@@ -64,9 +65,9 @@ void CharstringInterpreter::beginGlyph(CharHandle ch) {
     stems_ = {};
 }
 
-void CharstringInterpreter::endGlyph() {
+ImportStems CharstringInterpreter::endGlyph() {
     if (pathOpen_) storePath(false);
-    StoreImportStems(font_, ch_, stems_);
+    return std::exchange(stems_, {});
 }
 
 void CharstringInterpreter::run(std::span<const uint8_t> charstring) { runNested(charstring, 0); }

@@ -46,8 +46,9 @@ public:
     void beginGlyph(CharHandle ch);
     /// Runs one glyph's charstring.
     void run(std::span<const uint8_t> charstring);
-    /// Stores the stems the glyph gave into its character.
-    void endGlyph();
+    /// Ends the glyph: its last path goes into the character, and the stems it gave go to the
+    /// caller, which stores them.
+    ImportStems endGlyph();
 
 private:
     void runNested(std::span<const uint8_t> charstring, int depth);
