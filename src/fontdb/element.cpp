@@ -1,7 +1,9 @@
 // Making, copying and deleting elements, and inserting and deleting path points.
 #include "fontdb/element.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "foundation/failure.h"
 
@@ -159,6 +161,18 @@ void InsertPoint(MemHandle path, int32_t index, const PathPoint* point) {
     InsertHandleSpace(path, PointOffset(static_cast<uint32_t>(index)), kPathPointSize);
     Handle<PathHeader>(path)->pointCount = static_cast<uint16_t>(count + 1);
     PathPoints(path)[static_cast<size_t>(index)] = copy;
+}
+
+void AppendPathPoints(MemHandle path, std::span<const PathPoint> points) {
+    RequirePath(path);
+    const uint16_t count = Handle<PathHeader>(path)->pointCount;
+    if (points.size() > size_t{std::numeric_limits<uint16_t>::max()} - count)
+        Failure(Message::BadPointIndex);
+    if (points.empty()) return;
+    const auto added = static_cast<uint32_t>(points.size());
+    InsertHandleSpace(path, PointOffset(count), added * kPathPointSize);
+    Handle<PathHeader>(path)->pointCount = static_cast<uint16_t>(count + added);
+    std::ranges::copy(points, PathPoints(path).begin() + count);
 }
 
 void DeletePoint(MemHandle path, int32_t index) {

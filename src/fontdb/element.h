@@ -214,6 +214,10 @@ void DisposeElement(MemHandle element);
 /// Inserts a copy of `point` (zeros when null) at index 0..n. Failure BadItemType for an element
 /// that is not a path, BadPointIndex for an index out of range; the path is then unchanged.
 void InsertPoint(MemHandle path, int32_t index, const PathPoint* point);
+/// Adds copies of `points`, which lie outside any handle, after the path's last point in one
+/// step. Failure BadItemType for an element that is not a path, BadPointIndex when the path
+/// would hold more points than its count can say; the path is then unchanged.
+void AppendPathPoints(MemHandle path, std::span<const PathPoint> points);
 /// Deletes point 0..n-1, with the same failures as InsertPoint.
 void DeletePoint(MemHandle path, int32_t index);
 

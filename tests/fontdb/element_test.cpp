@@ -29,6 +29,8 @@ TEST_F(ElementTest, PointIndicesOutOfRangeFailAndChangeNothing) {
     const MemHandle path = AddPath(ch, ElementKind::OpenPath, {Corner(1, 1), Corner(2, 2)});
     const MemHandle part = AddNewElement(ch, ElementKind::Part);
     const PathPoint p = Corner(9, 9);
+    // With the path's two, one more than a path can count.
+    const std::vector<PathPoint> tooMany(65534, p);
     struct Case {
         const char* what;
         std::function<void()> body;
@@ -41,6 +43,9 @@ TEST_F(ElementTest, PointIndicesOutOfRangeFailAndChangeNothing) {
         {"delete at -1", [&] { DeletePoint(path, -1); }, Message::BadPointIndex},
         {"insert into a part", [&] { InsertPoint(part, 0, &p); }, Message::BadItemType},
         {"delete from a part", [&] { DeletePoint(part, 0); }, Message::BadItemType},
+        {"append past the count", [&] { AppendPathPoints(path, tooMany); }, Message::BadPointIndex},
+        {"append to a part", [&] { AppendPathPoints(part, std::span(&p, 1)); },
+         Message::BadItemType},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -50,9 +55,15 @@ TEST_F(ElementTest, PointIndicesOutOfRangeFailAndChangeNothing) {
     }
     InsertPoint(path, 2, &p);       // at n appends
     InsertPoint(path, 0, nullptr);  // zeros
-    ASSERT_EQ(PathPointCount(path), 4);
+    const std::vector<PathPoint> more = {Corner(5, 6), Corner(7, 8)};
+    AppendPathPoints(path, more);
+    AppendPathPoints(path, {});
+    ASSERT_EQ(PathPointCount(path), 6);
+    EXPECT_EQ(GetHandleSize(path), kPathHeaderSize + 6 * kPathPointSize);
     EXPECT_EQ(PathPoints(path)[0].type, PointType{});
     EXPECT_EQ(PathPoints(path)[3].pos, (FontPoint{9, 9}));
+    EXPECT_EQ(PathPoints(path)[4].pos, (FontPoint{5, 6}));
+    EXPECT_EQ(PathPoints(path)[5].pos, (FontPoint{7, 8}));
     UnlinkAndFreeChar({}, ch);
 }
 

@@ -122,6 +122,20 @@ TEST_F(Type1ImportTest, CharstringsBecomePathsWidthsAndStems) {
     EXPECT_EQ(b->elementCount, 1);
 }
 
+// A damaged font may name a glyph twice: the later one replaces the hints of the code.
+TEST_F(Type1ImportTest, AGlyphPlacedAgainKeepsOnlyItsOwnStems) {
+    FixtureFont fixture;
+    fixture.glyphs = {
+        {"A", Charstring({0, 600, Op::Hsbw, 10, 30, Op::VStem, 0, 50, Op::HStem, Op::EndChar})},
+        {"A", Charstring({0, 500, Op::Hsbw, 40, 20, Op::VStem, Op::EndChar})},
+    };
+    const FontHandle font = open(fixture);
+    const std::vector<StemHint> vertical = Hints(font, kCodeA, HintList::Vertical);
+    ASSERT_EQ(vertical.size(), 1u);
+    EXPECT_EQ(vertical[0], (StemHint{{}, 40, 60, 20}));
+    EXPECT_TRUE(Hints(font, kCodeA, HintList::Horizontal).empty());
+}
+
 TEST_F(Type1ImportTest, FlexBecomesTwoCurvesAndHintReplacementAddsEachStemOnce) {
     FixtureFont fixture;
     // Subr 0 ends a flex, 1 starts it, 2 is a flex point; 3 and 4 are replacement hint sets.
@@ -299,6 +313,10 @@ TEST_F(Type1ImportTest, DamagedFontsFailPromptlyAndLeaveNoFont) {
     negative.glyphs = {{"A", Square(0, 500), -5}};
     FixtureFont tooLong;
     tooLong.glyphs = {{"A", Square(0, 500), 100000}};
+    // One more point than the count of a path's points can say.
+    std::vector<uint8_t> manyPoints = Charstring({0, 500, Op::Hsbw, 0, 0, Op::RMoveTo});
+    const std::vector<uint8_t> step = Charstring({1, Op::HLineTo});
+    for (int i = 0; i < 65535; ++i) manyPoints.insert(manyPoints.end(), step.begin(), step.end());
 
     struct Case {
         const char* name;
@@ -312,6 +330,7 @@ TEST_F(Type1ImportTest, DamagedFontsFailPromptlyAndLeaveNoFont) {
         {"blend without masters",
          withGlyph(Charstring({0, 500, Op::Hsbw, 1, 2, 2, 14, Op::CallOtherSubr}))},
         {"token cut off", withGlyph(cut)},
+        {"path of too many points", withGlyph(manyPoints)},
         {"endless work", testing::BuildFixtureProgram(busy)},
         {"seac cycle", testing::BuildFixtureProgram(cycle)},
         {"negative length", testing::BuildFixtureProgram(negative)},

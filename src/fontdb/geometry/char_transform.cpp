@@ -176,22 +176,23 @@ FontRect ScaleRectRatio(ScaleFraction s, const FontRect& r) {
 
 void UpdateCharPartBounds(FontHandle font, CharHandle ch, bool replace) {
     int16_t shift = 0;
-    ElementIterator it{.character = ch};
-    while (NextElementItem(it)) {
-        if (it.kind != ElementKind::Part) continue;
-        const HeldChar referenced(font, Handle<PartElement>(it.element)->code);
+    // Only the parts matter: the points of the paths are not walked.
+    for (uint16_t i = 0; i < ch->elementCount; ++i) {
+        const MemHandle element = CharElement(ch, i);
+        if (GetElementKind(element) != ElementKind::Part) continue;
+        const HeldChar referenced(font, Handle<PartElement>(element)->code);
         if (!referenced) continue;
         FontRect bounds;
         GetCharBounds(referenced.get(), bounds, BoundsFlag::EmptyFirst | BoundsFlag::Tight);
-        Handle<PartElement>(it.element)->cachedBounds = bounds;
+        Handle<PartElement>(element)->cachedBounds = bounds;
         if (!replace) continue;
-        const AffineMatrix matrix = LoadElementMatrix<PartElement>(it.element);
+        const AffineMatrix matrix = LoadElementMatrix<PartElement>(element);
         if (matrix.flags.has(MatrixFlag::Identity)) {
             shift = bounds.left;
         } else {
             AffineMatrix translate;
             SetTranslateMatrix(translate, shift, 0);
-            StoreElementMatrix<PartElement>(it.element, Followed(translate, matrix));
+            StoreElementMatrix<PartElement>(element, Followed(translate, matrix));
         }
     }
 }

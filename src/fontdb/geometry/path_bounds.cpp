@@ -2,6 +2,7 @@
 #include "fontdb/geometry/path_bounds.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 
 #include "fontdb/geometry/element_iterator.h"
@@ -161,6 +162,27 @@ std::array<IntPoint, 4> TransformRectCorners(FontRect& rect, const AffineMatrix&
 
 namespace {
 
+/// A flattened sample is the floor of a weighted sum of the segment's four points over 32768,
+/// with weights that add up to 32766 (see render/flatten.h).
+constexpr int32_t kSampleWeightSum = 32766;
+constexpr int kSampleShift = 15;
+
+/// Whether every sample of the curve lies within `low`..`high` on one axis: each lies between the
+/// samples that the smallest and the largest of the four coordinates would give alone.
+bool SamplesWithin(std::initializer_list<int32_t> coordinates, int16_t low, int16_t high) {
+    const auto [smallest, largest] = std::minmax(coordinates);
+    return ((smallest * kSampleWeightSum) >> kSampleShift) >= low &&
+           ((largest * kSampleWeightSum) >> kSampleShift) <= high;
+}
+
+/// Whether flattening the curve would add nothing to `rect` beyond its end point.
+bool SamplesInside(const SegmentPoints& seg, const FontRect& rect) {
+    return SamplesWithin({seg[kSegStart].x, seg[kSegStartOut].x, seg[kSegEndIn].x, seg[kSegEnd].x},
+                         rect.left, rect.right) &&
+           SamplesWithin({seg[kSegStart].y, seg[kSegStartOut].y, seg[kSegEndIn].y, seg[kSegEnd].y},
+                         rect.top, rect.bottom);
+}
+
 /// AddSegmentBounds over a path's points, reached once by the caller: point i and the segment
 /// that leaves it, with the neighbour and shape that NextPointIndex and GetSegmentPoints give.
 void AddPointSegmentBounds(std::span<const PathPoint> points, bool closed, int16_t i,
@@ -189,6 +211,8 @@ void AddPointSegmentBounds(std::span<const PathPoint> points, bool closed, int16
         AddIntPoint(rect, seg[kSegEnd]);
     } else if (!tight) {
         for (IntPoint p : seg) AddIntPoint(rect, p);
+    } else if (SamplesInside(seg, rect)) {
+        AddIntPoint(rect, seg[kSegEnd]);
     } else {
         FlattenedPoints flattened;
         const int n = FlattenCubic(ToCubic(seg), flattened);
@@ -240,6 +264,10 @@ void GetElementBounds(MemHandle element, FontRect& rect, BoundsFlags flags) {
             // Nothing is allocated here, so the points are reached once for the whole path.
             const std::span<const PathPoint> points = PathPoints(element);
             const bool closed = GetElementKind(element) == ElementKind::ClosedPath;
+            // The bounds are the same whatever the order their points come in. With every on-curve
+            // point in first, most curves are seen to lie inside and need no flattening.
+            if (flags.has(BoundsFlag::Tight))
+                for (const PathPoint& point : points) RectAddPoint(rect, point.pos);
             for (size_t i = 0; i < points.size(); ++i)
                 AddPointSegmentBounds(points, closed, static_cast<int16_t>(i), rect, flags);
             return;

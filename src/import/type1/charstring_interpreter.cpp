@@ -1,6 +1,7 @@
 #include "import/type1/charstring_interpreter.h"
 
 #include <array>
+#include <utility>
 
 #include "fontdb/glyph_names.h"
 #include "foundation/failure.h"
@@ -27,6 +28,16 @@ constexpr int kFlexMoves = 7;
 
 [[noreturn]] void BadCharstring() { Failure(Message::Type1DataError); }
 
+/// A corner at `p`, which has y upwards, in the character's y-downwards points.
+PathPoint CornerAt(ImportPoint p) {
+    PathPoint point{};
+    point.type = PointType::Corner;
+    point.pos = {p.x, static_cast<int16_t>(-p.y)};
+    point.in = point.pos;
+    point.out = point.pos;
+    return point;
+}
+
 }  // namespace
 
 void CharstringStack::push(int32_t value) {
@@ -48,12 +59,16 @@ void CharstringStack::exchange() {
 
 void CharstringInterpreter::beginGlyph(CharHandle ch) {
     ch_ = ch;
+    path_.clear();
     pathOpen_ = false;
     glyphWork_ = 0;
     stems_ = {};
 }
 
-void CharstringInterpreter::endGlyph() { StoreImportStems(font_, ch_, stems_); }
+ImportStems CharstringInterpreter::endGlyph() {
+    if (pathOpen_) storePath(false);
+    return std::exchange(stems_, {});
+}
 
 void CharstringInterpreter::run(std::span<const uint8_t> charstring) { runNested(charstring, 0); }
 
@@ -129,14 +144,14 @@ void CharstringInterpreter::execute(int32_t op, int depth) {
         }
         case Op::EndChar:
             s.clear();
-            pathOpen_ = false;
+            if (pathOpen_) storePath(false);
             break;
         case Op::RMoveTo:
             if (!flex_) {
                 const int32_t dy = s.pop();
                 const int32_t dx = s.pop();
                 current_ = {Add(current_.x, dx), Add(current_.y, dy)};
-                pathOpen_ = false;
+                if (pathOpen_) storePath(false);
                 s.clear();
             }
             break;
@@ -260,25 +275,38 @@ void CharstringInterpreter::seac() {
     const int32_t adx = stack_.pop();
     const int32_t asb = stack_.pop();
     stack_.clear();
+    if (pathOpen_) storePath(false);
     // A component the font does not have is left out rather than made a part of no character.
     if (const int32_t code = partCode(base); code >= 0)
         AddImportPart(ch_, 0, 0, static_cast<uint16_t>(code));
     if (const int32_t code = partCode(accent); code >= 0)
         AddImportPart(ch_, Short(adx - asb), Short(ady), static_cast<uint16_t>(code));
-    pathOpen_ = false;
 }
 
 void CharstringInterpreter::closePath() {
     stack_.clear();
-    if (pathOpen_) CloseImportPath(ch_);
+    if (pathOpen_) storePath(true);
+}
+
+void CharstringInterpreter::storePath(bool closed) {
+    AppendPathPoints(AddNewElement(ch_, ElementKind::OpenPath), path_);
+    if (closed) CloseImportPath(ch_);
+    path_.clear();
     pathOpen_ = false;
+}
+
+void CharstringInterpreter::continuePath() {
+    if (!pathOpen_) path_.push_back(CornerAt(current_));
+    // The count of a path's points is 16 bits wide; only a damaged font comes near it.
+    if (path_.size() >= kMaxPathPoints) BadCharstring();
+    pathOpen_ = true;
 }
 
 void CharstringInterpreter::lineBy(int32_t dx, int32_t dy) {
     const ImportPoint end{Add(current_.x, dx), Add(current_.y, dy)};
-    AddImportLine(ch_, !pathOpen_, current_, end);
+    continuePath();
+    path_.push_back(CornerAt(end));
     current_ = end;
-    pathOpen_ = true;
 }
 
 void CharstringInterpreter::curveBy(int32_t dx1, int32_t dy1, int32_t dx2, int32_t dy2, int32_t dx3,
@@ -286,9 +314,12 @@ void CharstringInterpreter::curveBy(int32_t dx1, int32_t dy1, int32_t dx2, int32
     const ImportPoint c1{Add(current_.x, dx1), Add(current_.y, dy1)};
     const ImportPoint c2{Add(c1.x, dx2), Add(c1.y, dy2)};
     const ImportPoint end{Add(c2.x, dx3), Add(c2.y, dy3)};
-    AddImportCurve(ch_, !pathOpen_, current_, c1, c2, end);
+    continuePath();
+    path_.back().out = CornerAt(c1).pos;
+    PathPoint point = CornerAt(end);
+    point.in = CornerAt(c2).pos;
+    path_.push_back(point);
     current_ = end;
-    pathOpen_ = true;
 }
 
 void CharstringInterpreter::setSideBearing(int32_t x, int32_t y, int32_t width) {

@@ -15,7 +15,9 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
+#include "fontdb/element.h"
 #include "import/import_font.h"
 #include "import/type1/type1_limits.h"
 #include "import/type1/type1_program.h"
@@ -44,8 +46,9 @@ public:
     void beginGlyph(CharHandle ch);
     /// Runs one glyph's charstring.
     void run(std::span<const uint8_t> charstring);
-    /// Stores the stems the glyph gave into its character.
-    void endGlyph();
+    /// Ends the glyph: its last path goes into the character, and the stems it gave go to the
+    /// caller, which stores them.
+    ImportStems endGlyph();
 
 private:
     void runNested(std::span<const uint8_t> charstring, int depth);
@@ -56,6 +59,10 @@ private:
     void seac();
 
     void closePath();
+    /// Puts the path drawn so far into the character, closed or open, and ends it.
+    void storePath(bool closed);
+    /// The path a segment from the current point continues, begun there when none is open.
+    void continuePath();
     void lineBy(int32_t dx, int32_t dy);
     void curveBy(int32_t dx1, int32_t dy1, int32_t dx2, int32_t dy2, int32_t dx3, int32_t dy3);
     void setSideBearing(int32_t x, int32_t y, int32_t width);
@@ -69,6 +76,9 @@ private:
     ImportPoint current_;
     ImportPoint sideBearing_;
     ImportStems stems_;
+    /// The points of the open path, stored in the character at once when the path ends: a path
+    /// grown one point at a time would be copied over and over.
+    std::vector<PathPoint> path_;
     bool pathOpen_ = false;
     bool flex_ = false;
     int64_t glyphWork_ = 0;

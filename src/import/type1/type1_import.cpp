@@ -1,6 +1,9 @@
 #include "import/type1/type1_import.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "fontdb/font_names.h"
 #include "fontdb/geometry/db_records.h"
@@ -27,11 +30,37 @@ constexpr int16_t kImportEm = 1000;
 constexpr int16_t kDefaultDescent = 200;
 constexpr int16_t kMaxMeasuredDescent = 399;
 
+/// The stems of drawn glyphs, stored once every outline is drawn: stored glyph by glyph, the
+/// font's hint table would move past each glyph's new paths as it grows.
+class PendingStems {
+public:
+    void add(CharHandle ch, ImportStems stems) {
+        codes_.insert(ch->code);
+        glyphs_.emplace_back(ch, std::move(stems));
+    }
+    /// A glyph placed again at a code replaces the hints stored there, so what waits for that
+    /// code is stored first, as it would have been before.
+    void storeBefore(int32_t code, FontHandle font) {
+        if (code >= 0 && codes_.contains(static_cast<uint16_t>(code))) store(font);
+    }
+    void store(FontHandle font) {
+        for (const auto& [ch, stems] : glyphs_) StoreImportStems(font, ch, stems);
+        glyphs_.clear();
+        codes_.clear();
+    }
+
+private:
+    std::vector<std::pair<CharHandle, ImportStems>> glyphs_;
+    std::unordered_set<uint16_t> codes_;
+};
+
 void PlaceGlyphs(FontHandle font, ParsedType1Font& parsed, CharstringInterpreter& interpreter,
-                 bool byEncoding, uint16_t& cursor) {
+                 bool byEncoding, uint16_t& cursor, PendingStems& pending) {
     for (Type1Glyph& glyph : parsed.glyphs) {
         CheckCancel();
         if (glyph.placed) continue;
+        // Without the encoding a glyph goes to a free code, where nothing waits.
+        if (byEncoding) pending.storeBefore(parsed.encoding.lookup(glyph.name), font);
         const CharHandle ch = PlaceImportGlyph(font, parsed.encoding, glyph.name, byEncoding,
                                                parsed.standardEncoding, cursor);
         if (!ch) continue;
@@ -40,7 +69,7 @@ void PlaceGlyphs(FontHandle font, ParsedType1Font& parsed, CharstringInterpreter
         interpreter.beginGlyph(ch);
         try {
             interpreter.run(glyph.charstring);
-            interpreter.endGlyph();
+            pending.add(ch, interpreter.endGlyph());
         } catch (...) {
             ReleaseChar(font, ch);
             throw;
@@ -91,8 +120,10 @@ FontHandle BuildFontFromType1(ParsedType1Font& parsed) {
     SetProgressTitle(ProgressTitle::InterpretingType1Font);
     CharstringInterpreter interpreter(font.get(), parsed);
     uint16_t cursor = parsed.standardEncoding ? kFirstFreeStandardCode : kFirstUnencodedCode;
-    PlaceGlyphs(font.get(), parsed, interpreter, true, cursor);
-    PlaceGlyphs(font.get(), parsed, interpreter, false, cursor);
+    PendingStems pending;
+    PlaceGlyphs(font.get(), parsed, interpreter, true, cursor, pending);
+    PlaceGlyphs(font.get(), parsed, interpreter, false, cursor, pending);
+    pending.store(font.get());
     RefuseCircularParts(font.get());
     FinishImportFont(font.get(), parsed.fontMatrix);
     ApplyType1Metrics(font.get(), parsed);

@@ -6,6 +6,7 @@
 // away. Real fonts stay far below each of them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vm {
@@ -14,6 +15,8 @@ namespace vm {
 inline constexpr int kMaxSubrDepth = 10;
 /// Tokens one glyph may execute, Subrs included; the largest real glyphs take a few thousand.
 inline constexpr int64_t kMaxTokensPerGlyph = 200'000;
+/// Points one path may hold: its count is 16 bits wide.
+inline constexpr size_t kMaxPathPoints = 65'535;
 /// Tokens a whole font may execute.
 inline constexpr int64_t kMaxTokensPerFont = 20'000'000;
 /// Tokens between two CharStrings or Subrs entries that are passed over ("ND", "noaccess put").

@@ -1,7 +1,6 @@
 #include "output/metrics/afm_writer.h"
 
 #include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -10,7 +9,6 @@
 #include "fontdb/glyph_names.h"
 #include "foundation/progress.h"
 #include "output/metrics/written_glyphs.h"
-#include "output/postscript/postscript_names.h"
 #include "output/postscript/template_values.h"
 
 namespace vm {
@@ -30,13 +28,13 @@ struct CharMetricLine {
 /// Every character line in order: for an ANSI font the standard-encoded characters by their
 /// standard code, then the others unencoded; for other fonts every character by its code. The
 /// names are those of the font program, so that the kerning pairs find their glyphs.
-std::vector<CharMetricLine> CharMetricLines(FontHandle font) {
+std::vector<CharMetricLine> CharMetricLines(FontHandle font, const OutputGlyphNames& names) {
     std::vector<CharMetricLine> lines;
     if (font->charSet != kAnsiCharSet) {
         for (uint16_t code = 0; code < font->slotCount; ++code) {
             if (!IsWrittenGlyph(font, code)) continue;
-            lines.push_back({code <= kLastEncodedCode ? int32_t{code} : kUnencoded, code,
-                             OutputGlyphName(font, code)});
+            lines.push_back(
+                {code <= kLastEncodedCode ? int32_t{code} : kUnencoded, code, names(code)});
         }
         return lines;
     }
@@ -48,12 +46,12 @@ std::vector<CharMetricLine> CharMetricLines(FontHandle font) {
         const auto slot = static_cast<uint16_t>(code);
         const NameResult name = GetStandardGlyphName(static_cast<uint32_t>(standard));
         if (!IsWrittenGlyph(font, slot) || name.origin != NameOrigin::Stored) continue;
-        lines.push_back({standard, slot, OutputGlyphName(font, slot)});
+        lines.push_back({standard, slot, names(slot)});
         listed[slot] = true;
     }
     for (uint16_t code = 0; code < font->slotCount; ++code) {
         if (CodeToStandardCode(code) > 0 || listed[code] || !IsWrittenGlyph(font, code)) continue;
-        lines.push_back({kUnencoded, code, OutputGlyphName(font, code)});
+        lines.push_back({kUnencoded, code, names(code)});
     }
     return lines;
 }
@@ -74,18 +72,16 @@ bool IsAfmComposite(CharHandle ch) {
     return true;
 }
 
-std::string CompositeLine(FontHandle font, CharHandle ch) {
+std::string CompositeLine(FontHandle font, const OutputGlyphNames& names, CharHandle ch) {
     const int16_t em = font->em;
-    std::string line =
-        "CC " + OutputGlyphName(font, ch->code) + ' ' + std::to_string(ch->elementCount) + " ;";
+    std::string line = "CC " + names(ch->code) + ' ' + std::to_string(ch->elementCount) + " ;";
     for (const MemHandle element : CharElements(ch)) {
         const Handle<PartElement> part(element);
         const AffineMatrix m = GetElementMatrix(*part.get());
         const auto tx = static_cast<int32_t>(GetMatrixElement(m, MatrixElement::Tx));
         const auto ty = static_cast<int32_t>(GetMatrixElement(m, MatrixElement::Ty));
-        line += " PCC " + OutputGlyphName(font, part->code) + ' ' +
-                std::to_string(ToType1Units(tx, em)) + ' ' + std::to_string(-ToType1Units(ty, em)) +
-                " ;";
+        line += " PCC " + names(part->code) + ' ' + std::to_string(ToType1Units(tx, em)) + ' ' +
+                std::to_string(-ToType1Units(ty, em)) + " ;";
     }
     return line;
 }
@@ -93,16 +89,16 @@ std::string CompositeLine(FontHandle font, CharHandle ch) {
 }  // namespace
 
 uint16_t CountAfmCharMetrics(FontHandle font) {
-    return static_cast<uint16_t>(CharMetricLines(font).size());
+    return static_cast<uint16_t>(CharMetricLines(font, OutputGlyphNames(font)).size());
 }
 
 void WriteAfmHeader(FontHandle font, OutputStream& out) {
     ExpandTemplate(StringListId::AfmHeader, font, out, TemplateText::Plain);
 }
 
-void WriteAfmCharMetrics(FontHandle font, OutputStream& out) {
+void WriteAfmCharMetrics(FontHandle font, const OutputGlyphNames& names, OutputStream& out) {
     const int16_t em = font->em;
-    for (const CharMetricLine& line : CharMetricLines(font)) {
+    for (const CharMetricLine& line : CharMetricLines(font, names)) {
         CheckCancel();
         const HeldChar ch(font, line.slot);
         FontRect box = kEmptyFontRect;
@@ -116,21 +112,13 @@ void WriteAfmCharMetrics(FontHandle font, OutputStream& out) {
     }
 }
 
-void WriteAfmTrailer(FontHandle font, OutputStream& out) {
+void WriteAfmTrailer(FontHandle font, const OutputGlyphNames& names, OutputStream& out) {
     ExpandTemplate(StringListId::AfmEndCharMetrics, font, out, TemplateText::Plain);
     const std::vector<OutputKernPair> pairs = WrittenKernPairs(font);
     if (!pairs.empty()) {
         ExpandTemplate(StringListId::AfmKernHead, font, out, TemplateText::Plain);
-        // A glyph takes part in many pairs: its name is looked up once.
-        std::map<uint16_t, std::string> names;
-        const auto name = [&](uint16_t code) -> const std::string& {
-            auto found = names.find(code);
-            if (found == names.end())
-                found = names.emplace(code, OutputGlyphName(font, code)).first;
-            return found->second;
-        };
         for (const OutputKernPair& pair : pairs) {
-            out.EmitText("KPX " + name(pair.left) + ' ' + name(pair.right) + ' ' +
+            out.EmitText("KPX " + names(pair.left) + ' ' + names(pair.right) + ' ' +
                          std::to_string(ToType1Units(pair.value, font->em)) + '\r');
         }
         ExpandTemplate(StringListId::AfmKernEnd, font, out, TemplateText::Plain);
@@ -139,7 +127,8 @@ void WriteAfmTrailer(FontHandle font, OutputStream& out) {
     for (uint16_t code = 0; code < font->slotCount; ++code) {
         CheckCancel();
         const HeldChar ch(font, code);
-        if (ch && IsAfmComposite(ch.get())) composites.push_back(CompositeLine(font, ch.get()));
+        if (ch && IsAfmComposite(ch.get()))
+            composites.push_back(CompositeLine(font, names, ch.get()));
     }
     if (!composites.empty()) {
         // These lines end in LF in both file forms.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "fontdb/font.h"
+#include "output/metrics/written_glyphs.h"
 #include "output/postscript/output_stream.h"
 
 namespace vm {
@@ -15,9 +16,9 @@ namespace vm {
 void WriteAfmHeader(FontHandle font, OutputStream& out);
 /// The character lines: by standard-encoding code for a font of the ANSI character set, by
 /// the font's own codes otherwise.
-void WriteAfmCharMetrics(FontHandle font, OutputStream& out);
+void WriteAfmCharMetrics(FontHandle font, const OutputGlyphNames& names, OutputStream& out);
 /// The kerning pairs, the composites and the end.
-void WriteAfmTrailer(FontHandle font, OutputStream& out);
+void WriteAfmTrailer(FontHandle font, const OutputGlyphNames& names, OutputStream& out);
 
 /// How many character lines WriteAfmCharMetrics writes.
 uint16_t CountAfmCharMetrics(FontHandle font);

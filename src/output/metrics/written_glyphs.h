@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fontdb/font.h"
@@ -22,5 +23,17 @@ struct OutputKernPair {
 
 /// The kerning pairs between written characters, in the order of the font's table.
 std::vector<OutputKernPair> WrittenKernPairs(FontHandle font);
+
+/// The names that the generated files give the font's glyphs, those of OutputGlyphName, found in
+/// one pass over the font's name lists: a look-up of one name walks its list from the start.
+class OutputGlyphNames {
+public:
+    explicit OutputGlyphNames(FontHandle font);
+    std::string operator()(uint16_t code) const;
+
+private:
+    FontHandle font_;
+    std::vector<std::string> names_;  // by code, below the font's slot count
+};
 
 }  // namespace vm

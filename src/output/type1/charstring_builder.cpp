@@ -92,11 +92,12 @@ std::optional<std::array<Stem, 3>> StemTriple(std::array<Stem, 3> stems) {
 CharStringBuilder::CharStringBuilder(FontHandle font, OutputStream& out, int16_t flexLimit)
     : font_(font),
       out_(out),
+      em_(font->em),
       flexLimit_(flexLimit),
       flex_(font->flags.has(FontFlag::UseFlex)),
       hints_(font->flags.has(FontFlag::AutoHint)) {}
 
-int32_t CharStringBuilder::Units(int32_t v) const { return ToType1Units(v, font_->em); }
+int32_t CharStringBuilder::Units(int32_t v) const { return ToType1Units(v, em_); }
 
 CharStringBuilder::Point CharStringBuilder::Convert(FontPoint p, const AffineMatrix* matrix) const {
     IntPoint q{p.x, p.y};

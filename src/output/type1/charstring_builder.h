@@ -72,6 +72,8 @@ private:
 
     FontHandle font_;
     OutputStream& out_;
+    /// The font's em, read once: every coordinate is scaled by it.
+    int16_t em_;
     int16_t flexLimit_;
     bool flex_;
     bool hints_;

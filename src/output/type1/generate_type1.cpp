@@ -116,6 +116,7 @@ void WriteFontFiles(FontHandle font, const std::filesystem::path& path, OutputSt
     };
 
     out.SetFile(fontFile);
+    const OutputGlyphNames names(font);
     Type1Writer writer(font, out, FlexLimitFor(font->em));
     writer.WriteHeader();
     if (companions) toAfm(WriteAfmHeader);
@@ -124,13 +125,13 @@ void WriteFontFiles(FontHandle font, const std::filesystem::path& path, OutputSt
         const HeldChar ch(font, code);
         if (!ch || ch->elementCount == 0) continue;
         FontRect bounds;
-        writer.WriteCharString(ch.get(), bounds, OutputGlyphName(font, code));
+        writer.WriteCharString(ch.get(), bounds, names(code));
     }
-    if (companions) toAfm(WriteAfmCharMetrics);
+    if (companions) toAfm([&](FontHandle f, OutputStream& o) { WriteAfmCharMetrics(f, names, o); });
     AdvanceProgress(kProgressStep);
     writer.WriteTrailer();
     AdvanceProgress(kProgressStep);
-    if (companions) toAfm(WriteAfmTrailer);
+    if (companions) toAfm([&](FontHandle f, OutputStream& o) { WriteAfmTrailer(f, names, o); });
     AdvanceProgress(kProgressStep);
 
     if (companions && out.mode() == OutputMode::PcFile) {

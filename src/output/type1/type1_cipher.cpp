@@ -1,7 +1,6 @@
 #include "output/type1/type1_cipher.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <string_view>
 
@@ -49,6 +48,14 @@ bool IsHexSection(std::span<const uint8_t> file, size_t start) {
     return std::all_of(file.begin() + start, file.begin() + start + 4, IsHexDigit);
 }
 
+/// True when the first `count` plain bytes at `plain` end with the text that ends the private part.
+bool EndsPrivatePart(const uint8_t* plain, size_t count) {
+    if (count < kPrivateEnd.size()) return false;
+    const std::string_view last(reinterpret_cast<const char*>(plain + count - kPrivateEnd.size()),
+                                kPrivateEnd.size());
+    return last == kPrivateEnd;
+}
+
 /// Decrypts the section at `start` in place (hexadecimal or binary) and returns how many plain
 /// bytes it wrote and how many source bytes it read. With `limit`, stops after that many plain
 /// bytes and writes nothing.
@@ -62,7 +69,6 @@ Decoded DecryptFrom(std::vector<uint8_t>& file, size_t start, std::vector<uint8_
     Type1Cipher cipher(kEexecKey);
     Decoded done;
     size_t in = start;
-    std::array<uint8_t, kPrivateEnd.size()> tail{};
     while (in < file.size() && (!trial || done.plain < limit)) {
         uint8_t c = 0;
         if (hex) {
@@ -80,13 +86,8 @@ Decoded DecryptFrom(std::vector<uint8_t>& file, size_t start, std::vector<uint8_
             file[start + done.plain] = plain;
         }
         ++done.plain;
-        std::rotate(tail.begin(), tail.begin() + 1, tail.end());
-        tail.back() = plain;
-        if (plain == '\n' &&
-            std::equal(tail.begin(), tail.end(), kPrivateEnd.begin(), kPrivateEnd.end(),
-                       [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); })) {
+        if (plain == '\n' && EndsPrivatePart(trial ? trial->data() : &file[start], done.plain))
             break;
-        }
     }
     done.consumed = in - start;
     return done;

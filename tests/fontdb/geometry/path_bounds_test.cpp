@@ -3,6 +3,7 @@
 
 #include "fontdb/geometry/cubic_analytics.h"
 #include "geometry_test_support.h"
+#include "render/flatten.h"
 #include "render/render_state.h"
 
 namespace vm::testing {
@@ -43,6 +44,57 @@ TEST_F(PathBoundsTest, CharacterBoundsAreTightAndCached) {
     EXPECT_EQ(Bounds(ch), tight);  // from the cache
     MarkCharChanged(ch);
     EXPECT_EQ(Bounds(ch).left, -50);
+}
+
+/// Tight bounds as flattening every curve of the path gives them.
+FontRect FlattenedBounds(std::span<const PathPoint> points, bool closed) {
+    FontRect rect = kEmptyFontRect;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const PathPoint& a = points[i];
+        RectAddPoint(rect, a.pos);
+        if (i + 1 == points.size() && !closed) break;
+        const PathPoint& b = points[(i + 1) % points.size()];
+        RectAddPoint(rect, b.pos);
+        if (a.out == a.pos && b.in == b.pos) continue;
+        FlattenedPoints samples;
+        const int count = FlattenCubic(
+            {ToIntPoint(a.pos), ToIntPoint(a.out), ToIntPoint(b.in), ToIntPoint(b.pos)}, samples);
+        for (int k = 0; k < count; ++k) RectAddPoint(rect, ToFontPoint(samples[k]));
+    }
+    return rect;
+}
+
+// Curves whose every sample lies within the bounds of the other points are not flattened; the
+// bounds must not change for it, down to the unit that the rounding of the samples can add.
+TEST_F(PathBoundsTest, TightBoundsEqualThoseOfEveryCurveFlattened) {
+    std::mt19937 rng(11);
+    const std::pair<int, int> ranges[] = {
+        {-800, 800}, {0, 40}, {-40, 0}, {32700, 32767}, {-32768, -32700}};
+    for (int trial = 0; trial < 600; ++trial) {
+        const auto [low, high] = ranges[trial % std::size(ranges)];
+        std::uniform_int_distribution<int> coordinate(low, high);
+        // Controls often sit on their point or on the point's box, as in real outlines.
+        const auto near = [&](int16_t v) {
+            const int pick = coordinate(rng) % 3;
+            return pick == 0 ? v : static_cast<int16_t>(coordinate(rng));
+        };
+        std::vector<PathPoint> points;
+        const int count = 2 + trial % 5;
+        for (int i = 0; i < count; ++i) {
+            const auto x = static_cast<int16_t>(coordinate(rng));
+            const auto y = static_cast<int16_t>(coordinate(rng));
+            points.push_back(Curve(x, y, {near(x), near(y)}, {near(x), near(y)}));
+        }
+        const bool closed = trial % 2 == 0;
+        const CharHandle ch = NewChar({}, 't');
+        const MemHandle path =
+            AddNewElement(ch, closed ? ElementKind::ClosedPath : ElementKind::OpenPath);
+        AppendPathPoints(path, points);
+        FontRect found;
+        GetElementBounds(path, found, BoundsFlag::EmptyFirst | BoundsFlag::Tight);
+        ASSERT_EQ(found, FlattenedBounds(points, closed)) << "trial " << trial;
+        UnlinkAndFreeChar({}, ch);
+    }
 }
 
 TEST_F(PathBoundsTest, TheXHeightIsTheTopOfXMeasuredOnceAndForgottenWhenXChanges) {
