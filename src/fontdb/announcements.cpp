@@ -15,6 +15,10 @@ ChangeAnnouncer* InstallChangeAnnouncer(ChangeAnnouncer* announcer) {
 
 void MarkFontChanged(FontHandle font, FontChangeReason reason) {
     font->flags.set(FontFlag::Modified);
+    AnnounceFontChanged(font, reason);
+}
+
+void AnnounceFontChanged(FontHandle font, FontChangeReason reason) {
     if (gAnnouncer) gAnnouncer->fontChanged(font, reason);
 }
 

@@ -33,4 +33,8 @@ ChangeAnnouncer* InstallChangeAnnouncer(ChangeAnnouncer* announcer);
 /// Sets the font's modified bit and announces the change.
 void MarkFontChanged(FontHandle font, FontChangeReason reason);
 
+/// Announces a change of something the file does not hold (the masters, say), so that the
+/// windows follow it without the font counting as changed.
+void AnnounceFontChanged(FontHandle font, FontChangeReason reason);
+
 }  // namespace vm

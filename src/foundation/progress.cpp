@@ -45,8 +45,9 @@ int64_t MulDivRounded(int64_t a, int64_t b, int64_t c) {
 
 void DrawBar() {
     if (g_progress.noBar) return;
+    // The count is capped by the total as set, so that a total of 0 shows an empty bar.
+    const int32_t current = std::min(g_progress.current, g_progress.total);
     const int32_t total = std::max(g_progress.total, 1);
-    const int32_t current = std::min(g_progress.current, total);
     const HostRect& bar = g_progress.bar;
     // A host without a bar (the console) reports an empty frame.
     const int32_t width = std::max(bar.width(), 0);

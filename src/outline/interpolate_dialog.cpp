@@ -98,7 +98,8 @@ void InterpolateSetupDialog(FontHandle font) {
             const MemHandle master2 = FontOfEntry(fonts, GetDialogItemValue(kInterpolateSource2));
             font->masters[0] = master1;
             font->masters[1] = master2;
-            MarkFontChanged(font, FontChangeReason::Font);
+            // The masters are not stored in the file, so choosing them is no change to save.
+            AnnounceFontChanged(font, FontChangeReason::Font);
         },
         [](const FailureError&) {});
 }

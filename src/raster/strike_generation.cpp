@@ -300,7 +300,8 @@ void GenerateBitmapStrikes(FontHandle font, std::span<int16_t> sizes, bool onlyS
                 whole = true;
             }
             RenderStrikeCodes(font, work.strike.raw(), size, whole, onlySelected, extra);
-            SetMissingGlyph(work.strike.raw(), metrics);
+            // The strike's own metrics: a screen strike keeps its old ones when the font's changed.
+            SetMissingGlyph(work.strike.raw(), MetricsOf(work.strike.raw()));
             pending.push_back(std::move(work));
         }
     }

@@ -44,7 +44,7 @@ TEST_F(ProgressTest, FilledWidthFollowsStepsAndFraction) {
     const Case cases[] = {
         {"a step and a half of four", 4, 1, 1, 2, 50 + 25},
         {"a total of 0 draws as 1", 0, 0, 0, 1, 0},
-        {"a total of 0 with a step done", 0, 1, 0, 1, kBarWidth},
+        {"a total of 0 stays empty however many steps are done", 0, 1, 0, 1, 0},
         {"beyond the total is full", 10, 25, 0, 1, kBarWidth},
         {"fraction adds nothing with more steps than pixels", 1000, 500, 9, 10, 100},
         {"whole steps round to the nearest pixel", 3, 1, 0, 1, 67},

@@ -72,9 +72,11 @@ TEST_F(InterpolateDialogTest, SetupOffersTheOtherFontsAndSetsTheMasters) {
         d.choose(kInterpolateSource2, 1);
         d.click(kInterpolateSetupOk);
     });
+    font->flags.clear(FontFlag::Modified);
     InterpolateSetupDialog(font);
     EXPECT_EQ(font->masters[0], bold.raw());
     EXPECT_EQ(font->masters[1], light.raw());
+    EXPECT_FALSE(font->flags.has(FontFlag::Modified)) << "the masters are not saved";
     EXPECT_TRUE(backend.allScriptsRun());
 }
 

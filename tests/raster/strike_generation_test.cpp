@@ -71,6 +71,17 @@ TEST_F(StrikeTest, TheScreenStrikeIsMadeOnDemandAndKeptUnderSizeZero) {
     EXPECT_FALSE(GridFitEnabled());
 }
 
+TEST_F(StrikeTest, TheMissingGlyphFollowsTheScreenStrikesOwnHeightAfterTheMetricsChange) {
+    Glyph('A');
+    const MemHandle strike = GetScreenStrike(font)->strike;
+    font->ascent = 1400;  // 25 pixels at the screen size; the screen strike is never rebuilt
+    int16_t screen[] = {0};
+    GenerateBitmapStrikes(font, screen, false, false);
+    EXPECT_TRUE(host.messages.empty());
+    ASSERT_EQ(StrikeHeaderWord(strike, StrikeWord::Ascent), 14);
+    EXPECT_EQ(StrikeOwEntry(strike, kMissingGlyphCode) & 0xFF, (14 + 4) >> 1);
+}
+
 TEST_F(StrikeTest, SizesAboveTheLimitAreSkippedAndWidthsAreCapped) {
     Glyph('A');
     Glyph('W', 0, 12500);  // 300 pixels at 24
