@@ -156,7 +156,10 @@ void DrawPart(CharHandle ch, MemHandle element) {
     const AffineMatrix m = GetElementMatrix(*part);
     const uint16_t code = part->code;
     const FontRect cached = part->cachedBounds;
-    if (!IsIdentityMatrix(m)) ConcatRenderTransform(m);
+    // The identity test looks at the linear part only: a part that was merely moved still needs
+    // its matrix, or it shows where it was pasted rather than where it is.
+    if (!IsIdentityMatrix(m) || m.Word(MatrixElement::Tx) != 0 || m.Word(MatrixElement::Ty) != 0)
+        ConcatRenderTransform(m);
     const FontHandle font = ch->font;
     bool drawn = false;
     if (font && Settings().nesting < kMaxPartDepth) {

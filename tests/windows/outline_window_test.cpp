@@ -503,6 +503,39 @@ TEST_F(OutlineWindowTest, APartResizedToNothingIsRefused) {
     ExpectPaneIsFresh(*b);
 }
 
+// A part moved without scaling keeps an identity matrix with a move in it: the pane draws it
+// where it now is, as the font window and the generated fonts do.
+TEST_F(OutlineWindowTest, AMovedPartIsDrawnWhereItWasMovedTo) {
+    OutlineWindow& a = OpenA();
+    Choose(a, Tool::CornerPoint);
+    for (const FontPoint p : {FontPoint{0, 0}, FontPoint{100, -300}, FontPoint{200, 0}})
+        Click(a, At(a, p.x, p.y));
+    a.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::GetPart)));
+    OutlineWindow* b = OutlineWindow::Open(font, 'B');
+    ASSERT_NE(b, nullptr);
+    QApplication::processEvents();
+    b->view = a.view;
+    UpdateEditScrollBars(*b);
+    b->runCommand(CommandToMenuItem(CommandNumberOf(CommandId::Paste)));
+    Choose(*b, Tool::Pointer);
+    constexpr int16_t kShift = 150;
+    Drag(*b, At(*b, 50, -30), At(*b, 50 + kShift, -30));
+    ASSERT_EQ(GetCharUndoOps(b->foreground).undo, UndoKind::MovePart);
+    const Surface pane = b->freshPaneImage();
+    const Point empty = At(*b, 350, -400);
+    const uint32_t blank = pane.pixel(empty.x, empty.y);
+    // Ink anywhere in a small square round a point of the pane.
+    const auto inked = [&](FontPoint p) {
+        const Point at = At(*b, p.x, p.y);
+        for (int32_t y = at.y - 3; y <= at.y + 3; ++y)
+            for (int32_t x = at.x - 3; x <= at.x + 3; ++x)
+                if (pane.pixel(x, y) != blank) return true;
+        return false;
+    };
+    EXPECT_TRUE(inked({100 + kShift, -300}));  // the apex, moved
+    EXPECT_FALSE(inked({100, -300}));          // nothing left where it was pasted
+}
+
 // Artwork dropped on the window comes into the foreground, which is marked changed only when
 // artwork came in.
 TEST_F(OutlineWindowTest, DroppedArtworkMarksTheForegroundOnlyWhenItCameIn) {

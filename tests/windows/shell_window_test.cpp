@@ -246,5 +246,31 @@ TEST(HelpViewerWindow, MovesIntoAModalDialogAndOutlivesIt) {
     viewer.quit();
 }
 
+// However many windows are open, a new one opens wholly inside the workspace, so that its title
+// bar, close box and scroll bars can be reached.
+TEST_F(ShellWindows, NewWindowsOpenInsideTheWorkspace) {
+    QMdiArea* area = FrameWidget()->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    const QRect room({0, 0}, area->viewport()->size());
+    DocumentWindowStyle style;
+    style.width = room.width() * 6 / 10;
+    style.height = room.height() * 6 / 10;
+    std::vector<RecordingWindow> handlers(4);
+    std::vector<std::unique_ptr<DocumentWindow>> windows;
+    for (RecordingWindow& handler : handlers) {
+        windows.push_back(frame_->createDocumentWindow(handler, "Placed", style));
+        const QRect box = area->activeSubWindow()->geometry();
+        EXPECT_TRUE(room.contains(box))
+            << box.x() << "," << box.y() << " " << box.width() << "x" << box.height() << " in "
+            << room.width() << "x" << room.height();
+    }
+    for (size_t i = 0; i < windows.size(); ++i) {
+        handlers[i].allowClose = true;
+        windows[i]->close();
+    }
+    windows.clear();
+    QApplication::processEvents();
+}
+
 }  // namespace
 }  // namespace vm
