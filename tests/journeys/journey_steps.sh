@@ -55,6 +55,14 @@ idle() {  # waits until the editor has used no processor time for half a second
   fail "the editor stayed busy"
 }
 key() { idle; xdotool key "$@"; sleep 0.2; }
+# menu M I...: opens menu M with Alt and, once it shows, chooses the items I in turn (a busy
+# machine may open the menu after the next key has gone to the window).
+menu() {
+  key "alt+$1"
+  shift
+  local item
+  for item in "$@"; do key "$item"; done
+}
 
 # launch_editor FILE...: the editor in the background, as `editor_pid`.
 launch_editor() {
@@ -120,14 +128,14 @@ pfbs() {  # pfbs N: waits until N generated fonts are in the home, and their wri
 # save_and_generate NAME: the font window saves the font as NAME in the home and generates it
 # with the dialog's first choices; `generated` is then the PFB written.
 save_and_generate() {
-  key alt+f a
+  menu f a
   dialog "Save As"
   xdotool type "$1"
   xdotool key Return
   closed "Save As"
   for _ in $(seq 100); do [[ -f "$home/$1" ]] && break; sleep 0.1; done
   [[ -f "$home/$1" ]] || fail "Save as wrote no file"
-  key alt+f g
+  menu f g
   dialog "Generate Fonts"
   xdotool key Return
   closed "Generate Fonts"

@@ -65,6 +65,6 @@ near() { (( $1 >= $2 - slack && $1 <= $2 + slack )); }
 near "$x_min" 100 && near "$y_min" 0 && near "$x_max" 800 && near "$y_max" 600 ||
   fail "the generated A spans ($x_min, $y_min) to ($x_max, $y_max), not (100, 0) to (800, 600)"
 
-key alt+f x
+menu f x
 await_exit
 echo "journey: ok"

@@ -70,7 +70,7 @@ grep -q "Key_Map_Char" "$home/Key map.ps" || fail "the .ps file holds no PostScr
 [[ -n $shots ]] && cp "$home"/ps-*.png "$shots/" || true
 
 xdotool windowactivate --sync "$frame" 2>/dev/null || true
-xdotool key alt+f x
+menu f x
 # An imported font is a new document; printing is no reason to keep it.
 dialog Close
 xdotool key alt+n

@@ -33,7 +33,7 @@ start_editor
 open_new_outline_window
 
 # The picture comes in as the background's template.
-key alt+f i b
+menu f i b
 dialog "Open"
 xdotool type "$home/Lettre L.bmp"
 xdotool key Return
@@ -42,7 +42,7 @@ idle
 shot template_imported
 
 # Trace background outlines the L; Undo takes the trace back and Redo makes it again.
-key alt+p t
+menu p t
 dialog "Trace Tool"
 xdotool key Return
 closed "Trace Tool"
@@ -69,6 +69,6 @@ near() { (( $1 >= $2 - slack && $1 <= $2 + slack )); }
 near "$x_min" 200 && near "$y_min" -100 && near "$x_max" 800 && near "$y_max" 700 ||
   fail "the traced A spans ($x_min, $y_min) to ($x_max, $y_max), not (200, -100) to (800, 700)"
 
-key alt+f x
+menu f x
 await_exit
 echo "journey: ok"
