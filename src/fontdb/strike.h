@@ -26,6 +26,7 @@
 // another character's image.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -94,6 +95,31 @@ StrikeRect StrikeCharRect(MemHandle strike, int32_t code);
 StrikeBitmap StrikeBitmapHeader(MemHandle strike);
 /// The bytes of the bit image. Valid until the next allocation.
 std::span<uint8_t> StrikeImageBits(MemHandle strike);
+
+/// The image holds eight pixels to a byte, the leftmost in the high bit.
+inline constexpr int32_t kStrikePixelsPerByte = 8;
+inline constexpr uint8_t kStrikeLeftmostPixel = 0x80;
+
+/// The byte of the image's pixel at (column, row), and the pixel's bit in it.
+inline size_t StrikePixelByte(const StrikeBitmap& bitmap, int32_t column, int32_t row) {
+    return static_cast<size_t>(row) * static_cast<size_t>(bitmap.rowBytes) +
+           static_cast<size_t>(column / kStrikePixelsPerByte);
+}
+inline uint8_t StrikePixelMask(int32_t column) {
+    return static_cast<uint8_t>(kStrikeLeftmostPixel >> (column % kStrikePixelsPerByte));
+}
+
+inline bool IsStrikePixelSet(const StrikeBitmap& bitmap, std::span<const uint8_t> bits,
+                             int32_t column, int32_t row) {
+    return (bits[StrikePixelByte(bitmap, column, row)] & StrikePixelMask(column)) != 0;
+}
+inline void SetStrikePixel(const StrikeBitmap& bitmap, std::span<uint8_t> bits, int32_t column,
+                           int32_t row, bool on) {
+    uint8_t& byte = bits[StrikePixelByte(bitmap, column, row)];
+    const uint8_t mask = StrikePixelMask(column);
+    byte = static_cast<uint8_t>(on ? byte | mask : byte & ~mask);
+}
+
 bool StrikeColumnHasInk(MemHandle strike, int32_t column);
 
 /// Adds `delta` words to the 32-bit offset of the offset/width table.

@@ -33,16 +33,11 @@ constexpr uint16_t kBitmapChange = 0x0004;
 int32_t FloorDiv(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 bool StrikeBit(MemHandle strike, int32_t column, int32_t row) {
-    const StrikeBitmap bitmap = StrikeBitmapHeader(strike);
-    return (StrikeImageBits(strike)[size_t(row * bitmap.rowBytes + column / 8)] &
-            (0x80 >> (column % 8))) != 0;
+    return IsStrikePixelSet(StrikeBitmapHeader(strike), StrikeImageBits(strike), column, row);
 }
 
 void SetStrikeBit(MemHandle strike, int32_t column, int32_t row, bool on) {
-    const StrikeBitmap bitmap = StrikeBitmapHeader(strike);
-    uint8_t& byte = StrikeImageBits(strike)[size_t(row * bitmap.rowBytes + column / 8)];
-    const auto mask = static_cast<uint8_t>(0x80 >> (column % 8));
-    byte = static_cast<uint8_t>(on ? byte | mask : byte & ~mask);
+    SetStrikePixel(StrikeBitmapHeader(strike), StrikeImageBits(strike), column, row, on);
 }
 
 }  // namespace

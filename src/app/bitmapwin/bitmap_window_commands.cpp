@@ -92,7 +92,7 @@ Surface BitmapWindow::imagePicture(bool padded) const {
     const std::span<const uint8_t> bits = StrikeImageBits(strike_);
     for (int32_t row = 0; row < std::min(rows, bitmap.height); ++row)
         for (int32_t column = strip.left; column < strip.right; ++column)
-            if (bits[size_t(row * bitmap.rowBytes + column / 8)] & (0x80 >> (column % 8)))
+            if (IsStrikePixelSet(bitmap, bits, column, row))
                 picture.setPixel(column - strip.left, row, 0xFF000000);
     return picture;
 }
@@ -125,10 +125,8 @@ void BitmapWindow::putPicture(const Surface& picture, bool recentre, bool keepSi
     for (int32_t row = 0; row < rows; ++row)
         for (int32_t j = 0; j < std::max(current, width); ++j) {
             const int32_t column = strip.left + j;
-            uint8_t& byte = bits[size_t(row * bitmap.rowBytes + column / 8)];
-            const auto mask = static_cast<uint8_t>(0x80 >> (column % 8));
             const bool on = row < height && j < width && mono.pixel(j, row) != 0;
-            byte = static_cast<uint8_t>(on ? byte | mask : byte & ~mask);
+            SetStrikePixel(bitmap, bits, column, row, on);
         }
     StrikeTrimChar(strike_, code_);
     StrikeSetCharOffsetWidth(strike_, code_, -StrikeHeaderWord(strike_, StrikeWord::KernMax),
@@ -172,10 +170,8 @@ void BitmapWindow::swapUndo(bool redo) {
     for (int32_t row = 0; row < std::min(bitmap.height, stored.height()); ++row)
         for (int32_t j = 0; j < stored.width(); ++j) {
             const int32_t column = strip.left + j;
-            uint8_t& byte = bits[size_t(row * bitmap.rowBytes + column / 8)];
-            const auto mask = static_cast<uint8_t>(0x80 >> (column % 8));
             const bool on = stored.colourOf(stored.pixel(j, row)).argb == kBlack.argb;
-            byte = static_cast<uint8_t>(on ? byte | mask : byte & ~mask);
+            SetStrikePixel(bitmap, bits, column, row, on);
         }
     StrikeSetCharOffsetWidth(strike_, code_, 0, advance);
     setRealOffset(storedOffset);
