@@ -232,7 +232,7 @@ bool MatchTable::Prepare(std::vector<bool>& rotated) {
     s2_ = 2 * s1_;
     if (!AlignStartPoints(rotated)) return false;
 
-    rows_.assign(static_cast<size_t>(most + 2), Row{});
+    rows_.assign(static_cast<size_t>(most) + 2, Row{});
     for (size_t i = 0; i < PathCount(); ++i) {
         MatchedPath& path = paths_[i];
         path.polyline = FlattenPathElement(path.element);
@@ -413,7 +413,7 @@ void MatchTable::AddClosingRow() {
         At(last, i).match = paths_[i].count - 1;
         At(last, i).score = kCertainScore;
     }
-    rows_.resize(static_cast<size_t>(last + 1));
+    rows_.resize(static_cast<size_t>(last) + 1);
 }
 
 // --- Matching -----------------------------------------------------------------------------

@@ -69,7 +69,7 @@ bool IsAfmComposite(CharHandle ch) {
         if (GetElementKind(element) != ElementKind::Part) return false;
         const Handle<PartElement> part(element);
         if ((part->code & kBackgroundBit) != 0) return false;
-        if (!IsIdentityMatrix(GetElementMatrix(*part.get()))) return false;
+        if (!IsIdentityMatrix(GetElementMatrix(*part))) return false;
     }
     return true;
 }
@@ -80,7 +80,7 @@ std::string CompositeLine(FontHandle font, CharHandle ch) {
         "CC " + OutputGlyphName(font, ch->code) + ' ' + std::to_string(ch->elementCount) + " ;";
     for (const MemHandle element : CharElements(ch)) {
         const Handle<PartElement> part(element);
-        const AffineMatrix m = GetElementMatrix(*part.get());
+        const AffineMatrix m = GetElementMatrix(*part);
         const auto tx = static_cast<int32_t>(GetMatrixElement(m, MatrixElement::Tx));
         const auto ty = static_cast<int32_t>(GetMatrixElement(m, MatrixElement::Ty));
         line += " PCC " + OutputGlyphName(font, part->code) + ' ' +

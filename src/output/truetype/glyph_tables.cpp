@@ -367,7 +367,8 @@ void GlyphBuilder::ResolveComposite(uint16_t g) {
 }
 
 void GlyphBuilder::ResolveComposites() {
-    for (uint16_t g = 0; g < states_.size(); ++g) {
+    for (size_t index = 0; index < states_.size(); ++index) {
+        const auto g = static_cast<uint16_t>(index);
         CheckCancel();
         if (!states_[g].composite) continue;
         ResolveComposite(g);
