@@ -256,11 +256,12 @@ void DrawElement(CharHandle ch, MemHandle element) {
     } catch (const FailureError& failure) {
         RestoreRenderState();
         if (failure.code() != Message::MemoryFault) throw;
-        DrawElementFrame(element, 2);
+        DrawElementFrame(element, kFrameGreyBox);
         return;
     }
     RestoreRenderState();
-    if (flags.has(ElementFlag::Selected) && Settings().nesting <= 0) DrawElementFrame(element, 1);
+    if (flags.has(ElementFlag::Selected) && Settings().nesting <= 0)
+        DrawElementFrame(element, kFrameOutline);
 }
 
 void DrawCharElements(CharHandle ch, bool showPoints) {
@@ -355,8 +356,9 @@ void DrawElementFrame(MemHandle element, int mode) {
     const Point dcOrigin = dc->setOrigin({0, 0});
     dc->setPen(Pens().selection);
     dc->setMix(Mix::XorPen);
-    dc->setBrush((mode & 2) != 0 ? Brush::solid(Colour::rgb(128, 128, 128)) : Brush::none());
-    if ((mode & 3) != 0) dc->polygon(device, FillRule::EvenOdd);
+    dc->setBrush((mode & kFrameGreyBox) != 0 ? Brush::solid(Colour::rgb(128, 128, 128))
+                                             : Brush::none());
+    if ((mode & (kFrameOutline | kFrameGreyBox)) != 0) dc->polygon(device, FillRule::EvenOdd);
     dc->setOrigin(dcOrigin);
     const IntPoint o = TransformPointRounded(m, {0, 0});
     const Mix mix = dc->setMix(Mix::XorPen);
