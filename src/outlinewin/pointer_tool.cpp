@@ -93,6 +93,12 @@ void DrawGuideLine(OutlineWindow& window, int16_t kind, FontPoint at) {
     dc->setOrigin(origin);
 }
 
+/// The corners of an element's rectangle by the number its handles go by: dragging one sizes the
+/// element, a press anywhere else moves it.
+enum ElementCorner : int16_t { kTopLeft = 1, kTopRight = 2, kBottomRight = 3, kBottomLeft = 4 };
+
+bool IsCornerHandle(int16_t h) { return h >= kTopLeft && h <= kBottomLeft; }
+
 // --- Control points ---------------------------------------------------------------------------
 
 /// The point's two segments and, when markers show, its handles, drawn in `mix`.
@@ -219,80 +225,83 @@ void DragControlPoint(OutlineWindow& window) {
 
 // --- Moving the selection ---------------------------------------------------------------------
 
-void MoveSelection(OutlineWindow& window) {
+/// Notes where the drag starts: on the pressed point or frame corner, so that snapping moves it
+/// onto the grid. With snapping to points, the selected points are marked as moving, so that
+/// they do not snap to themselves.
+void PressSelection(OutlineWindow& window) {
     TrackingState& t = window.track;
-    const CharHandle plane = window.activePlane;
-    const MouseMessage message = window.mouseMessage;
-    if (message == MouseMessage::Press) {
-        t.rasterOp = Mix::White;
-        t.moved = false;
-        if (window.currentElement) {
-            FontPoint at = t.snapped;
-            if (IsPathElement(window.currentElement)) {
-                if (ValidPoint(window.currentElement, window.currentPoint))
-                    at = PointAt(window.currentElement, window.currentPoint).pos;
-            } else if (window.currentPoint >= 1 && window.currentPoint <= 4) {
-                const IntPoint c = ElementCorners(window.currentElement)[window.currentPoint - 1];
-                at = {c.x, c.y};
-            }
-            t.snapped = t.anchorA = t.anchorB = t.fineBase = at;
+    t.rasterOp = Mix::White;
+    t.moved = false;
+    if (window.currentElement) {
+        FontPoint at = t.snapped;
+        if (IsPathElement(window.currentElement)) {
+            if (ValidPoint(window.currentElement, window.currentPoint))
+                at = PointAt(window.currentElement, window.currentPoint).pos;
+        } else if (IsCornerHandle(window.currentPoint)) {
+            const IntPoint c =
+                ElementCorners(window.currentElement)[window.currentPoint - kTopLeft];
+            at = {c.x, c.y};
         }
-        if (Prefs().snapToPoints != 0) {
-            ElementIterator it{
-                .character = plane, .elementMask = kVisitSelected, .pointMask = kVisitSelected};
-            while (NextElementItem(it))
-                if (IsPathKind(it.kind) && it.pointIndex >= 0)
-                    PointAt(it.element, it.pointIndex).flags.set(kPointBeingMoved);
-        }
-        BeginTracking(window);
-        return;
+        t.snapped = t.anchorA = t.anchorB = t.fineBase = at;
     }
-    if (message == MouseMessage::Move) {
-        if (t.autoscroll.x != 0 || t.autoscroll.y != 0) {
-            if (t.moved) DrawSelectionXor(window, Mix::NotXorPen);
-            AutoScroll(window);
-            if (t.moved) DrawSelectionXor(window, t.rasterOp);
-            return;
-        }
-        if (t.snapped == t.anchorA) return;
-        if (!t.moved) {
-            SaveCharUndo(plane, UndoKind::MovePoints);
-            t.moved = true;
-        }
-        DrawSelectionXor(window, t.rasterOp);
-        t.rasterOp = Mix::NotXorPen;
-        const int16_t dx = static_cast<int16_t>(t.snapped.x - t.anchorA.x);
-        const int16_t dy = static_cast<int16_t>(t.snapped.y - t.anchorA.y);
-        t.anchorA = t.snapped;
-        AffineMatrix move;
-        SetTranslateMatrix(move, dx, dy);
-        for (uint16_t e = 0; e < plane->elementCount; ++e) {
-            const MemHandle element = CharElement(plane, e);
-            if (!GetElementFlags(element).has(ElementFlag::Selected)) continue;
-            if (IsPathElement(element)) {
-                for (PathPoint& p : PathPoints(element)) {
-                    if (!p.flags.has(PointFlag::Selected)) continue;
-                    for (FontPoint* q : {&p.pos, &p.in, &p.out})
-                        *q = {static_cast<int16_t>(q->x + dx), static_cast<int16_t>(q->y + dy)};
-                }
-            } else {
-                AffineMatrix m = ElementMatrix(element);
-                ConcatMatrix(m, move);
-                SetElementMatrixOf(element, move);
-                SetTranslateMatrix(move, dx, dy);
-            }
-        }
-        DrawSelectionXor(window, Mix::NotXorPen);
-        return;
+    if (Prefs().snapToPoints != 0) {
+        ElementIterator it{.character = window.activePlane,
+                           .elementMask = kVisitSelected,
+                           .pointMask = kVisitSelected};
+        while (NextElementItem(it))
+            if (IsPathKind(it.kind) && it.pointIndex >= 0)
+                PointAt(it.element, it.pointIndex).flags.set(kPointBeingMoved);
     }
-    if (message != MouseMessage::Release) return;
+    BeginTracking(window);
+}
+
+/// Moves every selected point, picture and part of the plane by (dx, dy).
+void OffsetSelection(CharHandle plane, int16_t dx, int16_t dy) {
+    AffineMatrix move;
+    SetTranslateMatrix(move, dx, dy);
     for (uint16_t e = 0; e < plane->elementCount; ++e) {
         const MemHandle element = CharElement(plane, e);
-        if (!IsPathElement(element)) continue;
-        for (PathPoint& p : PathPoints(element)) p.flags.clear(kPointBeingMoved);
+        if (!GetElementFlags(element).has(ElementFlag::Selected)) continue;
+        if (IsPathElement(element)) {
+            for (PathPoint& p : PathPoints(element)) {
+                if (!p.flags.has(PointFlag::Selected)) continue;
+                for (FontPoint* q : {&p.pos, &p.in, &p.out})
+                    *q = {static_cast<int16_t>(q->x + dx), static_cast<int16_t>(q->y + dy)};
+            }
+        } else {
+            AffineMatrix m = ElementMatrix(element);
+            ConcatMatrix(m, move);
+            SetElementMatrixOf(element, move);
+            SetTranslateMatrix(move, dx, dy);
+        }
     }
-    if (!t.moved) return;
-    MarkCharChanged(plane);
+}
+
+/// Follows the pointer with the selection; the first step takes the undo snapshot.
+void MoveSelectionStep(OutlineWindow& window) {
+    TrackingState& t = window.track;
+    if (t.autoscroll.x != 0 || t.autoscroll.y != 0) {
+        if (t.moved) DrawSelectionXor(window, Mix::NotXorPen);
+        AutoScroll(window);
+        if (t.moved) DrawSelectionXor(window, t.rasterOp);
+        return;
+    }
+    if (t.snapped == t.anchorA) return;
+    if (!t.moved) {
+        SaveCharUndo(window.activePlane, UndoKind::MovePoints);
+        t.moved = true;
+    }
+    DrawSelectionXor(window, t.rasterOp);
+    t.rasterOp = Mix::NotXorPen;
+    const auto dx = static_cast<int16_t>(t.snapped.x - t.anchorA.x);
+    const auto dy = static_cast<int16_t>(t.snapped.y - t.anchorA.y);
+    t.anchorA = t.snapped;
+    OffsetSelection(window.activePlane, dx, dy);
+    DrawSelectionXor(window, Mix::NotXorPen);
+}
+
+/// Joins each open path's two ends to any end they were dropped on.
+void GlueMovedEnds(OutlineWindow& window, CharHandle plane) {
     window.withEditTarget([&](EditTarget& target) {
         // Each join may close a path or delete another: the counts are taken anew each time.
         for (uint16_t e = 0; e < plane->elementCount; ++e) {
@@ -308,6 +317,18 @@ void MoveSelection(OutlineWindow& window) {
             GlueLooseEnds(target, plane, element, last);
         }
     });
+}
+
+void ReleaseSelection(OutlineWindow& window) {
+    const CharHandle plane = window.activePlane;
+    for (uint16_t e = 0; e < plane->elementCount; ++e) {
+        const MemHandle element = CharElement(plane, e);
+        if (!IsPathElement(element)) continue;
+        for (PathPoint& p : PathPoints(element)) p.flags.clear(kPointBeingMoved);
+    }
+    if (!window.track.moved) return;
+    MarkCharChanged(plane);
+    GlueMovedEnds(window, plane);
     ElementIterator it{
         .character = plane, .elementMask = kVisitSelected, .pointMask = kVisitSelected};
     while (NextElementItem(it))
@@ -315,6 +336,22 @@ void MoveSelection(OutlineWindow& window) {
     window.recheckCurrentItem();
     window.invalidatePane();
     AnnouncePlane(window, plane, ChangeFlag::Outline, kWholeCharArea);
+}
+
+void MoveSelection(OutlineWindow& window) {
+    switch (window.mouseMessage) {
+        case MouseMessage::Press:
+            PressSelection(window);
+            return;
+        case MouseMessage::Move:
+            MoveSelectionStep(window);
+            return;
+        case MouseMessage::Release:
+            ReleaseSelection(window);
+            return;
+        default:
+            return;
+    }
 }
 
 // --- The rubber band --------------------------------------------------------------------------
@@ -358,12 +395,6 @@ void RubberBand(OutlineWindow& window) {
 }
 
 // --- Images and parts -------------------------------------------------------------------------
-
-/// The corners of an element's rectangle by the number its handles go by: dragging one sizes the
-/// element, a press anywhere else moves it.
-enum ElementCorner : int16_t { kTopLeft = 1, kTopRight = 2, kBottomRight = 3, kBottomLeft = 4 };
-
-bool IsCornerHandle(int16_t h) { return h >= kTopLeft && h <= kBottomLeft; }
 
 FontPoint Corner(const FontRect& r, int16_t k) {
     switch (k) {
