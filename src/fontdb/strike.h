@@ -90,6 +90,10 @@ bool StrikeHasCode(MemHandle strike, int32_t code);
 /// outside the range).
 int16_t StrikeLocEntry(MemHandle strike, int32_t code);
 int16_t StrikeOwEntry(MemHandle strike, int32_t code);
+/// The halves of an offset/width entry: the stored offset (to which the strike's kern maximum
+/// is added) in its high byte, the advance in its low byte.
+inline int32_t OwEntryOffset(int16_t entry) { return static_cast<uint16_t>(entry) >> 8; }
+inline int32_t OwEntryAdvance(int16_t entry) { return static_cast<uint16_t>(entry) & 0xFF; }
 int32_t StrikeCharImageWidth(MemHandle strike, int32_t code);
 StrikeRect StrikeCharRect(MemHandle strike, int32_t code);
 StrikeBitmap StrikeBitmapHeader(MemHandle strike);

@@ -36,8 +36,6 @@ namespace {
 
 constexpr uint16_t kBitmapChange = 0x0004;
 constexpr int32_t kMaxImageBytes = 0xFFFF;
-constexpr int32_t kOffsetShift = 8;
-constexpr uint16_t kWidthMask = 0xFF;
 
 enum class MenuText : int { UndoPencil = 1, CannotUndo = 2, RedoPencil = 3, CannotRedo = 4 };
 enum class SizeText : int { Next = 1, Previous = 2 };
@@ -65,12 +63,12 @@ std::optional<StrikeNodeHandle> NeighbourStrike(FontHandle font, uint16_t size, 
 // --- Pictures ---------------------------------------------------------------------------------
 
 int32_t BitmapWindow::realOffset() const {
-    const auto entry = static_cast<uint16_t>(StrikeOwEntry(strike_, code_));
-    return (entry >> kOffsetShift) + StrikeHeaderWord(strike_, StrikeWord::KernMax);
+    return OwEntryOffset(StrikeOwEntry(strike_, code_)) +
+           StrikeHeaderWord(strike_, StrikeWord::KernMax);
 }
 
 void BitmapWindow::setRealOffset(int32_t offset) {
-    const int32_t advance = static_cast<uint16_t>(StrikeOwEntry(strike_, code_)) & kWidthMask;
+    const int32_t advance = OwEntryAdvance(StrikeOwEntry(strike_, code_));
     StrikeSetCharOffsetWidth(strike_, code_,
                              offset - StrikeHeaderWord(strike_, StrikeWord::KernMax), advance);
 }
@@ -100,7 +98,7 @@ Surface BitmapWindow::imagePicture(bool padded) const {
 void BitmapWindow::putPicture(const Surface& picture, bool recentre, bool keepSize) {
     const WaitCursor wait;
     const int32_t current = StrikeCharImageWidth(strike_, code_);
-    const int32_t advance = static_cast<uint16_t>(StrikeOwEntry(strike_, code_)) & kWidthMask;
+    const int32_t advance = OwEntryAdvance(StrikeOwEntry(strike_, code_));
     const int32_t rows = StrikeHeaderWord(strike_, StrikeWord::Ascent) +
                          StrikeHeaderWord(strike_, StrikeWord::Descent);
     if (picture.width() <= 0 || picture.height() <= 0 || rows <= 0) return;
@@ -162,7 +160,7 @@ void BitmapWindow::swapUndo(bool redo) {
     if (!redo) undoIndex_ = (undoIndex_ + kBitmapUndoSlots - 1) % kBitmapUndoSlots;
     // The image goes back column for column, blank ones too, at its own offset: exactly as it
     // was.
-    const int32_t advance = static_cast<uint16_t>(StrikeOwEntry(strike_, code_)) & kWidthMask;
+    const int32_t advance = OwEntryAdvance(StrikeOwEntry(strike_, code_));
     StrikeResizeCharImage(strike_, code_, StrikeCharImageWidth(strike_, code_), stored.width());
     const StrikeRect strip = StrikeCharRect(strike_, code_);
     const StrikeBitmap bitmap = StrikeBitmapHeader(strike_);
@@ -224,7 +222,7 @@ void BitmapWindow::copy() {
 
 void BitmapWindow::clear() {
     saveUndo();
-    const int32_t advance = static_cast<uint16_t>(StrikeOwEntry(strike_, code_)) & kWidthMask;
+    const int32_t advance = OwEntryAdvance(StrikeOwEntry(strike_, code_));
     StrikeDeleteChar(strike_, code_);
     StrikeEnsureChar(strike_, code_);
     StrikeSetCharOffsetWidth(strike_, code_, -StrikeHeaderWord(strike_, StrikeWord::KernMax),
