@@ -402,6 +402,101 @@ void ApplyFontAttributes(FontHandle font, const FontAttributeValues& v) {
     font->flags.set(FontFlag::UseFlex, v.useFlex);
 }
 
+namespace {
+
+/// The names, the metrics and the italic angle.
+void AddNameAndMetricItems(FontHandle font, const FontAttributeValues& shown) {
+    AddDialogTextItem(kFamilyName, shown.familyName);
+    AddDialogTextItem(kFullName, shown.fullName);
+    AddDialogTextItem(kNotice, shown.notice);
+    // A typed ascent or descent is the font's at once, and the em follows.
+    auto metricCallback = [font](DialogWindow& dialog, int32_t id) {
+        int32_t value = 0;
+        if (!ParseDlgItemLong(dialog, static_cast<ControlId>(id), value)) return true;
+        if (value < 1 || value > kMetricLimit) return true;
+        (id == kAscent ? font->ascent : font->descent) = static_cast<int16_t>(value);
+        font->em = static_cast<int16_t>(font->ascent + font->descent);
+        return true;
+    };
+    AddDialogIntItem(kAscent, shown.ascent, 0, kMetricLimit, metricCallback);
+    AddDialogIntItem(kDescent, shown.descent, 0, kMetricLimit, metricCallback);
+    AddDialogIntItem(kLeading, shown.leading, 0, kMetricLimit);
+    AddDialogIntItem(kUnderlinePosition, shown.underlinePosition, -kMetricLimit, kMetricLimit);
+    AddDialogIntItem(kUnderlineWidth, shown.underlineWidth, 0, kMetricLimit);
+    AddDialogItem(kItalicAngle, DialogItemKind::FixedField,
+                  DialogItemFlag::HasInitialValue | DialogItemFlag::HasRange,
+                  DoubleToFixed(static_cast<double>(shown.italicAngle) / kTenthsPerDegree).raw(),
+                  Fixed::FromInt(-kMaxItalicDegrees).raw(),
+                  Fixed::FromInt(kMaxItalicDegrees).raw());
+}
+
+/// The weight and the character set, each a number and a list of names kept in step.
+void AddWeightAndCharSetItems(const FontAttributeValues& shown) {
+    AddDialogIntItem(kWeight, shown.weight, kMinWeight, kMaxWeight,
+                     [](DialogWindow& dialog, int32_t) {
+                         int32_t weight = 0;
+                         ParseDlgItemLong(dialog, kWeight, weight);
+                         SetComboCurSel(dialog, kWeightName, WeightEntry(weight));
+                         return true;
+                     });
+    AddDialogListItem(kWeightName, [weight = shown.weight](DialogWindow& dialog, int32_t id) {
+        if (id == 0) {
+            dialog.clearList(kWeightName);
+            for (int item = 1; item <= kWeightNameCount; ++item)
+                dialog.addListEntry(
+                    kWeightName,
+                    GetIndexedString(StringListId::WeightNames, item).value_or(std::string()));
+            SetComboCurSel(dialog, kWeightName, WeightEntry(weight));
+            return true;
+        }
+        const int entry = GetComboCurSel(dialog, kWeightName);
+        SetDlgItemLong(dialog, kWeight, entry <= 0 ? kMinWeight : entry * kWeightStep);
+        return true;
+    });
+    AddDialogIntItem(kCharSet, shown.charSet, 0, kMaxCharSet, [](DialogWindow& dialog, int32_t) {
+        int32_t charSet = 0;
+        ParseDlgItemLong(dialog, kCharSet, charSet);
+        SetComboCurSel(dialog, kCharSetName, static_cast<int>(CharSetEntryOf(charSet)));
+        return true;
+    });
+    AddDialogListItem(kCharSetName, [charSet = shown.charSet](DialogWindow& dialog, int32_t id) {
+        if (id == 0) {
+            dialog.clearList(kCharSetName);
+            for (int item = 1; item <= static_cast<int>(CharSetEntry::Symbol) + 1; ++item)
+                dialog.addListEntry(
+                    kCharSetName,
+                    GetIndexedString(StringListId::CharSetNames, item).value_or(std::string()));
+            SetComboCurSel(dialog, kCharSetName, static_cast<int>(CharSetEntryOf(charSet)));
+            return true;
+        }
+        SetDlgItemLong(dialog, kCharSet, CharSetOfEntry(GetComboCurSel(dialog, kCharSetName)));
+        return true;
+    });
+}
+
+/// The family buttons, the style check boxes, and More, which applies the shown values first.
+void AddStyleItems(FontHandle font, const FontAttributeValues& shown) {
+    AddDialogRadioGroup(kFirstFamily, kLastFamily, shown.family);
+    for (const auto& [id, on] :
+         {std::pair{kFixedPitch, shown.fixedPitch}, std::pair{kItalic, shown.italic},
+          std::pair{kUnderline, shown.underline}, std::pair{kStrikeout, shown.strikeout},
+          std::pair{kAutohint, shown.autohint}})
+        AddDialogItem(id, DialogItemKind::CheckBox, DialogItemFlag::HasInitialValue,
+                      CheckBoxValue(on));
+    AddDialogItem(kUseFlex, DialogItemKind::CheckBox, DialogItemFlag::HasInitialValue,
+                  CheckBoxValue(shown.useFlex), 0, 0, FlexCheckedNow);
+    AddDialogButton(kMore, [font](DialogWindow& dialog, int32_t) {
+        // The values shown go into the font first, once every field has been checked.
+        if (!FieldsAreValid(dialog)) return true;
+        ApplyFontAttributes(font, ReadShownValues(dialog));
+        const NestedDialogItems nested;
+        MoreFontAttributesDialog(font);
+        return true;
+    });
+}
+
+}  // namespace
+
 bool FontAttributesDialog(FontHandle font) {
     SetAppCursor(CursorShape::Wait);
     AttributeBackup backup;
@@ -417,87 +512,9 @@ bool FontAttributesDialog(FontHandle font) {
     bool confirmed = false;
     try {
         const DialogItemsScope table;
-        AddDialogTextItem(kFamilyName, shown.familyName);
-        AddDialogTextItem(kFullName, shown.fullName);
-        AddDialogTextItem(kNotice, shown.notice);
-        // A typed ascent or descent is the font's at once, and the em follows.
-        auto metricCallback = [font](DialogWindow& dialog, int32_t id) {
-            int32_t value = 0;
-            if (!ParseDlgItemLong(dialog, static_cast<ControlId>(id), value)) return true;
-            if (value < 1 || value > kMetricLimit) return true;
-            (id == kAscent ? font->ascent : font->descent) = static_cast<int16_t>(value);
-            font->em = static_cast<int16_t>(font->ascent + font->descent);
-            return true;
-        };
-        AddDialogIntItem(kAscent, shown.ascent, 0, kMetricLimit, metricCallback);
-        AddDialogIntItem(kDescent, shown.descent, 0, kMetricLimit, metricCallback);
-        AddDialogIntItem(kLeading, shown.leading, 0, kMetricLimit);
-        AddDialogIntItem(kUnderlinePosition, shown.underlinePosition, -kMetricLimit, kMetricLimit);
-        AddDialogIntItem(kUnderlineWidth, shown.underlineWidth, 0, kMetricLimit);
-        AddDialogItem(
-            kItalicAngle, DialogItemKind::FixedField,
-            DialogItemFlag::HasInitialValue | DialogItemFlag::HasRange,
-            DoubleToFixed(static_cast<double>(shown.italicAngle) / kTenthsPerDegree).raw(),
-            Fixed::FromInt(-kMaxItalicDegrees).raw(), Fixed::FromInt(kMaxItalicDegrees).raw());
-        AddDialogIntItem(kWeight, shown.weight, kMinWeight, kMaxWeight,
-                         [](DialogWindow& dialog, int32_t) {
-                             int32_t weight = 0;
-                             ParseDlgItemLong(dialog, kWeight, weight);
-                             SetComboCurSel(dialog, kWeightName, WeightEntry(weight));
-                             return true;
-                         });
-        AddDialogListItem(kWeightName, [weight = shown.weight](DialogWindow& dialog, int32_t id) {
-            if (id == 0) {
-                dialog.clearList(kWeightName);
-                for (int item = 1; item <= kWeightNameCount; ++item)
-                    dialog.addListEntry(
-                        kWeightName,
-                        GetIndexedString(StringListId::WeightNames, item).value_or(std::string()));
-                SetComboCurSel(dialog, kWeightName, WeightEntry(weight));
-                return true;
-            }
-            const int entry = GetComboCurSel(dialog, kWeightName);
-            SetDlgItemLong(dialog, kWeight, entry <= 0 ? kMinWeight : entry * kWeightStep);
-            return true;
-        });
-        AddDialogIntItem(
-            kCharSet, shown.charSet, 0, kMaxCharSet, [](DialogWindow& dialog, int32_t) {
-                int32_t charSet = 0;
-                ParseDlgItemLong(dialog, kCharSet, charSet);
-                SetComboCurSel(dialog, kCharSetName, static_cast<int>(CharSetEntryOf(charSet)));
-                return true;
-            });
-        AddDialogListItem(kCharSetName, [charSet = shown.charSet](DialogWindow& dialog,
-                                                                  int32_t id) {
-            if (id == 0) {
-                dialog.clearList(kCharSetName);
-                for (int item = 1; item <= static_cast<int>(CharSetEntry::Symbol) + 1; ++item)
-                    dialog.addListEntry(
-                        kCharSetName,
-                        GetIndexedString(StringListId::CharSetNames, item).value_or(std::string()));
-                SetComboCurSel(dialog, kCharSetName, static_cast<int>(CharSetEntryOf(charSet)));
-                return true;
-            }
-            SetDlgItemLong(dialog, kCharSet, CharSetOfEntry(GetComboCurSel(dialog, kCharSetName)));
-            return true;
-        });
-        AddDialogRadioGroup(kFirstFamily, kLastFamily, shown.family);
-        for (const auto& [id, on] :
-             {std::pair{kFixedPitch, shown.fixedPitch}, std::pair{kItalic, shown.italic},
-              std::pair{kUnderline, shown.underline}, std::pair{kStrikeout, shown.strikeout},
-              std::pair{kAutohint, shown.autohint}})
-            AddDialogItem(id, DialogItemKind::CheckBox, DialogItemFlag::HasInitialValue,
-                          CheckBoxValue(on));
-        AddDialogItem(kUseFlex, DialogItemKind::CheckBox, DialogItemFlag::HasInitialValue,
-                      CheckBoxValue(shown.useFlex), 0, 0, FlexCheckedNow);
-        AddDialogButton(kMore, [font](DialogWindow& dialog, int32_t) {
-            // The values shown go into the font first, once every field has been checked.
-            if (!FieldsAreValid(dialog)) return true;
-            ApplyFontAttributes(font, ReadShownValues(dialog));
-            const NestedDialogItems nested;
-            MoreFontAttributesDialog(font);
-            return true;
-        });
+        AddNameAndMetricItems(font, shown);
+        AddWeightAndCharSetItems(shown);
+        AddStyleItems(font, shown);
         SetAppCursor(CursorShape::Arrow);
         confirmed = RunDialog(kFontAttributesDialog, FieldsAreValid);
         if (confirmed) {

@@ -16,7 +16,7 @@ std::optional<std::filesystem::path> GetHelpFilePath(bool quiet) {
     const SettingsFile settings = SettingsFile::Load(App().settingsPath);
     const std::filesystem::path folder =
         settings.getString(kProgramSection, kDefaultDirKey, App().dataDirectory.string());
-    const std::filesystem::path path = folder / kHelpFileName;
+    std::filesystem::path path = folder / kHelpFileName;
     if (std::ifstream(path, std::ios::binary).good()) return path;
     if (!quiet) ShowMessage(Message::HelpFileNotFound, Caption::Open, Box::OkStop, kHelpFileName);
     LeaveHelpMode();

@@ -77,6 +77,7 @@ DocWindow* FontWindowOf(MemHandle font) {
 
 std::vector<MemHandle> OpenDocumentFonts(MemHandle start) {
     std::vector<MemHandle> fonts;
+    fonts.reserve(g_fonts.size());
     for (const FontEntry& entry : g_fonts) fonts.push_back(entry.font);
     const auto first = std::ranges::find(fonts, start);
     if (first != fonts.end()) std::ranges::rotate(fonts, first);

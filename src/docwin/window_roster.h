@@ -22,6 +22,7 @@ public:
 
     std::vector<Window*> all() const {
         std::vector<Window*> windows;
+        windows.reserve(open_.size());
         for (const auto& window : open_) windows.push_back(window.get());
         return windows;
     }

@@ -224,7 +224,7 @@ CharHandle CopyChar(CharHandle source, bool withImages) {
                 const uint16_t count = PathPointCount(element);
                 SetHandleSize(path, PointOffset(count));
                 std::memcpy(DerefHandle(path) + kPathHeaderSize,
-                            DerefHandle(element) + kPathHeaderSize, count * kPathPointSize);
+                            DerefHandle(element) + kPathHeaderSize, size_t{count} * kPathPointSize);
                 Handle<PathHeader>(path)->pointCount = count;
             } else {
                 AddElementCopy(copy, kind, element);

@@ -2,6 +2,7 @@
 #include "fontdb/hint_table.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "foundation/failure.h"
@@ -13,6 +14,10 @@ constexpr uint32_t kTableHeaderSize = 4;
 constexpr uint32_t kOffsetSize = 4;
 constexpr uint32_t kBlockHeaderSize = 8;
 constexpr uint32_t kHintSize = sizeof(StemHint);
+/// Byte positions in the table: the offset entry of a code, and a hint within its block.
+size_t EntryAt(uint32_t code) { return kTableHeaderSize + size_t{code} * kOffsetSize; }
+size_t HintAt(uint32_t index) { return kBlockHeaderSize + size_t{index} * kHintSize; }
+
 /// Byte positions of the words of a block's header.
 constexpr uint32_t kVerticalCountAt = 2;
 constexpr uint32_t kHorizontalCountAt = 4;
@@ -62,7 +67,7 @@ public:
         const uint32_t hints = (blockSize(at) - kBlockHeaderSize) / kHintSize;
         for (uint32_t i = 0; i < hints; ++i) {
             StemHint hint;
-            std::memcpy(&hint, bytes_.data() + at + kBlockHeaderSize + i * kHintSize, kHintSize);
+            std::memcpy(&hint, bytes_.data() + at + HintAt(i), kHintSize);
             if (!hint.flags.has(StemHintFlag::Automatic)) return false;
         }
         return true;
@@ -73,7 +78,7 @@ public:
         if (code < count) return;
         const uint32_t added = (code + 1 - count) * kOffsetSize;
         shiftOffsets(0, static_cast<int32_t>(added));
-        bytes_.insert(bytes_.begin() + kTableHeaderSize + count * kOffsetSize, added, 0);
+        bytes_.insert(bytes_.begin() + static_cast<std::ptrdiff_t>(EntryAt(count)), added, 0);
         putU16(0, static_cast<uint16_t>(code + 1));
     }
     void setOffset(uint32_t code, uint32_t value) {
@@ -187,7 +192,7 @@ uint32_t GetHintBlockOffset(MemHandle table, uint16_t code) {
     if (!table) return 0;
     const uint8_t* data = DerefHandle(table);
     if (code >= ReadU16(data)) return 0;
-    return ReadU32(data + kTableHeaderSize + uint32_t{code} * kOffsetSize);
+    return ReadU32(data + EntryAt(code));
 }
 
 std::vector<StemHint> GetCharHints(FontHandle font, CharHandle ch, HintList list) {
@@ -205,9 +210,7 @@ std::vector<StemHint> GetCharHints(FontHandle font, CharHandle ch, HintList list
     const uint32_t first = list == HintList::Vertical ? 0 : vertical;
     const uint32_t count = list == HintList::Vertical ? vertical : horizontal;
     std::vector<StemHint> hints(std::min<size_t>(count, kMaxHintsPerList));
-    if (!hints.empty())
-        std::memcpy(hints.data(), block + kBlockHeaderSize + first * kHintSize,
-                    hints.size() * kHintSize);
+    if (!hints.empty()) std::memcpy(hints.data(), block + HintAt(first), hints.size() * kHintSize);
     return hints;
 }
 
@@ -226,8 +229,7 @@ bool OverwriteHintsInPlace(FontHandle font, uint16_t code, HintList list,
     const uint32_t count = isVertical ? vertical : ReadU16(block + kHorizontalCountAt);
     if (count != hints.size()) return false;
     if (!hints.empty())
-        std::memcpy(block + kBlockHeaderSize + (isVertical ? 0 : vertical) * kHintSize,
-                    hints.data(), hints.size_bytes());
+        std::memcpy(block + HintAt(isVertical ? 0 : vertical), hints.data(), hints.size_bytes());
     return true;
 }
 
@@ -249,10 +251,10 @@ public:
     uint8_t* data() const { return bytes_; }
     uint32_t entryCount() const { return ReadU16(data()); }
     uint32_t offset(uint32_t code) const {
-        return code < entryCount() ? ReadU32(data() + kTableHeaderSize + code * kOffsetSize) : 0;
+        return code < entryCount() ? ReadU32(data() + EntryAt(code)) : 0;
     }
     void setOffset(uint32_t code, uint32_t value) const {
-        std::memcpy(data() + kTableHeaderSize + code * kOffsetSize, &value, sizeof value);
+        std::memcpy(data() + EntryAt(code), &value, sizeof value);
     }
     void putU16(uint32_t at, uint16_t value) const { std::memcpy(data() + at, &value, 2); }
     void shiftOffsets(uint32_t firstCode, int32_t delta) const {
@@ -291,8 +293,7 @@ bool SetHintsInPlace(FontHandle font, uint16_t code, HintList list,
         const uint8_t* bytes = DerefHandle(table);
         const uint32_t entries = ReadU16(bytes);
         if (code >= entries) growth += (code + 1 - entries) * kOffsetSize;
-        const uint32_t at =
-            code < entries ? ReadU32(bytes + kTableHeaderSize + uint32_t{code} * kOffsetSize) : 0;
+        const uint32_t at = code < entries ? ReadU32(bytes + EntryAt(code)) : 0;
         uint32_t oldCount = 0;
         if (at != 0) {
             oldCount = ReadU16(

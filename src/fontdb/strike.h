@@ -26,6 +26,7 @@
 // another character's image.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -89,11 +90,41 @@ bool StrikeHasCode(MemHandle strike, int32_t code);
 /// outside the range).
 int16_t StrikeLocEntry(MemHandle strike, int32_t code);
 int16_t StrikeOwEntry(MemHandle strike, int32_t code);
+/// The halves of an offset/width entry: the stored offset (to which the strike's kern maximum
+/// is added) in its high byte, the advance in its low byte.
+inline int32_t OwEntryOffset(int16_t entry) { return static_cast<uint16_t>(entry) >> 8; }
+inline int32_t OwEntryAdvance(int16_t entry) { return static_cast<uint16_t>(entry) & 0xFF; }
 int32_t StrikeCharImageWidth(MemHandle strike, int32_t code);
 StrikeRect StrikeCharRect(MemHandle strike, int32_t code);
 StrikeBitmap StrikeBitmapHeader(MemHandle strike);
 /// The bytes of the bit image. Valid until the next allocation.
 std::span<uint8_t> StrikeImageBits(MemHandle strike);
+
+/// The image holds eight pixels to a byte, the leftmost in the high bit.
+inline constexpr int32_t kStrikePixelsPerByte = 8;
+inline constexpr uint8_t kStrikeLeftmostPixel = 0x80;
+
+/// The byte of the image's pixel at (column, row), and the pixel's bit in it.
+inline size_t StrikePixelByte(const StrikeBitmap& bitmap, int32_t column, int32_t row) {
+    return static_cast<size_t>(row) * static_cast<size_t>(bitmap.rowBytes) +
+           static_cast<size_t>(column / kStrikePixelsPerByte);
+}
+inline uint8_t StrikePixelMask(int32_t column) {
+    return static_cast<uint8_t>(kStrikeLeftmostPixel >> (column % kStrikePixelsPerByte));
+}
+
+inline bool IsStrikePixelSet(const StrikeBitmap& bitmap, std::span<const uint8_t> bits,
+                             int32_t column, int32_t row) {
+    return (bits[StrikePixelByte(bitmap, column, row)] & StrikePixelMask(column)) != 0;
+}
+inline void SetStrikePixel(const StrikeBitmap& bitmap, std::span<uint8_t> bits, int32_t column,
+                           int32_t row, bool on) {
+    uint8_t& byte = bits[StrikePixelByte(bitmap, column, row)];
+    const uint8_t mask = StrikePixelMask(column);
+    byte = static_cast<uint8_t>(on ? byte | mask : byte & ~mask);
+}
+
+bool StrikeColumnHasInk(MemHandle strike, int32_t column);
 
 /// Widens the code range to hold `code` (0 to 4095): down to 0, or up to the code, the new codes
 /// missing with empty images.

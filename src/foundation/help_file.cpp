@@ -63,8 +63,9 @@ std::string_view Trim(std::string_view text) {
 
 /// A whole decimal number, possibly negative; false for anything else.
 bool ParseInt(std::string_view text, int32_t& value) {
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
     return ec == std::errc() && ptr == end && !text.empty();
 }
 

@@ -54,7 +54,8 @@ void DrawBar() {
     // The whole steps, plus the part of the next step; that part counts only in whole pixels
     // per step, so on a bar with more steps than pixels it adds nothing.
     const int64_t whole = MulDivRounded(width, current, total);
-    const auto partial = static_cast<int64_t>((width / total) * g_progress.fraction);
+    const int32_t pixelsPerStep = width / total;
+    const auto partial = static_cast<int64_t>(pixelsPerStep * g_progress.fraction);
     const auto filled = static_cast<int32_t>(std::clamp<int64_t>(whole + partial, 0, width));
     CurrentHost().paintProgressBar(
         {bar.left, bar.top, bar.left + filled, bar.bottom},

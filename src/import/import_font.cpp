@@ -112,9 +112,9 @@ void TransformPartOffsets(CharHandle ch, const AffineMatrix& m) {
         if (GetElementKind(element) != ElementKind::Part) continue;
         const Handle<PartElement> part(element);
         const AffineMatrix placed = GetElementMatrix(*part);
-        const IntVector offset = TransformVectorShort(
-            m, {static_cast<int16_t>(FixedRound(placed.FixedAt(MatrixElement::Tx))),
-                static_cast<int16_t>(FixedRound(placed.FixedAt(MatrixElement::Ty)))});
+        const IntVector offset =
+            TransformVectorShort(m, {FixedRound(placed.FixedAt(MatrixElement::Tx)),
+                                     FixedRound(placed.FixedAt(MatrixElement::Ty))});
         AffineMatrix moved;
         SetTranslateMatrix(moved, offset.dx, offset.dy);
         SetElementMatrix(*part, moved);

@@ -405,7 +405,7 @@ bool FitCurvesToSamples(MemHandle path, const CurveFitParams& params,
         st.variableWidth =
             std::ranges::any_of(st.samples, [](const CurveSample& s) { return s.width > 0; });
     if (st.variableWidth) {
-        st.params.mergeDistance = Saturate16(2 * int32_t{st.params.mergeDistance});
+        st.params.mergeDistance = Saturate16(2 * int64_t{st.params.mergeDistance});
         st.params.cornerAngle = Saturate16(int32_t{st.params.cornerAngle} + 10);
         st.params.promoteTangents = 0;
         st.params.chordLengthParameter = 1;

@@ -35,7 +35,7 @@ void WriteScratchPath(MemHandle path, const ScratchPath& scratch) {
         header->kind = scratch.closed ? ElementKind::ClosedPath : ElementKind::OpenPath;
     }
     if (count > 0) {
-        std::memcpy(PathPoints(path).data(), scratch.points.data(), count * kPathPointSize);
+        std::memcpy(PathPoints(path).data(), scratch.points.data(), size_t{count} * kPathPointSize);
     }
     InvalidatePathDirection(path);
 }

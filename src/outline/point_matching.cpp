@@ -232,7 +232,7 @@ bool MatchTable::Prepare(std::vector<bool>& rotated) {
     s2_ = 2 * s1_;
     if (!AlignStartPoints(rotated)) return false;
 
-    rows_.assign(static_cast<size_t>(most + 2), Row{});
+    rows_.assign(static_cast<size_t>(most) + 2, Row{});
     for (size_t i = 0; i < PathCount(); ++i) {
         MatchedPath& path = paths_[i];
         path.polyline = FlattenPathElement(path.element);
@@ -280,6 +280,64 @@ bool MatchTable::AlignStartPoints(std::vector<bool>& rotated) {
 
 int32_t Sign(int32_t v) { return v >= 0 ? 1 : -1; }
 
+/// The features of point r that need no other path: the edges of the path's box it lies on,
+/// the ways its arms run (a retracted arm runs to the neighbouring point), whether it is smooth
+/// or a tangent with one arm retracted, and whether the path turns back at it.
+uint32_t PointFeatures(std::span<const PathPoint> pts, int32_t count, int32_t r, bool closed,
+                       const FontRect& box) {
+    const auto pos = [&](int32_t k) { return pts[static_cast<size_t>(k)].pos; };
+    const PathPoint& p = pts[static_cast<size_t>(r)];
+    uint32_t bits = 0;
+    if (p.pos.y == box.top) bits |= kOnBoxTop;
+    if (p.pos.y == box.bottom) bits |= kOnBoxBottom;
+    if (p.pos.x == box.left) bits |= kOnBoxLeft;
+    if (p.pos.x == box.right) bits |= kOnBoxRight;
+
+    int32_t ox = 0, oy = 0, ix = 0, iy = 0;
+    if (!(p.out == p.pos)) {
+        ox = p.out.x - p.pos.x;
+        oy = p.out.y - p.pos.y;
+    } else if (r + 1 < count || closed) {
+        const FontPoint n = pos(r + 1 < count ? r + 1 : 0);
+        ox = n.x - p.pos.x;
+        oy = n.y - p.pos.y;
+    }
+    if (!(p.in == p.pos)) {
+        ix = p.pos.x - p.in.x;
+        iy = p.pos.y - p.in.y;
+    } else if (r > 0 || closed) {
+        const FontPoint b = pos(r > 0 ? r - 1 : count - 1);
+        ix = p.pos.x - b.x;
+        iy = p.pos.y - b.y;
+    }
+    if (std::abs(ix) < iy) bits |= kInDown;
+    if (std::abs(ox) < -oy) bits |= kOutUp;
+    if (std::abs(ix) < -iy) bits |= kInUp;
+    if (std::abs(ox) < oy) bits |= kOutDown;
+    if (std::abs(iy) < -ix) bits |= kInLeft;
+    if (std::abs(oy) < ox) bits |= kOutRight;
+    if (std::abs(iy) < ix) bits |= kInRight;
+    if (std::abs(oy) < -ox) bits |= kOutLeft;
+
+    const bool bothArms = (ix != 0 || iy != 0) && (ox != 0 || oy != 0);
+    if (bothArms && std::abs(ix) >= kSmoothRatio * std::abs(iy) &&
+        std::abs(ox) >= kSmoothRatio * std::abs(oy))
+        bits |= kSmoothHorizontal;
+    if (bothArms && std::abs(iy) >= kSmoothRatio * std::abs(ix) &&
+        std::abs(oy) >= kSmoothRatio * std::abs(ox))
+        bits |= kSmoothVertical;
+    if (p.type == PointType::Tangent) {
+        const bool outOn = p.out == p.pos, inOn = p.in == p.pos;
+        if (outOn && !inOn) bits |= kTangentOutRetracted;
+        if (inOn && !outOn) bits |= kTangentInRetracted;
+    }
+    const auto has = [&](uint32_t b) { return (bits & b) != 0; };
+    if ((has(kInDown) && has(kOutUp)) || (has(kInUp) && has(kOutDown)) ||
+        (has(kInLeft) && has(kOutRight)) || (has(kInRight) && has(kOutLeft)))
+        bits |= kReversal;
+    return bits;
+}
+
 void MatchTable::ComputeFeatures(size_t i) {
     const MemHandle path = paths_[i].element;
     const int32_t count = paths_[i].count;
@@ -310,58 +368,7 @@ void MatchTable::ComputeFeatures(size_t i) {
     }
 
     const FontRect& box = paths_[i].box;
-    for (int32_t r = 0; r < count; ++r) {
-        const PathPoint& p = pts[static_cast<size_t>(r)];
-        uint32_t bits = 0;
-        if (p.pos.y == box.top) bits |= kOnBoxTop;
-        if (p.pos.y == box.bottom) bits |= kOnBoxBottom;
-        if (p.pos.x == box.left) bits |= kOnBoxLeft;
-        if (p.pos.x == box.right) bits |= kOnBoxRight;
-
-        int32_t ox = 0, oy = 0, ix = 0, iy = 0;
-        if (!(p.out == p.pos)) {
-            ox = p.out.x - p.pos.x;
-            oy = p.out.y - p.pos.y;
-        } else if (r + 1 < count || closed) {
-            const FontPoint n = pos(r + 1 < count ? r + 1 : 0);
-            ox = n.x - p.pos.x;
-            oy = n.y - p.pos.y;
-        }
-        if (!(p.in == p.pos)) {
-            ix = p.pos.x - p.in.x;
-            iy = p.pos.y - p.in.y;
-        } else if (r > 0 || closed) {
-            const FontPoint b = pos(r > 0 ? r - 1 : count - 1);
-            ix = p.pos.x - b.x;
-            iy = p.pos.y - b.y;
-        }
-        if (std::abs(ix) < iy) bits |= kInDown;
-        if (std::abs(ox) < -oy) bits |= kOutUp;
-        if (std::abs(ix) < -iy) bits |= kInUp;
-        if (std::abs(ox) < oy) bits |= kOutDown;
-        if (std::abs(iy) < -ix) bits |= kInLeft;
-        if (std::abs(oy) < ox) bits |= kOutRight;
-        if (std::abs(iy) < ix) bits |= kInRight;
-        if (std::abs(oy) < -ox) bits |= kOutLeft;
-
-        const bool bothArms = (ix != 0 || iy != 0) && (ox != 0 || oy != 0);
-        if (bothArms && std::abs(ix) >= kSmoothRatio * std::abs(iy) &&
-            std::abs(ox) >= kSmoothRatio * std::abs(oy))
-            bits |= kSmoothHorizontal;
-        if (bothArms && std::abs(iy) >= kSmoothRatio * std::abs(ix) &&
-            std::abs(oy) >= kSmoothRatio * std::abs(ox))
-            bits |= kSmoothVertical;
-        if (p.type == PointType::Tangent) {
-            const bool outOn = p.out == p.pos, inOn = p.in == p.pos;
-            if (outOn && !inOn) bits |= kTangentOutRetracted;
-            if (inOn && !outOn) bits |= kTangentInRetracted;
-        }
-        const auto has = [&](uint32_t b) { return (bits & b) != 0; };
-        if ((has(kInDown) && has(kOutUp)) || (has(kInUp) && has(kOutDown)) ||
-            (has(kInLeft) && has(kOutRight)) || (has(kInRight) && has(kOutLeft)))
-            bits |= kReversal;
-        feature(r) |= bits;
-    }
+    for (int32_t r = 0; r < count; ++r) feature(r) |= PointFeatures(pts, count, r, closed, box);
 }
 
 void MatchTable::ComputeFeatureWeights() {
@@ -413,7 +420,7 @@ void MatchTable::AddClosingRow() {
         At(last, i).match = paths_[i].count - 1;
         At(last, i).score = kCertainScore;
     }
-    rows_.resize(static_cast<size_t>(last + 1));
+    rows_.resize(static_cast<size_t>(last) + 1);
 }
 
 // --- Matching -----------------------------------------------------------------------------

@@ -225,7 +225,7 @@ LoopCutter::Walk LoopCutter::WalkLoop(int start, std::vector<char>& used, bool s
     Walk walk;
     walk.loop.closed = true;
     const int moveLimit = Count() + 1;
-    const auto copyLimit = static_cast<size_t>(Count() + 2);
+    const auto copyLimit = static_cast<size_t>(Count()) + 2;
     int current = start, arrivedAt = -1;
     for (int moves = 0;; ++moves) {
         used[static_cast<size_t>(current)] = 1;
@@ -308,7 +308,7 @@ std::vector<ScratchPath> LoopCutter::ExtractLoops(bool& chose) {
         chose = true;
         Walk walk = WalkLoop(*start, used_, false);
         // A chosen start is used by its walk, so each round removes one start for good.
-        if (!walk.closed && walk.loop.points.size() < static_cast<size_t>(Count() + 2)) continue;
+        if (!walk.closed && walk.loop.points.size() < static_cast<size_t>(Count()) + 2) continue;
         if (walk.loop.points.size() < 2) continue;
         loops.push_back(std::move(walk.loop));
     }
@@ -332,6 +332,7 @@ bool IsContourTangled(MemHandle path) {
         }
     }
     std::vector<FontPoint> positions;
+    positions.reserve(s.points.size());
     for (const PathPoint& p : s.points) positions.push_back(p.pos);
     std::sort(positions.begin(), positions.end(),
               [](FontPoint a, FontPoint b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });

@@ -25,7 +25,7 @@ constexpr int32_t kMarkerHalf = 4;
 constexpr int32_t kMarkersPerRow = 14;
 constexpr int32_t kStripWidth = kMarkersPerRow * kMarkerSize;
 constexpr int32_t kStripHeight = 2 * kMarkerSize;
-constexpr std::array<uint8_t, kMarkersPerRow* kStripHeight> kMarkerBytes = {
+constexpr std::array<uint8_t, size_t{kMarkersPerRow}* kStripHeight> kMarkerBytes = {
     0x00, 0x00, 0x00, 0xff, 0x00, 0x7e, 0x00, 0x7e, 0x00, 0x18, 0x00, 0x00, 0x00, 0x2a,  //
     0x18, 0x00, 0x7e, 0x81, 0x66, 0x99, 0x3c, 0xc3, 0x18, 0x18, 0x00, 0x00, 0x00, 0x3e,  //
     0x18, 0x00, 0x7e, 0x81, 0x7e, 0x81, 0x7e, 0x81, 0x3c, 0x3c, 0x03, 0xc0, 0x00, 0x1c,  //
@@ -259,11 +259,12 @@ void DrawElement(CharHandle ch, MemHandle element) {
     } catch (const FailureError& failure) {
         RestoreRenderState();
         if (failure.code() != Message::MemoryFault) throw;
-        DrawElementFrame(element, 2);
+        DrawElementFrame(element, kFrameGreyBox);
         return;
     }
     RestoreRenderState();
-    if (flags.has(ElementFlag::Selected) && Settings().nesting <= 0) DrawElementFrame(element, 1);
+    if (flags.has(ElementFlag::Selected) && Settings().nesting <= 0)
+        DrawElementFrame(element, kFrameOutline);
 }
 
 void DrawCharElements(CharHandle ch, bool showPoints) {
@@ -358,8 +359,9 @@ void DrawElementFrame(MemHandle element, int mode) {
     const Point dcOrigin = dc->setOrigin({0, 0});
     dc->setPen(Pens().selection);
     dc->setMix(Mix::XorPen);
-    dc->setBrush((mode & 2) != 0 ? Brush::solid(Colour::rgb(128, 128, 128)) : Brush::none());
-    if ((mode & 3) != 0) dc->polygon(device, FillRule::EvenOdd);
+    dc->setBrush((mode & kFrameGreyBox) != 0 ? Brush::solid(Colour::rgb(128, 128, 128))
+                                             : Brush::none());
+    if ((mode & (kFrameOutline | kFrameGreyBox)) != 0) dc->polygon(device, FillRule::EvenOdd);
     dc->setOrigin(dcOrigin);
     const IntPoint o = TransformPointRounded(m, {0, 0});
     const Mix mix = dc->setMix(Mix::XorPen);

@@ -67,7 +67,9 @@ void DrawPathPoints(MemHandle element);
 void DrawPointHandles(MemHandle path, int16_t i, bool markerOnly = false);
 void DrawPointMarker(int16_t marker, FontPoint at, bool origin = false);
 void DrawCrossedBox(const FontRect& rect);
-/// An image's or part's frame by exclusive-or: mode 1 the outline, 2 a grey box.
+/// An image's or part's frame by exclusive-or, in the modes below (either or both).
+inline constexpr int kFrameOutline = 1;
+inline constexpr int kFrameGreyBox = 2;
 void DrawElementFrame(MemHandle element, int mode);
 void DrawGuides(MemHandle guides, const FontRect& area);
 /// The rubber band: four device lines round the rectangle (font units).

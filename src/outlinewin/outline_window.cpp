@@ -571,7 +571,7 @@ Surface PictureSurface(const PixelPicture& picture) {
                     kWhite.argb);
     for (int32_t y = 0; y < picture.height; ++y)
         for (int32_t x = 0; x < picture.width; ++x) {
-            const uint32_t pixel = picture.pixels[static_cast<size_t>(y * picture.width + x)];
+            const uint32_t pixel = picture.pixels[static_cast<size_t>(y) * picture.width + x];
             if ((pixel >> 24) != 0) surface.setPixel(x, y, pixel | 0xFF000000u);
         }
     return surface;

@@ -109,6 +109,11 @@ enum class MouseMessage : uint8_t { Move, Press, Release, DoubleClick };
 /// The pointer tool's tracker, from the press that chooses it to the release.
 enum class Tracker : uint8_t { None, ClickedItem, MoveSelection, RubberBand, ControlPoint };
 
+/// The kind of guide a guide drag holds.
+inline constexpr int16_t kNoGuide = -1;
+inline constexpr int16_t kVerticalGuide = 1;
+inline constexpr int16_t kHorizontalGuide = 2;
+
 /// Which side of a point a dragged control point is on.
 enum class ControlSide : int16_t { In = 1, Out = 2 };
 
@@ -153,8 +158,8 @@ struct TrackingState {
     int16_t outLength = 0;
     IntVector tangent;
     int16_t guideIndex = -1;
-    /// 1 vertical, 2 horizontal, -1 none.
-    int16_t guideKind = -1;
+    /// kVerticalGuide, kHorizontalGuide or kNoGuide.
+    int16_t guideKind = kNoGuide;
     Point handStep;
     FontPoint savedBasepoint;
     FontPoint handlePosition;

@@ -59,7 +59,7 @@ void DrawSelectionXor(OutlineWindow& window, Mix mix) {
         const MemHandle element = CharElement(plane, e);
         if (!GetElementFlags(element).has(ElementFlag::Selected)) continue;
         if (!IsPathElement(element)) {
-            DrawElementFrame(element, 1);
+            DrawElementFrame(element, kFrameOutline);
             continue;
         }
         for (int16_t i = 0; i < PathPointCount(element); ++i) {
@@ -84,97 +84,99 @@ void DrawGuideLine(OutlineWindow& window, int16_t kind, FontPoint at) {
     if (!dc) return;
     const FontRect& c = window.view.canvas;
     const Point origin = dc->setOrigin({0, 0});
-    const IntPoint a = kind == 1 ? TransformToDevice(at.x, c.top) : TransformToDevice(c.left, at.y);
+    const bool vertical = kind == kVerticalGuide;
+    const IntPoint a = vertical ? TransformToDevice(at.x, c.top) : TransformToDevice(c.left, at.y);
     const IntPoint b =
-        kind == 1 ? TransformToDevice(at.x, c.bottom) : TransformToDevice(c.right, at.y);
+        vertical ? TransformToDevice(at.x, c.bottom) : TransformToDevice(c.right, at.y);
     dc->moveTo({a.x, a.y});
     dc->lineTo({b.x, b.y});
     dc->setOrigin(origin);
 }
 
+/// The corners of an element's rectangle by the number its handles go by: dragging one sizes the
+/// element, a press anywhere else moves it.
+enum ElementCorner : int16_t { kTopLeft = 1, kTopRight = 2, kBottomRight = 3, kBottomLeft = 4 };
+
+bool IsCornerHandle(int16_t h) { return h >= kTopLeft && h <= kBottomLeft; }
+
 // --- Control points ---------------------------------------------------------------------------
 
-void DragControlPoint(OutlineWindow& window) {
+/// The point's two segments and, when markers show, its handles, drawn in `mix`.
+void DrawArmFeedback(OutlineWindow& window, MemHandle path, int16_t i, Mix mix) {
+    const MixScope scope(mix);
+    SelectPlanePen(window);
+    DrawSegmentFrom(path, PrevPointIndex(path, i), i);
+    DrawSegmentFrom(path, i, NextPointIndex(path, i));
+    if (window.viewFlags.has(ViewFlag::PointMarkers)) {
+        const MixScope marker(Mix::XorPen);
+        DrawPointHandles(path, i);
+    }
+}
+
+/// The direction of the arm being pressed: its tangent, or when it has none, the way to the
+/// next point (or from the previous one).
+IntVector PressedArmDirection(const TrackingState& t, MemHandle path, int16_t i) {
+    const ArmSide side = t.side == ControlSide::In ? ArmSide::In : ArmSide::Out;
+    const IntVector tangent = GetPointTangent(path, i, side);
+    if (tangent.dx != 0 || tangent.dy != 0) return tangent;
+    const int16_t next = NextPointIndex(path, i);
+    const int16_t prev = PrevPointIndex(path, i);
+    const FontPoint p = PointAt(path, i).pos;
+    if (next >= 0) {
+        const FontPoint n = PointAt(path, next).pos;
+        return {static_cast<int16_t>(n.x - p.x), static_cast<int16_t>(n.y - p.y)};
+    }
+    if (prev >= 0) {
+        const FontPoint q = PointAt(path, prev).pos;
+        return {static_cast<int16_t>(p.x - q.x), static_cast<int16_t>(p.y - q.y)};
+    }
+    return tangent;
+}
+
+void PressControlPoint(OutlineWindow& window, MemHandle path, int16_t i) {
     TrackingState& t = window.track;
-    const MemHandle path = window.currentElement;
-    const int16_t i = window.currentPoint;
-    if (!ValidPoint(path, i)) return;
-    const bool freeMove = window.keys().shift && window.keys().alt;
-    if (freeMove) {
-        const int16_t constraint = t.constraint;
-        t.constraint = 0;
-        SnapPointer(window);
-        t.constraint = constraint;
+    t.savedPoint = PointAt(path, i);
+    t.tangent = PressedArmDirection(t, path, i);
+    const PathPoint& p = PointAt(path, i);
+    t.anchorA = t.side == ControlSide::In ? p.in : p.out;
+    t.anchorB = p.pos;
+    BeginTracking(window);
+    t.rasterOp = Mix::White;
+    t.moved = false;
+    t.inLength = GetInBCPLength(p);
+    t.outLength = GetOutBCPLength(p);
+}
+
+/// Puts the pressed control point under the pointer. The arm keeps its tangent on a tangent
+/// point and while moving freely; otherwise it turns towards the pointer.
+void MoveControlPoint(OutlineWindow& window, MemHandle path, int16_t i, bool freeMove) {
+    TrackingState& t = window.track;
+    if (t.snapped == t.anchorA || AutoScroll(window)) return;
+    DrawArmFeedback(window, path, i, t.rasterOp);
+    t.rasterOp = Mix::NotXorPen;
+    PathPoint& p = PointAt(path, i);
+    IntVector v{static_cast<int16_t>(p.pos.x - t.snapped.x),
+                static_cast<int16_t>(p.pos.y - t.snapped.y)};
+    const int16_t length = HypotShort(v.dx, v.dy);
+    if (t.side == ControlSide::In) {
+        t.inLength = length;
+    } else {
+        t.outLength = length;
+        v = {static_cast<int16_t>(-v.dx), static_cast<int16_t>(-v.dy)};
     }
-    const MouseMessage message = window.mouseMessage;
-    if (message == MouseMessage::Press) {
-        t.savedPoint = PointAt(path, i);
-        const ArmSide side = t.side == ControlSide::In ? ArmSide::In : ArmSide::Out;
-        t.tangent = GetPointTangent(path, i, side);
-        if (t.tangent.dx == 0 && t.tangent.dy == 0) {
-            const int16_t next = NextPointIndex(path, i);
-            const int16_t prev = PrevPointIndex(path, i);
-            const FontPoint p = PointAt(path, i).pos;
-            if (next >= 0) {
-                const FontPoint n = PointAt(path, next).pos;
-                t.tangent = {static_cast<int16_t>(n.x - p.x), static_cast<int16_t>(n.y - p.y)};
-            } else if (prev >= 0) {
-                const FontPoint q = PointAt(path, prev).pos;
-                t.tangent = {static_cast<int16_t>(p.x - q.x), static_cast<int16_t>(p.y - q.y)};
-            }
-        }
-        const PathPoint& p = PointAt(path, i);
-        t.anchorA = t.side == ControlSide::In ? p.in : p.out;
-        t.anchorB = p.pos;
-        BeginTracking(window);
-        t.rasterOp = Mix::White;
-        t.moved = false;
-        t.inLength = GetInBCPLength(p);
-        t.outLength = GetOutBCPLength(p);
-        return;
-    }
-    if (message == MouseMessage::Move) {
-        if (t.snapped == t.anchorA || AutoScroll(window)) return;
-        {
-            const MixScope scope(t.rasterOp);
-            SelectPlanePen(window);
-            DrawSegmentFrom(path, PrevPointIndex(path, i), i);
-            DrawSegmentFrom(path, i, NextPointIndex(path, i));
-            if (window.viewFlags.has(ViewFlag::PointMarkers)) {
-                const MixScope marker(Mix::XorPen);
-                DrawPointHandles(path, i);
-            }
-        }
-        t.rasterOp = Mix::NotXorPen;
-        PathPoint& p = PointAt(path, i);
-        IntVector v{static_cast<int16_t>(p.pos.x - t.snapped.x),
-                    static_cast<int16_t>(p.pos.y - t.snapped.y)};
-        const int16_t length = HypotShort(v.dx, v.dy);
-        if (t.side == ControlSide::In) {
-            t.inLength = length;
-        } else {
-            t.outLength = length;
-            v = {static_cast<int16_t>(-v.dx), static_cast<int16_t>(-v.dy)};
-        }
-        const IntVector direction = (freeMove || p.type == PointType::Tangent) ? t.tangent : v;
-        SetBCPsAlong(p, direction, t.side == ControlSide::In ? ArmSide::In : ArmSide::Out,
-                     t.inLength, t.outLength);
-        p.flags.clear(PointFlag::AutomaticControls);
-        {
-            const MixScope scope(Mix::NotXorPen);
-            SelectPlanePen(window);
-            DrawSegmentFrom(path, PrevPointIndex(path, i), i);
-            DrawSegmentFrom(path, i, NextPointIndex(path, i));
-            if (window.viewFlags.has(ViewFlag::PointMarkers)) {
-                const MixScope marker(Mix::XorPen);
-                DrawPointHandles(path, i);
-            }
-        }
-        t.anchorA = t.snapped;
-        t.moved = true;
-        return;
-    }
-    if (message != MouseMessage::Release || !t.moved) return;
+    const IntVector direction = (freeMove || p.type == PointType::Tangent) ? t.tangent : v;
+    SetBCPsAlong(p, direction, t.side == ControlSide::In ? ArmSide::In : ArmSide::Out, t.inLength,
+                 t.outLength);
+    p.flags.clear(PointFlag::AutomaticControls);
+    DrawArmFeedback(window, path, i, Mix::NotXorPen);
+    t.anchorA = t.snapped;
+    t.moved = true;
+}
+
+/// One undo step for the drag. Without Alt, a control point let go within the hit tolerance of
+/// its point is retracted onto it.
+void ReleaseControlPoint(OutlineWindow& window, MemHandle path, int16_t i) {
+    const TrackingState& t = window.track;
     const FontPoint tolerance = HitTolerance(window);
     PathPoint now = PointAt(path, i);
     PathPoint before = t.savedPoint;
@@ -193,82 +195,113 @@ void DragControlPoint(OutlineWindow& window) {
     RedrawAroundPoint(window, path, i, ChangeFlag::Outline);
 }
 
+void DragControlPoint(OutlineWindow& window) {
+    TrackingState& t = window.track;
+    const MemHandle path = window.currentElement;
+    const int16_t i = window.currentPoint;
+    if (!ValidPoint(path, i)) return;
+    // Shift with Alt moves the control point off the snapping constraint.
+    const bool freeMove = window.keys().shift && window.keys().alt;
+    if (freeMove) {
+        const int16_t constraint = t.constraint;
+        t.constraint = 0;
+        SnapPointer(window);
+        t.constraint = constraint;
+    }
+    switch (window.mouseMessage) {
+        case MouseMessage::Press:
+            PressControlPoint(window, path, i);
+            return;
+        case MouseMessage::Move:
+            MoveControlPoint(window, path, i, freeMove);
+            return;
+        case MouseMessage::Release:
+            if (t.moved) ReleaseControlPoint(window, path, i);
+            return;
+        default:
+            return;
+    }
+}
+
 // --- Moving the selection ---------------------------------------------------------------------
 
-void MoveSelection(OutlineWindow& window) {
+/// Notes where the drag starts: on the pressed point or frame corner, so that snapping moves it
+/// onto the grid. With snapping to points, the selected points are marked as moving, so that
+/// they do not snap to themselves.
+void PressSelection(OutlineWindow& window) {
     TrackingState& t = window.track;
-    const CharHandle plane = window.activePlane;
-    const MouseMessage message = window.mouseMessage;
-    if (message == MouseMessage::Press) {
-        t.rasterOp = Mix::White;
-        t.moved = false;
-        if (window.currentElement) {
-            FontPoint at = t.snapped;
-            if (IsPathElement(window.currentElement)) {
-                if (ValidPoint(window.currentElement, window.currentPoint))
-                    at = PointAt(window.currentElement, window.currentPoint).pos;
-            } else if (window.currentPoint >= 1 && window.currentPoint <= 4) {
-                const IntPoint c = ElementCorners(window.currentElement)[window.currentPoint - 1];
-                at = {c.x, c.y};
-            }
-            t.snapped = t.anchorA = t.anchorB = t.fineBase = at;
+    t.rasterOp = Mix::White;
+    t.moved = false;
+    if (window.currentElement) {
+        FontPoint at = t.snapped;
+        if (IsPathElement(window.currentElement)) {
+            if (ValidPoint(window.currentElement, window.currentPoint))
+                at = PointAt(window.currentElement, window.currentPoint).pos;
+        } else if (IsCornerHandle(window.currentPoint)) {
+            const IntPoint c =
+                ElementCorners(window.currentElement)[window.currentPoint - kTopLeft];
+            at = {c.x, c.y};
         }
-        if (Prefs().snapToPoints != 0) {
-            ElementIterator it{
-                .character = plane, .elementMask = kVisitSelected, .pointMask = kVisitSelected};
-            while (NextElementItem(it))
-                if (IsPathKind(it.kind) && it.pointIndex >= 0)
-                    PointAt(it.element, it.pointIndex).flags.set(kPointBeingMoved);
-        }
-        BeginTracking(window);
-        return;
+        t.snapped = t.anchorA = t.anchorB = t.fineBase = at;
     }
-    if (message == MouseMessage::Move) {
-        if (t.autoscroll.x != 0 || t.autoscroll.y != 0) {
-            if (t.moved) DrawSelectionXor(window, Mix::NotXorPen);
-            AutoScroll(window);
-            if (t.moved) DrawSelectionXor(window, t.rasterOp);
-            return;
-        }
-        if (t.snapped == t.anchorA) return;
-        if (!t.moved) {
-            SaveCharUndo(plane, UndoKind::MovePoints);
-            t.moved = true;
-        }
-        DrawSelectionXor(window, t.rasterOp);
-        t.rasterOp = Mix::NotXorPen;
-        const int16_t dx = static_cast<int16_t>(t.snapped.x - t.anchorA.x);
-        const int16_t dy = static_cast<int16_t>(t.snapped.y - t.anchorA.y);
-        t.anchorA = t.snapped;
-        AffineMatrix move;
-        SetTranslateMatrix(move, dx, dy);
-        for (uint16_t e = 0; e < plane->elementCount; ++e) {
-            const MemHandle element = CharElement(plane, e);
-            if (!GetElementFlags(element).has(ElementFlag::Selected)) continue;
-            if (IsPathElement(element)) {
-                for (PathPoint& p : PathPoints(element)) {
-                    if (!p.flags.has(PointFlag::Selected)) continue;
-                    for (FontPoint* q : {&p.pos, &p.in, &p.out})
-                        *q = {static_cast<int16_t>(q->x + dx), static_cast<int16_t>(q->y + dy)};
-                }
-            } else {
-                AffineMatrix m = ElementMatrix(element);
-                ConcatMatrix(m, move);
-                SetElementMatrixOf(element, move);
-                SetTranslateMatrix(move, dx, dy);
-            }
-        }
-        DrawSelectionXor(window, Mix::NotXorPen);
-        return;
+    if (Prefs().snapToPoints != 0) {
+        ElementIterator it{.character = window.activePlane,
+                           .elementMask = kVisitSelected,
+                           .pointMask = kVisitSelected};
+        while (NextElementItem(it))
+            if (IsPathKind(it.kind) && it.pointIndex >= 0)
+                PointAt(it.element, it.pointIndex).flags.set(kPointBeingMoved);
     }
-    if (message != MouseMessage::Release) return;
+    BeginTracking(window);
+}
+
+/// Moves every selected point, picture and part of the plane by (dx, dy).
+void OffsetSelection(CharHandle plane, int16_t dx, int16_t dy) {
+    AffineMatrix move;
+    SetTranslateMatrix(move, dx, dy);
     for (uint16_t e = 0; e < plane->elementCount; ++e) {
         const MemHandle element = CharElement(plane, e);
-        if (!IsPathElement(element)) continue;
-        for (PathPoint& p : PathPoints(element)) p.flags.clear(kPointBeingMoved);
+        if (!GetElementFlags(element).has(ElementFlag::Selected)) continue;
+        if (IsPathElement(element)) {
+            for (PathPoint& p : PathPoints(element)) {
+                if (!p.flags.has(PointFlag::Selected)) continue;
+                for (FontPoint* q : {&p.pos, &p.in, &p.out})
+                    *q = {static_cast<int16_t>(q->x + dx), static_cast<int16_t>(q->y + dy)};
+            }
+        } else {
+            AffineMatrix m = ElementMatrix(element);
+            ConcatMatrix(m, move);
+            SetElementMatrixOf(element, move);
+            SetTranslateMatrix(move, dx, dy);
+        }
     }
-    if (!t.moved) return;
-    MarkCharChanged(plane);
+}
+
+/// Follows the pointer with the selection; the first step takes the undo snapshot.
+void MoveSelectionStep(OutlineWindow& window) {
+    TrackingState& t = window.track;
+    if (t.autoscroll.x != 0 || t.autoscroll.y != 0) {
+        if (t.moved) DrawSelectionXor(window, Mix::NotXorPen);
+        AutoScroll(window);
+        if (t.moved) DrawSelectionXor(window, t.rasterOp);
+        return;
+    }
+    if (t.snapped == t.anchorA) return;
+    if (!t.moved) {
+        SaveCharUndo(window.activePlane, UndoKind::MovePoints);
+        t.moved = true;
+    }
+    DrawSelectionXor(window, t.rasterOp);
+    t.rasterOp = Mix::NotXorPen;
+    const auto dx = static_cast<int16_t>(t.snapped.x - t.anchorA.x);
+    const auto dy = static_cast<int16_t>(t.snapped.y - t.anchorA.y);
+    t.anchorA = t.snapped;
+    OffsetSelection(window.activePlane, dx, dy);
+    DrawSelectionXor(window, Mix::NotXorPen);
+}
+
+/// Joins each open path's two ends to any end they were dropped on.
+void GlueMovedEnds(OutlineWindow& window, CharHandle plane) {
     window.withEditTarget([&](EditTarget& target) {
         // Each join may close a path or delete another: the counts are taken anew each time.
         for (uint16_t e = 0; e < plane->elementCount; ++e) {
@@ -284,6 +317,18 @@ void MoveSelection(OutlineWindow& window) {
             GlueLooseEnds(target, plane, element, last);
         }
     });
+}
+
+void ReleaseSelection(OutlineWindow& window) {
+    const CharHandle plane = window.activePlane;
+    for (uint16_t e = 0; e < plane->elementCount; ++e) {
+        const MemHandle element = CharElement(plane, e);
+        if (!IsPathElement(element)) continue;
+        for (PathPoint& p : PathPoints(element)) p.flags.clear(kPointBeingMoved);
+    }
+    if (!window.track.moved) return;
+    MarkCharChanged(plane);
+    GlueMovedEnds(window, plane);
     ElementIterator it{
         .character = plane, .elementMask = kVisitSelected, .pointMask = kVisitSelected};
     while (NextElementItem(it))
@@ -291,6 +336,22 @@ void MoveSelection(OutlineWindow& window) {
     window.recheckCurrentItem();
     window.invalidatePane();
     AnnouncePlane(window, plane, ChangeFlag::Outline, kWholeCharArea);
+}
+
+void MoveSelection(OutlineWindow& window) {
+    switch (window.mouseMessage) {
+        case MouseMessage::Press:
+            PressSelection(window);
+            return;
+        case MouseMessage::Move:
+            MoveSelectionStep(window);
+            return;
+        case MouseMessage::Release:
+            ReleaseSelection(window);
+            return;
+        default:
+            return;
+    }
 }
 
 // --- The rubber band --------------------------------------------------------------------------
@@ -334,12 +395,6 @@ void RubberBand(OutlineWindow& window) {
 }
 
 // --- Images and parts -------------------------------------------------------------------------
-
-/// The corners of an element's rectangle by the number its handles go by: dragging one sizes the
-/// element, a press anywhere else moves it.
-enum ElementCorner : int16_t { kTopLeft = 1, kTopRight = 2, kBottomRight = 3, kBottomLeft = 4 };
-
-bool IsCornerHandle(int16_t h) { return h >= kTopLeft && h <= kBottomLeft; }
 
 FontPoint Corner(const FontRect& r, int16_t k) {
     switch (k) {
@@ -404,7 +459,7 @@ void MoveElementMatrix(OutlineWindow& window, MemHandle element, int16_t h) {
     }
     if (p == t.lastHandlePosition) return;
     t.pendingUndo = IsCornerHandle(h) ? UndoKind::SizePart : UndoKind::MovePart;
-    DrawElementFrame(element, 1);
+    DrawElementFrame(element, kFrameOutline);
     if (IsCornerHandle(h)) {
         FontRect r = ElementRect(element);
         if (h == kTopLeft || h == kBottomLeft)
@@ -427,7 +482,7 @@ void MoveElementMatrix(OutlineWindow& window, MemHandle element, int16_t h) {
     }
     t.lastHandlePosition = p;
     t.anchorA = t.snapped;
-    DrawElementFrame(element, 1);
+    DrawElementFrame(element, kFrameOutline);
 }
 
 /// The press matrix scaled so that the press rectangle becomes `now`, with the dragged corner
@@ -619,7 +674,7 @@ bool DragGuide(OutlineWindow& window) {
     const MouseMessage message = window.mouseMessage;
     if (message == MouseMessage::Press) {
         t.guideIndex = -1;
-        t.guideKind = -1;
+        t.guideKind = kNoGuide;
         const FontPoint tolerance = HitTolerance(window);
         int16_t index = HitTestGuide(guides, t.snapped, {tolerance.x, tolerance.x});
         if (index < 0) {
@@ -635,7 +690,7 @@ bool DragGuide(OutlineWindow& window) {
         }
         const FontPoint g = GetGuide(guides, index);
         t.guideIndex = index;
-        t.guideKind = g.x == kNoCoordinate ? 2 : 1;
+        t.guideKind = g.x == kNoCoordinate ? kHorizontalGuide : kVerticalGuide;
         // The guide as painted is where the drag starts from.
         t.anchorA = {g.x == kNoCoordinate ? int16_t{0} : g.x,
                      g.y == kNoCoordinate ? int16_t{0} : g.y};

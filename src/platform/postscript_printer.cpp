@@ -12,8 +12,6 @@
 
 #include "platform/atomic_file.h"
 
-extern char** environ;
-
 namespace vm {
 namespace {
 
@@ -243,6 +241,7 @@ bool SpoolWithLp(const std::string& queue, const std::string& title, int16_t cop
                                      "--",
                                      file.string()};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     pid_t child = 0;

@@ -33,16 +33,11 @@ constexpr uint16_t kBitmapChange = 0x0004;
 int32_t FloorDiv(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 bool StrikeBit(MemHandle strike, int32_t column, int32_t row) {
-    const StrikeBitmap bitmap = StrikeBitmapHeader(strike);
-    return (StrikeImageBits(strike)[size_t(row * bitmap.rowBytes + column / 8)] &
-            (0x80 >> (column % 8))) != 0;
+    return IsStrikePixelSet(StrikeBitmapHeader(strike), StrikeImageBits(strike), column, row);
 }
 
 void SetStrikeBit(MemHandle strike, int32_t column, int32_t row, bool on) {
-    const StrikeBitmap bitmap = StrikeBitmapHeader(strike);
-    uint8_t& byte = StrikeImageBits(strike)[size_t(row * bitmap.rowBytes + column / 8)];
-    const auto mask = static_cast<uint8_t>(0x80 >> (column % 8));
-    byte = static_cast<uint8_t>(on ? byte | mask : byte & ~mask);
+    SetStrikePixel(StrikeBitmapHeader(strike), StrikeImageBits(strike), column, row, on);
 }
 
 }  // namespace
@@ -209,6 +204,47 @@ bool BitmapWindow::setOrClear(int32_t column, int32_t row) {
     return true;
 }
 
+void BitmapWindow::widenImageTo(int32_t x, int32_t kernMax) {
+    const int32_t z = 1 << zoom_;
+    if (!strokeSaved_) {
+        saveUndo();
+        strokeSaved_ = true;
+    }
+    const int32_t advance = OwEntryAdvance(StrikeOwEntry(strike_, code_));
+    if (layout_.imageLeft == layout_.imageRight) {
+        StrikeSetCharImageWidth(strike_, code_, 1);
+        StrikeSetCharOffsetWidth(strike_, code_, FloorDiv(x - layout_.originX, z) - kernMax,
+                                 advance);
+    } else if (x < layout_.imageLeft) {
+        StrikeSetCharImageWidth(strike_, code_, -((layout_.imageLeft + z - x - 1) >> zoom_));
+    } else {
+        StrikeSetCharImageWidth(strike_, code_, (x + z - layout_.imageRight) >> zoom_);
+    }
+    layOut(false);
+}
+
+bool BitmapWindow::pencilLine(Point from, Point to) {
+    const int32_t z = 1 << zoom_;
+    const int32_t dx = std::abs(to.x - from.x);
+    const int32_t dy = std::abs(to.y - from.y);
+    if (dx <= z && dy <= z) return false;
+    const int32_t longer = std::max(dx, dy);
+    const int32_t steps = longer / z + 1;
+    const Fixed stepX = FixedDivide(Fixed::FromInt((to.x - from.x) * z), Fixed::FromInt(longer));
+    const Fixed stepY = FixedDivide(Fixed::FromInt((to.y - from.y) * z), Fixed::FromInt(longer));
+    Fixed px = Fixed::FromInt(from.x);
+    Fixed py = Fixed::FromInt(from.y);
+    const int32_t left = std::min(to.x, from.x), right = std::max(to.x, from.x);
+    const int32_t top = std::min(to.y, from.y), bottom = std::max(to.y, from.y);
+    bool changed = false;
+    for (int32_t i = 0; i < steps; ++i, px += stepX, py += stepY) {
+        const int32_t sx = FixedRound(px), sy = FixedRound(py);
+        if (sx < left || sx > right || sy < top || sy > bottom) continue;
+        changed = setOrClear(columnAt(sx), rowAt(sy)) || changed;
+    }
+    return changed;
+}
+
 void BitmapWindow::pencil(Point at, ToolEvent kind, Modifiers modifiers) {
     int32_t x = at.x;
     int32_t y = at.y;
@@ -262,50 +298,13 @@ void BitmapWindow::pencil(Point at, ToolEvent kind, Modifiers modifiers) {
     if (empty || x < layout_.imageLeft || x >= layout_.imageRight) {
         if (kind == ToolEvent::Down) setMode_ = true;
         if (setMode_) {
-            if (!strokeSaved_) {
-                saveUndo();
-                strokeSaved_ = true;
-            }
-            const int32_t advance = static_cast<uint16_t>(StrikeOwEntry(strike_, code_)) & 0xFF;
-            if (empty) {
-                StrikeSetCharImageWidth(strike_, code_, 1);
-                StrikeSetCharOffsetWidth(strike_, code_, FloorDiv(x - layout_.originX, z) - kernMax,
-                                         advance);
-            } else if (x < layout_.imageLeft) {
-                StrikeSetCharImageWidth(strike_, code_,
-                                        -((layout_.imageLeft + z - x - 1) >> zoom_));
-            } else {
-                StrikeSetCharImageWidth(strike_, code_, (x + z - layout_.imageRight) >> zoom_);
-            }
-            layOut(false);
+            widenImageTo(x, kernMax);
             widened = true;
         }
     }
     bool changed = setOrClear(columnAt(x), rowAt(y));
     lastPixel_ = bitIndex();
-
-    // Every pixel between the last event and this one, so that a fast drag leaves no gap.
-    if (lastPoint_) {
-        const int32_t dx = std::abs(x - lastPoint_->x);
-        const int32_t dy = std::abs(y - lastPoint_->y);
-        if (dx > z || dy > z) {
-            const int32_t longer = std::max(dx, dy);
-            const int32_t steps = longer / z + 1;
-            const Fixed stepX =
-                FixedDivide(Fixed::FromInt((x - lastPoint_->x) * z), Fixed::FromInt(longer));
-            const Fixed stepY =
-                FixedDivide(Fixed::FromInt((y - lastPoint_->y) * z), Fixed::FromInt(longer));
-            Fixed px = Fixed::FromInt(lastPoint_->x);
-            Fixed py = Fixed::FromInt(lastPoint_->y);
-            const int32_t left = std::min(x, lastPoint_->x), right = std::max(x, lastPoint_->x);
-            const int32_t top = std::min(y, lastPoint_->y), bottom = std::max(y, lastPoint_->y);
-            for (int32_t i = 0; i < steps; ++i, px += stepX, py += stepY) {
-                const int32_t sx = FixedRound(px), sy = FixedRound(py);
-                if (sx < left || sx > right || sy < top || sy > bottom) continue;
-                changed = setOrClear(columnAt(sx), rowAt(sy)) || changed;
-            }
-        }
-    }
+    if (lastPoint_) changed = pencilLine(*lastPoint_, {x, y}) || changed;
     if (changed || widened) redrawPane();
     if (widened) redrawInfo();
     lastPoint_ = Point{x, y};

@@ -246,9 +246,9 @@ void BitmapWindow::layOut(bool recentre) {
     const int32_t ascent = StrikeHeaderWord(strike_, StrikeWord::Ascent);
     const int32_t height = ascent + StrikeHeaderWord(strike_, StrikeWord::Descent);
     const int32_t kernMax = StrikeHeaderWord(strike_, StrikeWord::KernMax);
-    const auto entry = static_cast<uint16_t>(StrikeOwEntry(strike_, code_));
-    const int32_t offset = entry >> 8;
-    const int32_t advance = entry & 0xFF;
+    const int16_t entry = StrikeOwEntry(strike_, code_);
+    const int32_t offset = OwEntryOffset(entry);
+    const int32_t advance = OwEntryAdvance(entry);
     const int32_t width = StrikeCharImageWidth(strike_, code_);
     const int32_t paneWidth = paneRect_.right;
     const int32_t paneHeight = paneRect_.bottom;
@@ -393,11 +393,11 @@ void BitmapWindow::redrawLock() {
 
 std::string BitmapWindow::infoText() const {
     if (!strike_) return {};
-    const auto entry = static_cast<uint16_t>(StrikeOwEntry(strike_, code_));
-    const int32_t offset = (entry >> 8) + StrikeHeaderWord(strike_, StrikeWord::KernMax);
+    const int16_t entry = StrikeOwEntry(strike_, code_);
+    const int32_t offset = OwEntryOffset(entry) + StrikeHeaderWord(strike_, StrikeWord::KernMax);
     char text[96];
     std::snprintf(text, sizeof text, "%s %d  %s %d", Word(TitleWord::Offset, "offset ").c_str(),
-                  offset, Word(TitleWord::Width, "width ").c_str(), entry & 0xFF);
+                  offset, Word(TitleWord::Width, "width ").c_str(), OwEntryAdvance(entry));
     return text;
 }
 

@@ -157,6 +157,11 @@ private:
     void hand(Point at, ToolEvent kind);
     void nudge(int32_t dx, int32_t dy);
     bool setOrClear(int32_t column, int32_t row);
+    /// Widens the image to take in the pixel column under pane x, for a pixel set beside it.
+    void widenImageTo(int32_t x, int32_t kernMax);
+    /// Sets or clears every pixel on the way from one pane point to the next, so that a fast
+    /// drag leaves no gap; true when any changed.
+    bool pencilLine(Point from, Point to);
     int32_t columnAt(int32_t x) const;
     int32_t rowAt(int32_t y) const;
 

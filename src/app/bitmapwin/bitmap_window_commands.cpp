@@ -36,8 +36,6 @@ namespace {
 
 constexpr uint16_t kBitmapChange = 0x0004;
 constexpr int32_t kMaxImageBytes = 0xFFFF;
-constexpr int32_t kOffsetShift = 8;
-constexpr uint16_t kWidthMask = 0xFF;
 
 enum class MenuText : int { UndoPencil = 1, CannotUndo = 2, RedoPencil = 3, CannotRedo = 4 };
 enum class SizeText : int { Next = 1, Previous = 2 };
@@ -65,12 +63,12 @@ std::optional<StrikeNodeHandle> NeighbourStrike(FontHandle font, uint16_t size, 
 // --- Pictures ---------------------------------------------------------------------------------
 
 int32_t BitmapWindow::realOffset() const {
-    const auto entry = static_cast<uint16_t>(StrikeOwEntry(strike_, code_));
-    return (entry >> kOffsetShift) + StrikeHeaderWord(strike_, StrikeWord::KernMax);
+    return OwEntryOffset(StrikeOwEntry(strike_, code_)) +
+           StrikeHeaderWord(strike_, StrikeWord::KernMax);
 }
 
 void BitmapWindow::setRealOffset(int32_t offset) {
-    const int32_t advance = static_cast<uint16_t>(StrikeOwEntry(strike_, code_)) & kWidthMask;
+    const int32_t advance = OwEntryAdvance(StrikeOwEntry(strike_, code_));
     StrikeSetCharOffsetWidth(strike_, code_,
                              offset - StrikeHeaderWord(strike_, StrikeWord::KernMax), advance);
 }
@@ -92,7 +90,7 @@ Surface BitmapWindow::imagePicture(bool padded) const {
     const std::span<const uint8_t> bits = StrikeImageBits(strike_);
     for (int32_t row = 0; row < std::min(rows, bitmap.height); ++row)
         for (int32_t column = strip.left; column < strip.right; ++column)
-            if (bits[size_t(row * bitmap.rowBytes + column / 8)] & (0x80 >> (column % 8)))
+            if (IsStrikePixelSet(bitmap, bits, column, row))
                 picture.setPixel(column - strip.left, row, 0xFF000000);
     return picture;
 }
@@ -100,7 +98,7 @@ Surface BitmapWindow::imagePicture(bool padded) const {
 void BitmapWindow::putPicture(const Surface& picture, bool recentre, bool keepSize) {
     const WaitCursor wait;
     const int32_t current = StrikeCharImageWidth(strike_, code_);
-    const int32_t advance = static_cast<uint16_t>(StrikeOwEntry(strike_, code_)) & kWidthMask;
+    const int32_t advance = OwEntryAdvance(StrikeOwEntry(strike_, code_));
     const int32_t rows = StrikeHeaderWord(strike_, StrikeWord::Ascent) +
                          StrikeHeaderWord(strike_, StrikeWord::Descent);
     if (picture.width() <= 0 || picture.height() <= 0 || rows <= 0) return;
@@ -125,10 +123,8 @@ void BitmapWindow::putPicture(const Surface& picture, bool recentre, bool keepSi
     for (int32_t row = 0; row < rows; ++row)
         for (int32_t j = 0; j < std::max(current, width); ++j) {
             const int32_t column = strip.left + j;
-            uint8_t& byte = bits[size_t(row * bitmap.rowBytes + column / 8)];
-            const auto mask = static_cast<uint8_t>(0x80 >> (column % 8));
             const bool on = row < height && j < width && mono.pixel(j, row) != 0;
-            byte = static_cast<uint8_t>(on ? byte | mask : byte & ~mask);
+            SetStrikePixel(bitmap, bits, column, row, on);
         }
     StrikeTrimChar(strike_, code_);
     StrikeSetCharOffsetWidth(strike_, code_, -StrikeHeaderWord(strike_, StrikeWord::KernMax),
@@ -164,7 +160,7 @@ void BitmapWindow::swapUndo(bool redo) {
     if (!redo) undoIndex_ = (undoIndex_ + kBitmapUndoSlots - 1) % kBitmapUndoSlots;
     // The image goes back column for column, blank ones too, at its own offset: exactly as it
     // was.
-    const int32_t advance = static_cast<uint16_t>(StrikeOwEntry(strike_, code_)) & kWidthMask;
+    const int32_t advance = OwEntryAdvance(StrikeOwEntry(strike_, code_));
     StrikeResizeCharImage(strike_, code_, StrikeCharImageWidth(strike_, code_), stored.width());
     const StrikeRect strip = StrikeCharRect(strike_, code_);
     const StrikeBitmap bitmap = StrikeBitmapHeader(strike_);
@@ -172,10 +168,8 @@ void BitmapWindow::swapUndo(bool redo) {
     for (int32_t row = 0; row < std::min(bitmap.height, stored.height()); ++row)
         for (int32_t j = 0; j < stored.width(); ++j) {
             const int32_t column = strip.left + j;
-            uint8_t& byte = bits[size_t(row * bitmap.rowBytes + column / 8)];
-            const auto mask = static_cast<uint8_t>(0x80 >> (column % 8));
             const bool on = stored.colourOf(stored.pixel(j, row)).argb == kBlack.argb;
-            byte = static_cast<uint8_t>(on ? byte | mask : byte & ~mask);
+            SetStrikePixel(bitmap, bits, column, row, on);
         }
     StrikeSetCharOffsetWidth(strike_, code_, 0, advance);
     setRealOffset(storedOffset);
@@ -228,7 +222,7 @@ void BitmapWindow::copy() {
 
 void BitmapWindow::clear() {
     saveUndo();
-    const int32_t advance = static_cast<uint16_t>(StrikeOwEntry(strike_, code_)) & kWidthMask;
+    const int32_t advance = OwEntryAdvance(StrikeOwEntry(strike_, code_));
     StrikeDeleteChar(strike_, code_);
     StrikeEnsureChar(strike_, code_);
     StrikeSetCharOffsetWidth(strike_, code_, -StrikeHeaderWord(strike_, StrikeWord::KernMax),

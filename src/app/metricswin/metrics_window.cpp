@@ -504,7 +504,8 @@ void MetricsWindow::drawMarker(DeviceContext& dc, int32_t x) {
         const int32_t from = (2 * row + 1) * picture.height / (2 * kMarkerHeight);
         for (int32_t column = 0; column < kMarkerWidth; ++column) {
             const int32_t fromColumn = column * picture.width / kMarkerWidth;
-            const uint32_t argb = picture.pixels[size_t(from * picture.width + fromColumn)];
+            const uint32_t argb =
+                picture.pixels[static_cast<size_t>(from) * picture.width + fromColumn];
             if ((argb >> 24) == 0) continue;
             dc.setPixel({x - kMarkerHalf + column, top + row}, Colour{argb | 0xFF000000U});
         }

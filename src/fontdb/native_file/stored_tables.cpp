@@ -87,7 +87,7 @@ void CheckHintTable(ByteReader in) {
 }
 
 void CheckStrike(ByteReader in) {
-    in.require(in.size() % 2 == 0 && in.size() >= kStrikeHeaderWords * 2);
+    in.require(in.size() % 2 == 0 && in.size() >= size_t{kStrikeHeaderWords} * 2);
     uint16_t header[kStrikeHeaderWords];
     for (uint16_t& word : header) word = in.u16();
     const auto first = static_cast<int16_t>(header[kStrikeFirstChar]);
@@ -100,7 +100,8 @@ void CheckStrike(ByteReader in) {
     const uint32_t imageWords = uint32_t(height) * uint32_t(rowWords);
     // Locations and offset/widths, and the extra table when the type says so.
     const uint32_t tables = header[kStrikeFontType] & kStrikeHasExtraTable ? 3 : 2;
-    in.require(in.size() == 2 * (size_t{kStrikeHeaderWords} + imageWords + tables * entries));
+    in.require(in.size() ==
+               2 * (size_t{kStrikeHeaderWords} + imageWords + size_t{tables} * entries));
     // The offset/width table starts right after the location table.
     const auto nDescent = static_cast<int16_t>(header[kStrikeNDescent]);
     const uint32_t owTLoc = (nDescent > 0 ? uint32_t(nDescent) << 16 : 0) + header[kStrikeOwTLoc];

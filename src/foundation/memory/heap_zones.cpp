@@ -268,8 +268,10 @@ bool ResizeGlobalBlock(SystemBlock block, uint32_t size) {
 BlockRef AllocateBlock(uint32_t logicalSize) {
     HeapState& heap = Heap();
     if (logicalSize > kMaxHandleSize) Failure(Message::OutOfMemory);
-    if (heap.allocationsUntilFailure > 0 && --heap.allocationsUntilFailure == 0)
-        Failure(Message::OutOfMemory);
+    if (heap.allocationsUntilFailure > 0) {
+        --heap.allocationsUntilFailure;
+        if (heap.allocationsUntilFailure == 0) Failure(Message::OutOfMemory);
+    }
     if (heap.moveEveryAllocation) MoveEveryUnlockedZone();
     const uint32_t blockSize = PhysicalSizeFor(logicalSize);
     int zone = FindZoneWithRoom(blockSize);

@@ -20,10 +20,15 @@ namespace {
 constexpr uint16_t kBitmapSignature = 0x4D42;  // "BM"
 constexpr uint32_t kCoreHeaderBytes = 12;
 constexpr uint32_t kInfoHeaderBytes = 40;
-constexpr std::array<uint32_t, 5> kInfoHeaderSizes = {kInfoHeaderBytes, 52, 56, 108, 124};
 /// Headers of 52 bytes and more hold their channel masks; the alpha mask from 56 on.
 constexpr uint32_t kHeaderWithMasks = 52;
 constexpr uint32_t kHeaderWithAlphaMask = 56;
+/// The two later versions of the info header.
+constexpr uint32_t kFourthHeaderBytes = 108;
+constexpr uint32_t kFifthHeaderBytes = 124;
+constexpr std::array<uint32_t, 5> kInfoHeaderSizes = {kInfoHeaderBytes, kHeaderWithMasks,
+                                                      kHeaderWithAlphaMask, kFourthHeaderBytes,
+                                                      kFifthHeaderBytes};
 
 enum class Coding : uint32_t {
     Plain = 0,

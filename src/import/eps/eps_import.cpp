@@ -29,7 +29,7 @@ constexpr size_t kDosEpsHeadBytes = 12;
 constexpr std::string_view kPostScriptMagic = "%!";
 
 /// Bytes read from the file at once, and between two steps of the progress bar.
-constexpr size_t kReadChunkBytes = 64 * 1024;
+constexpr size_t kReadChunkBytes = size_t{64} * 1024;
 constexpr int32_t kProgressStepBytes = 1024;
 
 /// The side bearing on each side, as a fraction of the artwork's width (16.16: 0.05).

@@ -237,7 +237,7 @@ void ReadPfmKerning(File& file, FontHandle font, PfmStyle style, PairSink& sink)
 /// A file beside `folder`'s entries whose name matches `name` in any case.
 std::optional<fs::path> FindInAnyCase(const fs::path& folder, const std::string& name) {
     std::error_code error;
-    const fs::path exact = folder / name;
+    fs::path exact = folder / name;
     if (fs::is_regular_file(exact, error)) return exact;
     const std::string wanted = Lowercase(name);
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {

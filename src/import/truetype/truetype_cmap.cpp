@@ -173,7 +173,8 @@ void CodeAssigner::FromSegments(const Subtable& table, const std::optional<Subta
         for (uint32_t u = start; u <= end && u != kLastSegmentCode; ++u) {
             uint16_t glyph = static_cast<uint16_t>(u + delta);
             if (rangeOffset != 0) {
-                glyph = TableReader(table.bytes, rangeAt + rangeOffset + 2 * (u - start)).u16();
+                glyph =
+                    TableReader(table.bytes, rangeAt + rangeOffset + size_t{2} * (u - start)).u16();
                 if (glyph != 0) glyph = static_cast<uint16_t>(glyph + delta);
             }
             // A character drawn by the missing glyph is no character of the font.

@@ -97,10 +97,8 @@ void TransformCmd(EditTarget& target, TransformKind kind) {
     if (kind == TransformKind::Flip && target.font) {
         // A flip turns every path the other way round; correcting them is a courtesy, and its
         // failure leaves the flipped paths as they are.
-        try {
-            CorrectPathDirections(target.font, plane);
-        } catch (const FailureError&) {
-        }
+        RunUnderFailureFrame([&] { CorrectPathDirections(target.font, plane); },
+                             [](const FailureError&) {});
         RevalidateCurrentItem(target);
     }
     const ChangeFlags flags = kind == TransformKind::Move

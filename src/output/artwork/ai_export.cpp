@@ -351,8 +351,7 @@ public:
         : font_(font), m_(measured), layout_(layout), creatorTag_(std::move(creatorTag)) {}
 
     std::string Value(char code) override {
-        const std::string pathWithoutExtension =
-            PathToCp1252(GetFontPath(font_).replace_extension());
+        std::string pathWithoutExtension = PathToCp1252(GetFontPath(font_).replace_extension());
         switch (code) {
             case '0':
                 return FormatFixed(1.0 / font_->em, 6);

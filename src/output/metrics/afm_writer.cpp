@@ -67,7 +67,7 @@ bool IsAfmComposite(CharHandle ch) {
         if (GetElementKind(element) != ElementKind::Part) return false;
         const Handle<PartElement> part(element);
         if ((part->code & kBackgroundBit) != 0) return false;
-        if (!IsIdentityMatrix(GetElementMatrix(*part.get()))) return false;
+        if (!IsIdentityMatrix(GetElementMatrix(*part))) return false;
     }
     return true;
 }
@@ -77,7 +77,7 @@ std::string CompositeLine(FontHandle font, const OutputGlyphNames& names, CharHa
     std::string line = "CC " + names(ch->code) + ' ' + std::to_string(ch->elementCount) + " ;";
     for (const MemHandle element : CharElements(ch)) {
         const Handle<PartElement> part(element);
-        const AffineMatrix m = GetElementMatrix(*part.get());
+        const AffineMatrix m = GetElementMatrix(*part);
         const auto tx = static_cast<int32_t>(GetMatrixElement(m, MatrixElement::Tx));
         const auto ty = static_cast<int32_t>(GetMatrixElement(m, MatrixElement::Ty));
         line += " PCC " + names(part->code) + ' ' + std::to_string(ToType1Units(tx, em)) + ' ' +

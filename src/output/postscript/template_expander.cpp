@@ -37,7 +37,12 @@ std::string WriteEncodingArray(std::string_view lineHead, TemplateValueSource& v
     const std::string notDef = EncodingItem(kNotDefName);
     for (int code = 0; code < kEncodingCodes; ++code) {
         const std::optional<std::string> name = values.EncodedGlyphName(code);
-        out.AppendToLine(head + std::to_string(code) + '/' + name.value_or(notDef) + tail);
+        std::string entry = head;
+        entry += std::to_string(code);
+        entry += '/';
+        entry += name.value_or(notDef);
+        entry += tail;
+        out.AppendToLine(entry);
         if (code % kEntriesPerLine == kEntriesPerLine - 1) out.EndLine();
     }
     return EncodingItem(kArrayTail);

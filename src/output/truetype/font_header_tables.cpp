@@ -33,12 +33,15 @@ int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
 }
 
 constexpr int64_t kSecondsPerDay = 86400;
+constexpr int64_t kSecondsPerHour = 3600;
+constexpr int64_t kSecondsPerMinute = 60;
 
 /// The local time now, in seconds since 1904-01-01 00:00, the epoch of TrueType dates.
 uint64_t SecondsSince1904() {
     const LocalDateTime t = CurrentClock().localNow();
     const int64_t days = DaysFromCivil(t.year, t.month, t.day) - DaysFromCivil(1904, 1, 1);
-    return static_cast<uint64_t>(days * kSecondsPerDay + t.hour * 3600 + t.minute * 60 + t.second);
+    return static_cast<uint64_t>(days * kSecondsPerDay + t.hour * kSecondsPerHour +
+                                 t.minute * kSecondsPerMinute + t.second);
 }
 
 void WriteDate(ByteWriter& out, uint64_t seconds) {

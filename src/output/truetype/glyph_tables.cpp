@@ -11,6 +11,8 @@
 // name its components' glyphs, and leave out those that draw nothing.
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "fontdb/character.h"
@@ -61,6 +63,84 @@ struct GlyphState {
     uint32_t components = 0;
     int depth = 0;
 };
+
+/// The glyph record's header: the contour count and the box, five words.
+constexpr size_t kGlyphHeaderBytes = 10;
+/// A component's flags and glyph index, before its arguments.
+constexpr size_t kComponentHeadBytes = 4;
+/// 1.0 in the 2.14 fixed point of a component's transform.
+constexpr int32_t kTransformOne = 0x4000;
+
+/// One component of a composite glyph as stored: where it starts and ends in the record, its
+/// flags and glyph (or code), its offset, and its 2.14 transform.
+struct Component {
+    size_t start = 0;
+    size_t end = 0;
+    uint16_t flags = 0;
+    uint16_t glyph = 0;
+    int16_t dx = 0;
+    int16_t dy = 0;
+    std::array<int32_t, 4> m = {kTransformOne, 0, 0, kTransformOne};
+};
+
+Component ReadComponent(ByteReader& in) {
+    Component c;
+    c.start = in.position();
+    c.flags = in.u16();
+    c.glyph = in.u16();
+    if (c.flags & kComponentArgWords) {
+        c.dx = in.i16();
+        c.dy = in.i16();
+    } else {
+        const uint16_t packed = in.u16();
+        c.dx = static_cast<int8_t>(packed >> 8);
+        c.dy = static_cast<int8_t>(packed & 0xFF);
+    }
+    if (c.flags & kComponentScale) {
+        c.m[0] = c.m[3] = in.i16();
+    } else if (c.flags & kComponentXYScale) {
+        c.m[0] = in.i16();
+        c.m[3] = in.i16();
+    } else if (c.flags & kComponentTwoByTwo) {
+        for (int32_t& v : c.m) v = in.i16();
+    }
+    c.end = in.position();
+    return c;
+}
+
+/// Reads a simple glyph's box and counts from its record, once.
+void MeasureSimpleGlyph(GlyphState& state, std::span<const uint8_t> record) {
+    ByteReader simple(record, Message::UndefinedError);
+    const int16_t contours = simple.i16();
+    state.xMin = simple.i16();
+    state.yMin = simple.i16();
+    state.xMax = simple.i16();
+    state.yMax = simple.i16();
+    // The last contour's end point, whose number is one less than the points.
+    simple.seek(kGlyphHeaderBytes + 2 * size_t(contours - 1));
+    state.points = uint32_t{simple.u16()} + 1;
+    state.contours = static_cast<uint32_t>(contours);
+}
+
+/// A box that grows from nothing.
+struct GlyphBox {
+    int16_t xMin = INT16_MAX, yMin = INT16_MAX, xMax = INT16_MIN, yMax = INT16_MIN;
+};
+
+/// Adds the component's box to `box`: its glyph's box through the transform, moved by the
+/// offset.
+void AddComponentBox(GlyphBox& box, const GlyphState& glyph, const Component& c) {
+    for (const int16_t x : {glyph.xMin, glyph.xMax}) {
+        for (const int16_t y : {glyph.yMin, glyph.yMax}) {
+            const int32_t tx = (c.m[0] * x + c.m[2] * y) / kTransformOne + c.dx;
+            const int32_t ty = (c.m[1] * x + c.m[3] * y) / kTransformOne + c.dy;
+            box.xMin = static_cast<int16_t>(std::min<int32_t>(box.xMin, tx));
+            box.xMax = static_cast<int16_t>(std::max<int32_t>(box.xMax, tx));
+            box.yMin = static_cast<int16_t>(std::min<int32_t>(box.yMin, ty));
+            box.yMax = static_cast<int16_t>(std::max<int32_t>(box.yMax, ty));
+        }
+    }
+}
 
 class GlyphBuilder {
 public:
@@ -272,36 +352,17 @@ void GlyphBuilder::ResolveComposite(uint16_t g) {
     if (state.resolution != GlyphState::Resolution::Open) return;
     state.resolution = GlyphState::Resolution::Resolving;
     ByteReader in(bytes_[g], Message::UndefinedError);
-    in.seek(10);
+    in.seek(kGlyphHeaderBytes);
     ByteWriter out;
-    out.zeros(10);
-    int16_t xMin = 0x7FFF, yMin = 0x7FFF, xMax = -32768, yMax = -32768;
+    out.zeros(kGlyphHeaderBytes);
+    GlyphBox box;
     uint32_t kept = 0;
     std::vector<size_t> flagOffsets;
     uint16_t flags = 0;
     do {
-        const size_t start = in.position();
-        flags = in.u16();
-        uint16_t glyph = in.u16();
-        int16_t dx = 0, dy = 0;
-        if (flags & kComponentArgWords) {
-            dx = in.i16();
-            dy = in.i16();
-        } else {
-            const uint16_t packed = in.u16();
-            dx = static_cast<int8_t>(packed >> 8);
-            dy = static_cast<int8_t>(packed & 0xFF);
-        }
-        std::array<int32_t, 4> m = {0x4000, 0, 0, 0x4000};
-        if (flags & kComponentScale) {
-            m[0] = m[3] = in.i16();
-        } else if (flags & kComponentXYScale) {
-            m[0] = in.i16();
-            m[3] = in.i16();
-        } else if (flags & kComponentTwoByTwo) {
-            for (int32_t& v : m) v = in.i16();
-        }
-        const size_t end = in.position();
+        const Component component = ReadComponent(in);
+        flags = component.flags;
+        uint16_t glyph = component.glyph;
         if (flags & kComponentNamesCode) {
             constexpr uint16_t kNoCode = 0xFFFF;
             glyph = glyph == kNoCode ? 0 : b_.GlyphOfCode(glyph);
@@ -313,27 +374,9 @@ void GlyphBuilder::ResolveComposite(uint16_t g) {
             ResolveComposite(glyph);
             if (c.resolution != GlyphState::Resolution::Done || bytes_[glyph].empty()) continue;
         } else if (c.points == 0) {
-            ByteReader simple(bytes_[glyph], Message::UndefinedError);
-            const int16_t contours = simple.i16();
-            c.xMin = simple.i16();
-            c.yMin = simple.i16();
-            c.xMax = simple.i16();
-            c.yMax = simple.i16();
-            simple.seek(10 + 2 * size_t(contours - 1));
-            c.points = uint32_t{simple.u16()} + 1;
-            c.contours = static_cast<uint32_t>(contours);
+            MeasureSimpleGlyph(c, bytes_[glyph]);
         }
-        // The component's box: its glyph's box through the transform, moved by the offset.
-        for (const int16_t x : {c.xMin, c.xMax}) {
-            for (const int16_t y : {c.yMin, c.yMax}) {
-                const int32_t tx = (m[0] * x + m[2] * y) / 0x4000 + dx;
-                const int32_t ty = (m[1] * x + m[3] * y) / 0x4000 + dy;
-                xMin = static_cast<int16_t>(std::min<int32_t>(xMin, tx));
-                xMax = static_cast<int16_t>(std::max<int32_t>(xMax, tx));
-                yMin = static_cast<int16_t>(std::min<int32_t>(yMin, ty));
-                yMax = static_cast<int16_t>(std::max<int32_t>(yMax, ty));
-            }
-        }
+        AddComponentBox(box, c, component);
         state.points += c.points;
         state.contours += c.contours;
         state.depth = std::max(state.depth, (c.composite ? c.depth : 0) + 1);
@@ -341,7 +384,9 @@ void GlyphBuilder::ResolveComposite(uint16_t g) {
         flagOffsets.push_back(out.size());
         out.u16(static_cast<uint16_t>((flags & ~kComponentNamesCode) | kComponentMore));
         out.u16(glyph);
-        out.append(std::span(bytes_[g]).subspan(start + 4, end - start - 4));
+        out.append(
+            std::span(bytes_[g]).subspan(component.start + kComponentHeadBytes,
+                                         component.end - component.start - kComponentHeadBytes));
     } while (flags & kComponentMore);
 
     state.resolution = GlyphState::Resolution::Done;
@@ -354,20 +399,22 @@ void GlyphBuilder::ResolveComposite(uint16_t g) {
     out.patchU16(flagOffsets.back(), static_cast<uint16_t>(HostU16(out.bytes(), flagOffsets.back(),
                                                                    Message::UndefinedError) &
                                                            ~kComponentMore));
+    // A composite's contour count is -1, and its box follows.
     out.patchU16(0, static_cast<uint16_t>(-1));
-    out.patchU16(2, static_cast<uint16_t>(xMin));
-    out.patchU16(4, static_cast<uint16_t>(yMin));
-    out.patchU16(6, static_cast<uint16_t>(xMax));
-    out.patchU16(8, static_cast<uint16_t>(yMax));
-    state.xMin = xMin;
-    state.yMin = yMin;
-    state.xMax = xMax;
-    state.yMax = yMax;
+    out.patchU16(2, static_cast<uint16_t>(box.xMin));
+    out.patchU16(4, static_cast<uint16_t>(box.yMin));
+    out.patchU16(6, static_cast<uint16_t>(box.xMax));
+    out.patchU16(8, static_cast<uint16_t>(box.yMax));
+    state.xMin = box.xMin;
+    state.yMin = box.yMin;
+    state.xMax = box.xMax;
+    state.yMax = box.yMax;
     bytes_[g] = out.take();
 }
 
 void GlyphBuilder::ResolveComposites() {
-    for (uint16_t g = 0; g < states_.size(); ++g) {
+    for (size_t index = 0; index < states_.size(); ++index) {
+        const auto g = static_cast<uint16_t>(index);
         CheckCancel();
         if (!states_[g].composite) continue;
         ResolveComposite(g);

@@ -165,7 +165,8 @@ void AddKernTable(TTBuild& b) {
     const uint16_t count = table ? KernPairCount(table) : 0;
     for (uint16_t i = 0; i < count; ++i) {
         KernPair pair;
-        std::memcpy(&pair, DerefHandle(table) + kKernCountSize + kKernPairSize * i, sizeof pair);
+        std::memcpy(&pair, DerefHandle(table) + kKernCountSize + size_t{kKernPairSize} * i,
+                    sizeof pair);
         const uint16_t left = b.GlyphOfCode(pair.left);
         const uint16_t right = b.GlyphOfCode(pair.right);
         // A pair of a character that has no glyph kerns nothing.
