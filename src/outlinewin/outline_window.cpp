@@ -21,6 +21,7 @@
 #include "foundation/show_message.h"
 #include "import/eps/eps_import.h"
 #include "outlinewin/edit/transform_commands.h"
+#include "outlinewin/freehand_setup.h"
 #include "outlinewin/hint_tools.h"
 #include "outlinewin/outline_drawing.h"
 #include "outlinewin/outline_selection.h"
@@ -49,9 +50,6 @@ constexpr int32_t kChangeMargin = 5;
 constexpr int32_t kInfoBarPadding = 4;
 /// The smallest pane the layout makes, whatever the window's size.
 constexpr int32_t kMinPaneSize = 1;
-/// The basepoint ViewFlag and the freehand icon's settings bits.
-constexpr int32_t kPressureCalligraphic = 2;
-constexpr int32_t kPressurePen = 1;
 /// A typed character above the space and below 256 shows that character.
 constexpr uint8_t kFirstTypedCode = 33;
 /// Arrow keys move the selection by this many font units, or one with Ctrl.
@@ -180,12 +178,7 @@ OutlineWindow* OutlineWindow::Open(FontHandle font, uint16_t code) {
 }
 
 void OutlineWindow::create(FrameWindow& frame, uint16_t code) {
-    if (Prefs().pressureOn & kPressureCalligraphic)
-        freehandIcon = 0;
-    else if (Prefs().pressureOn & kPressurePen)
-        freehandIcon = 2;
-    else
-        freehandIcon = 1;
+    freehandIcon = FreehandIconFor(Prefs().pressureOn);
     pointMarkerSize = static_cast<int16_t>(Prefs().pointSize);
     savedPointMarkerSize = pointMarkerSize;
     TextRenderer* renderer = Renderer();
@@ -1055,6 +1048,8 @@ void OutlineWindow::toolStripMouse(const WindowEvent& event) {
         stripButtons_ = {};
         if (chosenTool == Tool::WidthLine)
             withEditTarget([](EditTarget& t) { TransformCmd(t, TransformKind::SetWidth); });
+        else if (chosenTool == Tool::Freehand)
+            FreehandSetupDialog(*this);
     }
     currentTool = chosenTool;
     if (hintMode) pressedTool = chosenTool;

@@ -36,6 +36,7 @@ const std::map<DialogTemplateId, DialogTemplate>& Templates() {
                  resources::CompositeInfoDialogTemplate,
                  resources::PrintSampleDialogTemplate,
                  resources::DisplayControlDialogTemplate,
+                 resources::FreehandSetupDialogTemplate,
              }) {
             DialogTemplate dialog = make();
             all.emplace(dialog.id, std::move(dialog));

@@ -26,6 +26,8 @@
 #include "fontdb/strike.h"
 #include "fontdb/undo.h"
 #include "import/type1/type1_import.h"
+#include "outlinewin/outline_view.h"
+#include "outlinewin/outline_window.h"
 #include "output/truetype/generate_truetype.h"
 #include "output/truetype/truetype_build.h"
 #include "output/type1/generate_type1.h"
@@ -441,6 +443,109 @@ TEST_F(MetricsWindowTest, GuidesFollowCtrlGAndDisplayControlAndTypingFillsTheSlo
     Down(window, window.nameBoxPoint(0));
     Up(window, window.nameBoxPoint(0));
     EXPECT_EQ(window.selectedSlot(), 0);
+}
+
+/// The pixels of an outline window's pane that differ from its fresh repaint.
+int32_t StalePixels(OutlineWindow& w) {
+    w.paintPending();
+    const Surface fresh = w.freshPaneImage();
+    const Surface& shown = *w.paneSurface();
+    int32_t differing = 0;
+    for (int32_t y = 0; y < shown.height(); ++y)
+        for (int32_t x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != fresh.pixel(x, y)) ++differing;
+    return differing;
+}
+
+/// The pixels of the font window's grid that a repaint of the whole grid changes.
+int32_t StalePixels(FontWindow& w) {
+    const Surface before = w.gridSurface()->clone();
+    w.invalidateGrid();
+    w.updateGrid();
+    const Surface& after = *w.gridSurface();
+    int32_t differing = 0;
+    for (int32_t y = 0; y < after.height(); ++y)
+        for (int32_t x = 0; x < after.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y)) ++differing;
+    return differing;
+}
+
+/// How many pixels of the pane's column at font-unit x, from y = -450 to -250 (beside the
+/// box of MakeFont's characters and clear of the metric lines), are drawn.
+int32_t DrawnInColumn(const OutlineWindow& w, int16_t x) {
+    const Surface& pane = *w.paneSurface();
+    const int32_t column = UnitsToPane(w.view, {x, 0}).x;
+    int32_t drawn = 0;
+    for (int16_t y = -450; y <= -250; ++y) {
+        const int32_t row = UnitsToPane(w.view, {x, y}).y;
+        if (column < 0 || column >= pane.width() || row < 0 || row >= pane.height()) continue;
+        if (pane.colourOf(pane.pixel(column, row)) != kWhite) ++drawn;
+    }
+    return drawn;
+}
+
+// With the desktop's own key and mouse events, a width and a kerning pair set in the metrics
+// window are followed by an open outline window of the character, whose width line moves, and
+// by the font window's grid, which shows the widths.
+TEST_F(MetricsWindowTest, AnOpenOutlineWindowAndTheGridFollowTheLine) {
+    const FontHandle font = MakeFont();
+    FontWindow& grid = *FontWindow::Of(font);
+    grid.setLabelMode(LabelMode::Width);
+    OutlineWindow* outline = OutlineWindow::Open(font, 'A');
+    ASSERT_NE(outline, nullptr);
+    QApplication::processEvents();
+    outline->view.scale = {1, 1};
+    CentreViewOn(outline->view, {400, -350});
+    UpdateEditScrollBars(*outline);
+    outline->invalidatePane();
+    outline->paintPending();
+    MetricsWindow& window = Open(font, {'A', 'V'});
+    QWidget* pane = QApplication::focusWidget();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_GT(DrawnInColumn(*outline, 500), 80) << "the metrics pen draws every other pixel";
+
+    auto followed = [&](int16_t width, int16_t was) {
+        QApplication::processEvents();
+        EXPECT_EQ(Width(font, 'A'), width);
+        EXPECT_EQ(outline->foreground->width, width);
+        EXPECT_EQ(StalePixels(*outline), 0);
+        EXPECT_GT(DrawnInColumn(*outline, width), 80) << "the width line is at " << width;
+        if (width != was) {
+            EXPECT_EQ(DrawnInColumn(*outline, was), 0) << "and no longer at " << was;
+        }
+        EXPECT_EQ(StalePixels(grid), 0);
+    };
+    for (int i = 0; i < 3; ++i) QTest::keyClick(pane, Qt::Key_Right, Qt::ControlModifier);
+    followed(503, 500);
+    QTest::keyClick(pane, Qt::Key_Left);
+    followed(493, 503);
+
+    const Point marker = window.markerPoint(1);
+    const QPoint from(marker.x, marker.y);
+    const QPoint to(marker.x + PixelsFor(window, 60), marker.y);
+    QTest::mousePress(pane, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(pane, QPoint((from.x() + to.x()) / 2, from.y()));
+    QTest::mouseMove(pane, to);
+    QTest::mouseRelease(pane, Qt::LeftButton, Qt::NoModifier, to);
+    const auto dragged = static_cast<int16_t>(493 + UnitsFor(window, to.x() - from.x()));
+    ASSERT_GT(dragged, 493);
+    followed(dragged, 493);
+
+    // A kern by key and by an Alt-drag of the marker: the pair changes, the width does not.
+    QTest::keyClick(pane, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(LookupKernPair(font->kernTable, 'A', 'V'), -10);
+    followed(dragged, dragged);
+    const Point kernMarker = window.markerPoint(1);
+    const QPoint kernFrom(kernMarker.x, kernMarker.y);
+    const QPoint kernTo(kernMarker.x - PixelsFor(window, 40), kernMarker.y);
+    QTest::mousePress(pane, Qt::LeftButton, Qt::AltModifier, kernFrom);
+    QTest::mouseMove(pane, QPoint((kernFrom.x() + kernTo.x()) / 2, kernFrom.y()));
+    QTest::mouseMove(pane, kernTo);
+    QTest::mouseRelease(pane, Qt::LeftButton, Qt::AltModifier, kernTo);
+    EXPECT_EQ(LookupKernPair(font->kernTable, 'A', 'V'),
+              -10 + UnitsFor(window, kernTo.x() - kernFrom.x()));
+    followed(dragged, dragged);
+    EXPECT_EQ(window.slot(1).width, dragged);
 }
 
 TEST_F(MetricsWindowTest, RandomInputAtTinyAndHugeSizesKeepsTheFontSound) {

@@ -17,24 +17,29 @@
 #include "docwin/menu_command.h"
 #include "fontdb/character.h"
 #include "fontdb/geometry/element_iterator.h"
+#include "fontdb/geometry/path_bounds.h"
 #include "fontdb/guide_list.h"
 #include "fontdb/hint_table.h"
 #include "fontdb/native_file/native_file.h"
 #include "foundation/handle.h"
 #include "foundation/preferences.h"
 #include "import/type1/type1_import.h"
+#include "outlinewin/freehand_setup.h"
 #include "outlinewin/freehand_tool.h"
 #include "outlinewin/guide_edit.h"
+#include "outlinewin/hint_tools.h"
 #include "outlinewin/outline_drawing.h"
 #include "outlinewin/outline_view.h"
 #include "outlinewin/outline_window.h"
 #include "output/type1/generate_type1.h"
 #include "platform/desktop.h"
+#include "platform/dialog_script.h"
 #include "platform/draw/surface.h"
 #include "platform/key_state.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/recording_host.h"
 #include "platform/tablet.h"
+#include "resources/dialogs/freehand_setup_dialog_ids.h"
 #include "resources/menu_resource.h"
 
 // Qt's keywords would spoil the font record's names: its headers come last.
@@ -657,6 +662,52 @@ TEST_F(OutlineWindowTest, RightHeldWidensAFreehandStrokeWithoutAPen) {
     SetSimulatedPressure(0);
 }
 
+// Alt with a click on the freehand tool, or a double click on it, opens its setup; what it sets
+// is how the next stroke is drawn, and the strip's picture shows the pen chosen.
+TEST_F(OutlineWindowTest, TheFreehandSetupReachesTheNextStroke) {
+    using namespace freehand_items;
+    ScriptedDialogBackend dialogs;
+    struct Installed {
+        explicit Installed(ScriptedDialogBackend& d) : previous(InstallDialogBackend(&d)) {}
+        ~Installed() { InstallDialogBackend(previous); }
+        DialogBackend* previous;
+    } installed(dialogs);
+    Prefs().pressureOn = 0;
+    OutlineWindow& w = OpenA();
+    EXPECT_EQ(w.freehandIcon, FreehandIconFor(0));
+    const Point cell{5, ToolCellTop(static_cast<int16_t>(Tool::Freehand)) + 2};
+    dialogs.then([](ScriptedDialog& d) {
+        d.click(kCalligraphicBox);
+        d.type(kPenWidthField, "60");
+        d.type(kPenAngleField, "0");
+        d.pressEnter();
+    });
+    w.handleEvent(kOutlineToolsId, MouseDown{cell, MouseButton::Left, kAlt, false});
+    w.handleEvent(kOutlineToolsId, MouseUp{cell, MouseButton::Left, kAlt, false});
+    EXPECT_TRUE(dialogs.allScriptsRun());
+    EXPECT_EQ(w.currentTool, Tool::Freehand);
+    EXPECT_EQ(w.freehandIcon, FreehandIconFor(kPenCalligraphicBit));
+
+    // A nib 60 units wide held level, drawn straight down, leaves a band 60 units wide.
+    Drag(w, At(w, 200, -100), At(w, 200, -500));
+    ASSERT_GE(w.foreground->elementCount, 1);
+    FontRect bounds{};
+    GetCharBounds(w.foreground, bounds, BoundsFlag::EmptyFirst | BoundsFlag::Tight);
+    EXPECT_NEAR(bounds.right - bounds.left, 60, 2);
+    ExpectPaneIsFresh(w);
+
+    // A double click opens it too; Cancel leaves the pen as it was.
+    dialogs.then([](ScriptedDialog& d) {
+        d.click(kCalligraphicBox);
+        d.pressEscape();
+    });
+    w.handleEvent(kOutlineToolsId, MouseDown{cell, MouseButton::Left, {}, true});
+    w.handleEvent(kOutlineToolsId, MouseUp{cell, MouseButton::Left, {}, false});
+    EXPECT_TRUE(dialogs.allScriptsRun());
+    EXPECT_EQ(w.freehandIcon, FreehandIconFor(kPenCalligraphicBit));
+    EXPECT_EQ(Prefs().pressureOn, kPenCalligraphicBit);
+}
+
 // Hints added by hand in hint mode are kept through an outline edit and its undo, are saved,
 // and reach the Type 1 font that is generated.
 TEST_F(OutlineWindowTest, AHandEditedHintSurvivesEditsUndoSaveAndType1) {
@@ -724,6 +775,136 @@ TEST_F(OutlineWindowTest, AHandEditedHintSurvivesEditsUndoSaveAndType1) {
     CloseFont(read);
     std::filesystem::remove(path);
     std::filesystem::remove(type1);
+}
+
+/// A square from (0, 0) to (400, -500) in the foreground, with these vertical hints stored as
+/// edited by hand, and the window in hint mode. Vertical hint i is drawn on the row at
+/// y = -560 - 20 i.
+void SetUpHints(OutlineWindow& w, const std::vector<StemHint>& vertical) {
+    const MemHandle square = AddNewElement(w.foreground, ElementKind::ClosedPath);
+    for (const FontPoint p :
+         {FontPoint{0, 0}, FontPoint{0, -500}, FontPoint{400, -500}, FontPoint{400, 0}}) {
+        PathPoint point{};
+        point.type = PointType::Corner;
+        point.pos = point.in = point.out = p;
+        InsertPoint(square, PathPointCount(square), &point);
+    }
+    SetCharHints(w.fontHandle(), w.foreground, HintList::Vertical, vertical);
+    w.foreground->flags.set(CharFlag::HintsByHand).set(CharFlag::HintsCleaned);
+    w.drawingPlane = DrawingPlane::Hints;
+    w.applyDrawingPlane();
+    ASSERT_TRUE(w.hintMode);
+}
+
+StemHint Hint(int16_t edge1, int16_t edge2) {
+    StemHint h;
+    h.flags = StemHintFlag::InUse;
+    h.edge1 = edge1;
+    h.edge2 = edge2;
+    h.width = static_cast<int16_t>(std::abs(edge2 - edge1));
+    return h;
+}
+
+/// The first edges of the vertical hints, in order.
+std::vector<int16_t> FirstEdges(FontHandle f, CharHandle ch) {
+    std::vector<int16_t> edges;
+    for (const StemHint& h : GetCharHints(f, ch, HintList::Vertical)) edges.push_back(h.edge1);
+    return edges;
+}
+
+constexpr int16_t HintRow(int i) { return static_cast<int16_t>(-560 - 20 * i); }
+
+// A hint dragged across the rows changes places a row at a time and stops at either end of the
+// list; reverse swaps its edges and negates its width; delete closes the list up. Every change
+// is stored as edited by hand and marks the font.
+TEST_F(OutlineWindowTest, HintsAreReorderedReversedAndDeleted) {
+    OutlineWindow& w = OpenA();
+    SetUpHints(w, {Hint(50, 100), Hint(150, 230), Hint(300, 350)});
+    font->flags.clear(FontFlag::Modified);
+    Choose(w, Tool::Pointer);
+    ASSERT_EQ(w.currentTool, Tool::HintSelect);
+    // Up through two rows, and on beyond the last: the middle of the first hint ends last.
+    Drag(w, At(w, 75, HintRow(0)), At(w, 75, HintRow(2)));
+    EXPECT_EQ(FirstEdges(font, w.foreground), (std::vector<int16_t>{150, 300, 50}));
+    EXPECT_TRUE(font->flags.has(FontFlag::Modified));
+    Drag(w, At(w, 75, HintRow(2)), At(w, 75, HintRow(6)));
+    EXPECT_EQ(FirstEdges(font, w.foreground), (std::vector<int16_t>{150, 300, 50}));
+    // Down past the first row: it comes back first and stays there.
+    Drag(w, At(w, 75, HintRow(2)), At(w, 75, HintRow(-2)));
+    EXPECT_EQ(FirstEdges(font, w.foreground), (std::vector<int16_t>{50, 150, 300}));
+    ExpectPaneIsFresh(w);
+
+    Choose(w, Tool::CornerPoint);
+    ASSERT_EQ(w.currentTool, Tool::ReverseHint);
+    Click(w, At(w, 190, HintRow(1)));
+    const std::vector<StemHint> reversed = GetCharHints(font, w.foreground, HintList::Vertical);
+    ASSERT_EQ(reversed.size(), 3u);
+    EXPECT_EQ(reversed[1].edge1, 230);
+    EXPECT_EQ(reversed[1].edge2, 150);
+    EXPECT_EQ(reversed[1].width, -80);
+
+    Choose(w, Tool::CurvePoint);
+    ASSERT_EQ(w.currentTool, Tool::DeleteHint);
+    Click(w, At(w, 75, HintRow(0)));
+    EXPECT_EQ(FirstEdges(font, w.foreground), (std::vector<int16_t>{230, 300}));
+    // The rows close up: the hint that was second is now hit on the first row.
+    Click(w, At(w, 190, HintRow(0)));
+    EXPECT_EQ(FirstEdges(font, w.foreground), (std::vector<int16_t>{300}));
+    EXPECT_TRUE(w.foreground->flags.has(CharFlag::HintsByHand));
+    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::None) << "hints have no undo";
+    ExpectPaneIsFresh(w);
+}
+
+// The add tools take hints up to the 63rd; a drag with no extent across the hint adds none.
+TEST_F(OutlineWindowTest, AddedHintsStopAtSixtyThree) {
+    struct Case {
+        size_t before;
+        int16_t dx, dy;
+        size_t after;
+    };
+    for (const Case c : {Case{62, 40, 0, 63}, Case{63, 40, 0, 63}, Case{0, 0, 60, 0}}) {
+        SCOPED_TRACE(c.before);
+        OutlineWindow& w = OpenA();
+        std::vector<StemHint> hints;
+        for (size_t i = 0; i < c.before; ++i) {
+            const auto x = static_cast<int16_t>(5 * i);
+            hints.push_back(Hint(x, static_cast<int16_t>(x + 3)));
+        }
+        SetUpHints(w, hints);
+        Choose(w, Tool::Pen);
+        ASSERT_EQ(w.currentTool, Tool::AddVerticalHint);
+        Drag(w, At(w, 100, -200), At(w, static_cast<int16_t>(100 + c.dx), -200 - c.dy));
+        EXPECT_EQ(GetCharHints(font, w.foreground, HintList::Vertical).size(), c.after);
+        host.answers.assign(8, BoxButton::No);
+        CloseAllFonts();
+    }
+}
+
+// Alt held on the way into hint mode asks for automatic hints again and marks the font; Alt
+// held on the way out keeps the hand-edited ones.
+TEST_F(OutlineWindowTest, AltDropsHandEditedHintsOnlyOnTheWayIn) {
+    OutlineWindow& w = OpenA();
+    SetUpHints(w, {Hint(150, 230)});
+    font->flags.clear(FontFlag::Modified);
+    Prefs().hintFlags |= 1;  // the plane cell offers the hint plane
+    const Point planeCell{5, ToolCellTop(0) + 2};
+    auto altClickPlaneCell = [&] {
+        NoteKeyEvent(Key::Alt, true, false);
+        w.handleEvent(kOutlineToolsId, MouseDown{planeCell, MouseButton::Left, kAlt, false});
+        w.handleEvent(kOutlineToolsId, MouseUp{planeCell, MouseButton::Left, kAlt, false});
+        NoteKeyEvent(Key::Alt, false, false);
+    };
+    altClickPlaneCell();
+    ASSERT_EQ(w.drawingPlane, DrawingPlane::Foreground);
+    EXPECT_TRUE(w.foreground->flags.has(CharFlag::HintsByHand));
+    EXPECT_EQ(FirstEdges(font, w.foreground), (std::vector<int16_t>{150}));
+    EXPECT_FALSE(font->flags.has(FontFlag::Modified));
+
+    for (int i = 0; i < 3; ++i) altClickPlaneCell();
+    ASSERT_EQ(w.drawingPlane, DrawingPlane::Hints);
+    EXPECT_FALSE(w.foreground->flags.has(CharFlag::HintsByHand));
+    EXPECT_TRUE(font->flags.has(FontFlag::Modified));
+    EXPECT_NE(FirstEdges(font, w.foreground), (std::vector<int16_t>{150}));
 }
 
 // A picture on the clipboard, with no character there, pastes as a template of the background,
@@ -801,30 +982,109 @@ TEST_F(OutlineWindowTest, ScreenshotOfARealGlyph) {
     }
 }
 
-// Random clicks, drags, keys and commands over two windows of one character leave a font that
-// saves and reads back, and a pane that equals its fresh repaint.
+/// A 1-bit BMP of `width` × `height` pixels, stored bottom-up, with a dark diagonal band.
+std::vector<uint8_t> BandBmp(int32_t width, int32_t height) {
+    constexpr uint32_t kHeader = 14 + 40 + 8;  // file and info headers, two palette entries
+    const int32_t row = (width + 31) / 32 * 4;
+    std::vector<uint8_t> b(kHeader + static_cast<size_t>(row * height), 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int k = 0; k < 4; ++k) b[at + size_t(k)] = uint8_t(v >> (8 * k));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, uint32_t(b.size()));
+    put32(10, kHeader);
+    put32(14, 40);
+    put32(18, uint32_t(width));
+    put32(22, uint32_t(height));
+    b[26] = 1;  // planes
+    b[28] = 1;  // bits per pixel
+    put32(34, uint32_t(row * height));
+    put32(58, 0x00FFFFFF);  // palette: 0 black, 1 white
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            if (std::abs(x - y) > width / 6)
+                b[kHeader + size_t(y * row + x / 8)] |= uint8_t(0x80 >> (x % 8));
+    return b;
+}
+
+// Random clicks, drags, pen strokes, keys and commands over two windows of one character, in
+// every plane and with the hint tools, with templates dropped and pasted and traced, leave a
+// font that saves and reads back, and panes that equal their fresh repaints.
 TEST_F(OutlineWindowTest, SeededRandomRunOverTwoWindows) {
     OutlineWindow& a = OpenA();
     OutlineWindow* b = OutlineWindow::Open(font, 'A');
     ASSERT_NE(b, nullptr);
     b->view = a.view;
     UpdateEditScrollBars(*b);
+    const auto folder = std::filesystem::temp_directory_path() / "outline random run";
+    std::filesystem::create_directories(folder);
+    const auto bmp = folder / "band.bmp";
+    {
+        const std::vector<uint8_t> bytes = BandBmp(48, 64);
+        std::ofstream(bmp, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    const auto damaged = folder / "damaged.bmp";
+    std::ofstream(damaged, std::ios::binary) << "BM and nothing more";
+    Surface picture(PixelFormat::Argb32, 30, 40, RowAlignment::Word32, 0xFFFFFFFF);
+    for (int32_t y = 5; y < 35; ++y)
+        for (int32_t x = 10; x < 18; ++x) picture.setPixel(x, y, 0xFF000000);
+
+    // The tracing dialog is answered by script.
+    ScriptedDialogBackend dialogs;
+    struct Installed {
+        explicit Installed(ScriptedDialogBackend& d) : previous(InstallDialogBackend(&d)) {}
+        ~Installed() { InstallDialogBackend(previous); }
+        DialogBackend* previous;
+    } installed(dialogs);
+
     std::mt19937 random(20261229);
-    const Tool tools[] = {Tool::Pointer,    Tool::Pen,    Tool::TangentPoint, Tool::CornerPoint,
-                          Tool::CurvePoint, Tool::Circle, Tool::Basepoint,    Tool::WidthLine};
+    const Tool tools[] = {Tool::Pointer,    Tool::Pen,     Tool::TangentPoint, Tool::CornerPoint,
+                          Tool::CurvePoint, Tool::Circle,  Tool::Basepoint,    Tool::WidthLine,
+                          Tool::Freehand,   Tool::Freehand};
     const Key keys[] = {Key::Left, Key::Right, Key::Up, Key::Down, Key::Tab, Key::Backspace};
+    const DrawingPlane planes[] = {DrawingPlane::Foreground, DrawingPlane::Background,
+                                   DrawingPlane::Guidelines, DrawingPlane::Hints,
+                                   DrawingPlane::Hints};
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    // In hint mode, most presses go to a hint: to one of its edges or along it.
+    auto target = [&](OutlineWindow& w) -> Point {
+        const Point anywhere{pick(w.view.paneWidth), pick(w.view.paneHeight)};
+        if (!w.hintMode || pick(4) == 0) return anywhere;
+        const HintDisplay shown = BuildHintDisplay(w);
+        const int list = pick(2);
+        if (shown.hints[list].empty()) return anywhere;
+        const size_t i = size_t(pick(static_cast<int>(shown.hints[list].size())));
+        const StemHint& h = shown.hints[list][i];
+        const int16_t along = static_cast<int16_t>(h.edge1 + (h.edge2 - h.edge1) * pick(3) / 2);
+        const int16_t row = shown.rows[list][i];
+        return list == 0 ? At(w, along, row) : At(w, row, static_cast<int16_t>(-along));
+    };
+    auto penStroke = [&](OutlineWindow& w, Point from, Point to) {
+        SetTabletPresent(true);
+        const int moves = 1 + pick(12);
+        SendPen(w, QEvent::TabletPress, from, pick(100) / 100.0);
+        for (int i = 1; i <= moves; ++i)
+            SendPen(w, QEvent::TabletMove,
+                    {from.x + (to.x - from.x) * i / moves, from.y + (to.y - from.y) * i / moves},
+                    pick(101) / 100.0);
+        SendPen(w, QEvent::TabletRelease, to, 0.0);
+        SetTabletPresent(false);
+        SetPenPressure(std::nullopt);
+    };
     // Every allocation moves every unlocked block, so that a pointer kept across one shows.
     struct MovingBlocks {
         MovingBlocks() { SetMoveEveryAllocation(true); }
         ~MovingBlocks() { SetMoveEveryAllocation(false); }
     } moving;
-    for (int step = 0; step < 300; ++step) {
+    for (int step = 0; step < 400; ++step) {
         OutlineWindow& w = pick(2) == 0 ? a : *b;
-        const Point from{pick(w.view.paneWidth), pick(w.view.paneHeight)};
-        const Point to{pick(w.view.paneWidth), pick(w.view.paneHeight)};
-        const Modifiers mods{.shift = pick(4) == 0, .ctrl = false, .alt = pick(6) == 0};
-        switch (pick(5)) {
+        const Point from = target(w);
+        const Point to =
+            pick(3) == 0 ? target(w) : Point{pick(w.view.paneWidth), pick(w.view.paneHeight)};
+        const Modifiers mods{.shift = pick(4) == 0, .ctrl = pick(12) == 0, .alt = pick(6) == 0};
+        switch (pick(10)) {
             case 0:
                 Choose(w, tools[pick(static_cast<int>(std::size(tools)))]);
                 break;
@@ -832,11 +1092,59 @@ TEST_F(OutlineWindowTest, SeededRandomRunOverTwoWindows) {
                 Click(w, from, mods);
                 break;
             case 2:
+            case 3:
                 Drag(w, from, to, mods);
                 break;
-            case 3:
+            case 4:
                 w.handleEvent(kOutlinePaneId,
                               KeyDown{keys[pick(static_cast<int>(std::size(keys)))], {}, false});
+                break;
+            case 5: {
+                // A change of plane, with Alt held now and then; the pen's options change too.
+                const bool alt = pick(4) == 0;
+                NoteKeyEvent(Key::Alt, alt, false);
+                w.drawingPlane = planes[pick(static_cast<int>(std::size(planes)))];
+                w.applyDrawingPlane();
+                NoteKeyEvent(Key::Alt, false, false);
+                Prefs().pressureOn = pick(4);
+                break;
+            }
+            case 6: {
+                // A freehand stroke, by the pen or by the mouse with an arrow key held.
+                if (!w.hintMode) Choose(w, Tool::Freehand);
+                if (pick(2) == 0) {
+                    penStroke(w, from, to);
+                    break;
+                }
+                const Key held = pick(2) == 0 ? Key::Left : Key::Right;
+                NoteKeyEvent(held, true, false);
+                Drag(w, from, to, mods);
+                NoteKeyEvent(held, false, false);
+                break;
+            }
+            case 7:
+                switch (pick(4)) {
+                    case 0:
+                        w.dropFile(DropFileKind::Bmp, pick(4) == 0 ? damaged : bmp);
+                        break;
+                    case 1:
+                        App().desktop->clipboard().setImage(picture);
+                        w.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::Paste)));
+                        break;
+                    case 2:
+                        if (dialogs.allScriptsRun()) {
+                            const bool traced = pick(4) != 0;
+                            dialogs.then([traced](ScriptedDialog& d) {
+                                traced ? d.pressEnter() : d.pressEscape();
+                            });
+                        }
+                        w.runCommand(
+                            CommandToMenuItem(CommandNumberOf(CommandId::TraceBackground)));
+                        break;
+                    default:
+                        w.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::SelectAll)));
+                        break;
+                }
                 break;
             default:
                 if (w.foreground && GetCharUndoOps(w.foreground).undo != UndoKind::None &&
@@ -849,6 +1157,7 @@ TEST_F(OutlineWindowTest, SeededRandomRunOverTwoWindows) {
                 break;
         }
     }
+    EXPECT_GT(a.background->elementCount, 0) << "no template came in";
     ExpectPaneIsFresh(a);
     ExpectPaneIsFresh(*b);
     const auto path = std::filesystem::temp_directory_path() / "outline random run.vlm";
@@ -869,9 +1178,21 @@ TEST_F(OutlineWindowTest, SeededRandomRunOverTwoWindows) {
             if (!IsPathElement(read)) continue;
             EXPECT_EQ(Points(back.get(), e), Points(a.foreground, e)) << "element " << e;
         }
+        for (const HintList list : {HintList::Vertical, HintList::Horizontal}) {
+            const auto edges = [list](FontHandle f, CharHandle ch) {
+                std::vector<std::pair<int16_t, int16_t>> out;
+                for (const StemHint& h : GetCharHints(f, ch, list))
+                    out.emplace_back(h.edge1, h.edge2);
+                return out;
+            };
+            if (a.foreground->flags.has(CharFlag::HintsByHand)) {
+                EXPECT_EQ(edges(loaded.font, back.get()), edges(font, a.foreground));
+            }
+        }
     }
     CloseFont(loaded.font);
     std::filesystem::remove(path);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -30,5 +30,6 @@ DialogTemplate PointLocationDialogTemplate();
 DialogTemplate CompositeInfoDialogTemplate();
 DialogTemplate PrintSampleDialogTemplate();
 DialogTemplate DisplayControlDialogTemplate();
+DialogTemplate FreehandSetupDialogTemplate();
 
 }  // namespace vm::resources
