@@ -34,6 +34,54 @@ uint32_t ReadU32(const uint8_t* at) {
     return value;
 }
 
+/// Adds `delta` to the non-zero offsets of the codes from `firstCode` to `entries` - 1. Most
+/// edits run this over the rest of the offset array, so it walks the bytes directly.
+void AddToOffsets(uint8_t* table, uint32_t entries, uint32_t firstCode, int32_t delta) {
+    if (firstCode >= entries) return;
+    uint8_t* at = table + kTableHeaderSize + size_t{firstCode} * kOffsetSize;
+    uint8_t* const end = table + kTableHeaderSize + size_t{entries} * kOffsetSize;
+    for (; at != end; at += kOffsetSize) {
+        uint32_t offset;
+        std::memcpy(&offset, at, kOffsetSize);
+        if (offset != 0) {
+            offset += static_cast<uint32_t>(delta);
+            std::memcpy(at, &offset, kOffsetSize);
+        }
+    }
+}
+
+uint32_t OffsetAt(const uint8_t* table, uint32_t code) {
+    uint32_t offset;
+    std::memcpy(&offset, table + kTableHeaderSize + size_t{code} * kOffsetSize, kOffsetSize);
+    return offset;
+}
+
+/// The first code above `code` that has a block, or `entries` when none has. Blocks lie in
+/// order of code, so the codes from here on are the ones whose blocks an edit of `code` moves.
+///
+/// Characters are mostly hinted in order of code, so the code below usually has a block, and
+/// the block that follows it is found at once: it starts where that one ends, when the table
+/// has no gap there (the header's code and the offset array agree). Otherwise the codes above
+/// are searched one by one.
+uint32_t NextCodeWithBlock(const uint8_t* table, uint32_t entries, uint32_t length, uint32_t code) {
+    if (code > 0 && code <= entries) {
+        if (const uint32_t below = OffsetAt(table, code - 1)) {
+            const uint32_t end = below + kBlockHeaderSize +
+                                 (uint32_t{ReadU16(table + below + kVerticalCountAt)} +
+                                  ReadU16(table + below + kHorizontalCountAt)) *
+                                     kHintSize;
+            if (end == length) return entries;
+            if (end + kBlockHeaderSize <= length) {
+                const uint32_t owner = ReadU16(table + end + kBlockCodeAt);
+                if (owner > code && owner < entries && OffsetAt(table, owner) == end) return owner;
+            }
+        }
+    }
+    for (uint32_t later = code + 1; later < entries; ++later)
+        if (OffsetAt(table, later) != 0) return later;
+    return entries;
+}
+
 /// A working copy of a table. Offsets and counts are trusted: the file reader checked them.
 class TableImage {
 public:
@@ -81,8 +129,7 @@ public:
     }
     /// Adds `delta` to the non-zero offsets of the codes from `firstCode` on.
     void shiftOffsets(uint32_t firstCode, int32_t delta) {
-        for (uint32_t code = firstCode; code < entryCount(); ++code)
-            if (const uint32_t at = offset(code)) setOffset(code, at + delta);
+        AddToOffsets(bytes_.data(), entryCount(), firstCode, delta);
     }
     void insert(uint32_t at, uint32_t count) { bytes_.insert(bytes_.begin() + at, count, 0); }
     void erase(uint32_t at, uint32_t count) {
@@ -95,16 +142,14 @@ public:
 
     /// Opens an empty block for `code` before the next higher code's, or at the end.
     uint32_t openBlock(uint32_t code) {
-        uint32_t at = static_cast<uint32_t>(bytes_.size());
-        for (uint32_t later = code + 1; later < entryCount(); ++later)
-            if (const uint32_t o = offset(later)) {
-                at = o;
-                break;
-            }
+        const uint32_t later = NextCodeWithBlock(bytes_.data(), entryCount(),
+                                                 static_cast<uint32_t>(bytes_.size()), code);
+        const uint32_t at =
+            later < entryCount() ? offset(later) : static_cast<uint32_t>(bytes_.size());
         insert(at, kBlockHeaderSize);
         putU16(at + kBlockCodeAt, static_cast<uint16_t>(code));
         setOffset(code, at);
-        shiftOffsets(code + 1, kBlockHeaderSize);
+        shiftOffsets(later, kBlockHeaderSize);
         return at;
     }
     void removeBlock(uint32_t code) {
@@ -113,6 +158,28 @@ public:
         erase(at, size);
         setOffset(code, 0);
         shiftOffsets(code + 1, -static_cast<int32_t>(size));
+    }
+    /// Removes the blocks of `codes` (ascending) in one pass over the table: the same bytes as
+    /// removing them one by one, without moving the rest of the table for each.
+    void removeBlocks(std::span<const uint16_t> codes) {
+        if (codes.empty()) return;
+        const uint32_t blocksAt = kTableHeaderSize + entryCount() * kOffsetSize;
+        std::vector<uint8_t> kept(bytes_.begin(), bytes_.begin() + blocksAt);
+        kept.reserve(bytes_.size());
+        auto next = codes.begin();
+        for (uint32_t code = 0; code < entryCount(); ++code) {
+            const uint32_t at = offset(code);
+            if (at == 0) continue;
+            uint32_t moved = 0;
+            if (next != codes.end() && *next == code) {
+                ++next;
+            } else {
+                moved = static_cast<uint32_t>(kept.size());
+                kept.insert(kept.end(), bytes_.begin() + at, bytes_.begin() + at + blockSize(at));
+            }
+            std::memcpy(kept.data() + kTableHeaderSize + code * kOffsetSize, &moved, kOffsetSize);
+        }
+        bytes_ = std::move(kept);
     }
 
 private:
@@ -140,21 +207,29 @@ void Commit(FontHandle font, const TableImage& image) {
     std::memcpy(DerefHandle(table), bytes.data(), bytes.size());
 }
 
+/// Room left free once room has had to be made, so that the characters that follow fit without
+/// another rebuild: dropping just enough for each character in turn would copy the whole table
+/// for every character of a large font that is hinted in code order.
+constexpr uint32_t kRoomReserve = kMaxHandleSize / 8;
+
 /// Drops blocks that the finder made for characters other than `keep`, in order of code, until
-/// `needed` more bytes fit the handle. Returns the codes dropped; fails, having changed only
-/// the image, when the room cannot be made.
+/// `needed` more bytes and the reserve fit the handle, or none is left to drop. Returns the
+/// codes dropped; fails, with the image unchanged, when not even `needed` bytes can be made.
 std::vector<uint16_t> MakeRoom(FontHandle font, TableImage& image, uint16_t keep, uint32_t needed) {
+    const auto fits = [](uint32_t size, uint32_t more) { return size + more <= kMaxHandleSize; };
     std::vector<uint16_t> dropped;
+    auto size = static_cast<uint32_t>(image.bytes().size());
     for (uint32_t code = 0; code < image.entryCount(); ++code) {
-        if (image.bytes().size() + needed <= kMaxHandleSize) return dropped;
+        if (fits(size, needed + kRoomReserve)) break;
         const uint32_t at = image.offset(code);
         if (at == 0 || code == keep || !image.blockIsAutomatic(at)) continue;
         const HeldChar ch(font, static_cast<uint16_t>(code));
         if (ch && ch->flags.has(CharFlag::HintsByHand)) continue;
-        image.removeBlock(code);
+        size -= image.blockSize(at);
         dropped.push_back(static_cast<uint16_t>(code));
     }
-    if (image.bytes().size() + needed > kMaxHandleSize) Failure(Message::OutOfMemory);
+    if (!fits(size, needed)) Failure(Message::OutOfMemory);
+    image.removeBlocks(dropped);
     return dropped;
 }
 
@@ -271,8 +346,7 @@ public:
     }
     void putU16(uint32_t at, uint16_t value) const { std::memcpy(data() + at, &value, 2); }
     void shiftOffsets(uint32_t firstCode, int32_t delta) const {
-        for (uint32_t code = firstCode; code < entryCount(); ++code)
-            if (const uint32_t at = offset(code)) setOffset(code, at + delta);
+        AddToOffsets(data(), entryCount(), firstCode, delta);
     }
     void insert(uint32_t at, uint32_t count) {
         uint8_t* bytes = data();
@@ -286,6 +360,11 @@ public:
         length_ -= count;
     }
     uint32_t length() const { return length_; }
+    uint32_t blockSize(uint32_t at) const {
+        return kBlockHeaderSize + (uint32_t{ReadU16(data() + at + kVerticalCountAt)} +
+                                   ReadU16(data() + at + kHorizontalCountAt)) *
+                                      kHintSize;
+    }
 
 private:
     MemHandle table_;
@@ -327,18 +406,18 @@ bool SetHintsInPlace(FontHandle font, uint16_t code, HintList list,
         image.insert(kTableHeaderSize + entries * kOffsetSize, added);
         image.putU16(0, static_cast<uint16_t>(code + 1));
     }
+    // The codes from `later` on are the ones that may have blocks after this one.
     uint32_t at = image.offset(code);
+    uint32_t later = uint32_t{code} + 1;
     if (at == 0) {
-        at = image.length();
-        for (uint32_t later = uint32_t{code} + 1; later < image.entryCount(); ++later)
-            if (const uint32_t o = image.offset(later)) {
-                at = o;
-                break;
-            }
+        later = NextCodeWithBlock(image.data(), image.entryCount(), image.length(), code);
+        at = later < image.entryCount() ? image.offset(later) : image.length();
         image.insert(at, kBlockHeaderSize);
         image.putU16(at + kBlockCodeAt, code);
         image.setOffset(code, at);
-        image.shiftOffsets(uint32_t{code} + 1, kBlockHeaderSize);
+        image.shiftOffsets(later, kBlockHeaderSize);
+    } else if (at + image.blockSize(at) == image.length()) {
+        later = image.entryCount();  // the last block: nothing lies after it
     }
     const bool isVertical = list == HintList::Vertical;
     const uint32_t vertical = ReadU16(image.data() + at + kVerticalCountAt);
@@ -352,7 +431,7 @@ bool SetHintsInPlace(FontHandle font, uint16_t code, HintList list,
     if (delta > 0) image.insert(start, static_cast<uint32_t>(delta));
     if (delta < 0) image.erase(start, static_cast<uint32_t>(-delta));
     if (!hints.empty()) std::memcpy(image.data() + start, hints.data(), hints.size_bytes());
-    image.shiftOffsets(uint32_t{code} + 1, delta);
+    image.shiftOffsets(later, delta);
     return true;
 }
 
