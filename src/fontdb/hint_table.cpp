@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "foundation/failure.h"
 
@@ -372,14 +373,19 @@ private:
     uint8_t* bytes_;
 };
 
-/// SetCharHints on the table in place, when the table needs no room made for it: the same edits
-/// as on the working copy, in the same order, so the bytes come out the same. False when room
-/// must be made (the caller then rebuilds the table).
-bool SetHintsInPlace(FontHandle font, uint16_t code, HintList list,
-                     std::span<const StemHint> hints) {
+/// New contents for one or both lists of a character: a list without a value is left alone.
+struct ListEdit {
+    std::optional<std::span<const StemHint>> vertical;
+    std::optional<std::span<const StemHint>> horizontal;
+};
+
+/// SetCharHints of the edit's lists on the table in place, when the table needs no room made
+/// for them: the same edits as on the working copy, in the same order, so the bytes come out
+/// the same as storing the lists one by one. False when room must be made (the caller then
+/// stores them one by one, rebuilding the table).
+bool SetHintsInPlace(FontHandle font, uint16_t code, const ListEdit& edit) {
     const MemHandle table = font->hints;
     if (!table) return false;
-    const auto count = static_cast<uint32_t>(hints.size());
     uint32_t growth = 0;
     {
         const uint8_t* bytes = DerefHandle(table);
@@ -387,14 +393,15 @@ bool SetHintsInPlace(FontHandle font, uint16_t code, HintList list,
         if (code >= entries) growth += (code + 1 - entries) * kOffsetSize;
         const uint32_t at =
             code < entries ? ReadU32(bytes + kTableHeaderSize + uint32_t{code} * kOffsetSize) : 0;
-        uint32_t oldCount = 0;
-        if (at != 0) {
-            oldCount = ReadU16(
-                bytes + at + (list == HintList::Vertical ? kVerticalCountAt : kHorizontalCountAt));
-        } else {
-            growth += kBlockHeaderSize;
-        }
-        if (count > oldCount) growth += (count - oldCount) * kHintSize;
+        if (at == 0) growth += kBlockHeaderSize;
+        const auto grows = [&](const auto& hints, uint32_t countAt) {
+            if (!hints) return;
+            const uint32_t oldCount = at != 0 ? ReadU16(bytes + at + countAt) : 0;
+            if (hints->size() > oldCount)
+                growth += (static_cast<uint32_t>(hints->size()) - oldCount) * kHintSize;
+        };
+        grows(edit.vertical, kVerticalCountAt);
+        grows(edit.horizontal, kHorizontalCountAt);
     }
     if (GetHandleSize(table) + growth > kMaxHandleSize) return false;
 
@@ -419,20 +426,29 @@ bool SetHintsInPlace(FontHandle font, uint16_t code, HintList list,
     } else if (at + image.blockSize(at) == image.length()) {
         later = image.entryCount();  // the last block: nothing lies after it
     }
-    const bool isVertical = list == HintList::Vertical;
-    const uint32_t vertical = ReadU16(image.data() + at + kVerticalCountAt);
-    const uint32_t start = at + kBlockHeaderSize + (isVertical ? 0 : vertical * kHintSize);
-    const uint32_t oldCount =
-        isVertical ? vertical : ReadU16(image.data() + at + kHorizontalCountAt);
-    image.putU16(at + (isVertical ? kVerticalCountAt : kHorizontalCountAt),
-                 static_cast<uint16_t>(count));
-    const int32_t delta = (static_cast<int32_t>(count) - static_cast<int32_t>(oldCount)) *
-                          static_cast<int32_t>(kHintSize);
-    if (delta > 0) image.insert(start, static_cast<uint32_t>(delta));
-    if (delta < 0) image.erase(start, static_cast<uint32_t>(-delta));
-    if (!hints.empty()) std::memcpy(image.data() + start, hints.data(), hints.size_bytes());
-    image.shiftOffsets(later, delta);
+    int32_t moved = 0;
+    const auto replace = [&](std::span<const StemHint> hints, bool isVertical) {
+        const uint32_t vertical = ReadU16(image.data() + at + kVerticalCountAt);
+        const uint32_t start = at + kBlockHeaderSize + (isVertical ? 0 : vertical * kHintSize);
+        const uint32_t countAt = isVertical ? kVerticalCountAt : kHorizontalCountAt;
+        const uint32_t oldCount = ReadU16(image.data() + at + countAt);
+        image.putU16(at + countAt, static_cast<uint16_t>(hints.size()));
+        const int32_t delta =
+            (static_cast<int32_t>(hints.size()) - static_cast<int32_t>(oldCount)) *
+            static_cast<int32_t>(kHintSize);
+        if (delta > 0) image.insert(start, static_cast<uint32_t>(delta));
+        if (delta < 0) image.erase(start, static_cast<uint32_t>(-delta));
+        if (!hints.empty()) std::memcpy(image.data() + start, hints.data(), hints.size_bytes());
+        moved += delta;
+    };
+    if (edit.vertical) replace(*edit.vertical, true);
+    if (edit.horizontal) replace(*edit.horizontal, false);
+    if (moved != 0) image.shiftOffsets(later, moved);
     return true;
+}
+
+std::span<const StemHint> Clamped(std::span<const StemHint> hints) {
+    return hints.first(std::min(hints.size(), kMaxHintsPerList));
 }
 
 }  // namespace
@@ -440,10 +456,12 @@ bool SetHintsInPlace(FontHandle font, uint16_t code, HintList list,
 void SetCharHints(FontHandle font, CharHandle ch, HintList list, std::span<const StemHint> hints) {
     const uint16_t code = ch->code;
     if (!IsHintedSlot(font, code)) return;
-    hints = hints.first(std::min(hints.size(), kMaxHintsPerList));
+    hints = Clamped(hints);
     const auto count = static_cast<uint32_t>(hints.size());
     if (OverwriteHintsInPlace(font, code, list, hints)) return;
-    if (SetHintsInPlace(font, code, list, hints)) return;
+    const ListEdit edit =
+        list == HintList::Vertical ? ListEdit{.vertical = hints} : ListEdit{.horizontal = hints};
+    if (SetHintsInPlace(font, code, edit)) return;
 
     TableImage image(font->hints);
     const std::vector<uint16_t> dropped =
@@ -467,6 +485,17 @@ void SetCharHints(FontHandle font, CharHandle ch, HintList list, std::span<const
 
     Commit(font, image);
     ClearHintState(font, dropped);
+}
+
+void SetCharHintLists(FontHandle font, CharHandle ch, std::span<const StemHint> vertical,
+                      std::span<const StemHint> horizontal) {
+    const uint16_t code = ch->code;
+    if (!IsHintedSlot(font, code)) return;
+    vertical = Clamped(vertical);
+    horizontal = Clamped(horizontal);
+    if (SetHintsInPlace(font, code, {.vertical = vertical, .horizontal = horizontal})) return;
+    SetCharHints(font, ch, HintList::Vertical, vertical);
+    SetCharHints(font, ch, HintList::Horizontal, horizontal);
 }
 
 void DeleteCharHints(FontHandle font, CharHandle ch) {

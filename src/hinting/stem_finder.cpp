@@ -425,9 +425,8 @@ bool AutoHintChar(CharHandle ch) {
     const UpBox box = ToUpBox(CharBounds(ch));
     const std::vector<OutlineSegment> outline = CollectClosedSegments(ch);
     const StemList vertical = FindStems(outline, HintList::Vertical, box, limits);
-    StoreStemList(font, ch, HintList::Vertical, vertical);
     const StemList horizontal = FindStems(outline, HintList::Horizontal, box, limits);
-    StoreStemList(font, ch, HintList::Horizontal, horizontal);
+    SetCharHintLists(font, ch, vertical.used(), horizontal.used());
     return vertical.count > 0 || horizontal.count > 0;
 }
 

@@ -156,8 +156,8 @@ std::vector<uint8_t> ExpectedTable(
 }
 
 TEST_F(HintTableTest, EditsInAnyOrderGiveTheSameLayout) {
-    // In code order, against it, and at random, with lists growing and shrinking: the table
-    // always holds the one layout its contents give.
+    // In code order, against it, and at random, with lists growing and shrinking, one list at
+    // a time or both at once: the table always holds the one layout its contents give.
     std::mt19937 random(7);
     const FontHandle font = NewFont(kMaxSlotCount);
     std::map<uint16_t, std::pair<std::vector<StemHint>, std::vector<StemHint>>> lists;
@@ -169,12 +169,24 @@ TEST_F(HintTableTest, EditsInAnyOrderGiveTheSameLayout) {
     for (const uint16_t code : order) {
         const CharHandle ch =
             CharExists(font, code) ? GetCharByCode(font, code) : NewChar(font, code);
-        const HintList list = random() % 2 ? HintList::Vertical : HintList::Horizontal;
         const std::vector<StemHint> hints =
             Hints(random() % 5, static_cast<int16_t>(code), StemHintFlag::Automatic);
-        SetCharHints(font, ch, list, hints);
         auto& both = lists[code];
-        (list == HintList::Vertical ? both.first : both.second) = hints;
+        switch (random() % 3) {
+            case 0:
+                SetCharHints(font, ch, HintList::Vertical, hints);
+                both.first = hints;
+                break;
+            case 1:
+                SetCharHints(font, ch, HintList::Horizontal, hints);
+                both.second = hints;
+                break;
+            default: {
+                const std::vector<StemHint> other = Hints(random() % 5, 0, {});
+                SetCharHintLists(font, ch, hints, other);
+                both = {hints, other};
+            }
+        }
         entries = std::max<uint16_t>(entries, static_cast<uint16_t>(code + 1));
         ASSERT_EQ(HandleData(font->hints), ExpectedTable(lists, entries)) << "after code " << code;
     }
