@@ -46,13 +46,22 @@ Flags<ElementFlag> GetElementFlags(MemHandle element) {
 }
 bool IsPathElement(MemHandle element) { return IsPathKind(GetElementKind(element)); }
 
-uint16_t PathPointCount(MemHandle path) {
-    return IsPathElement(path) ? Handle<PathHeader>(path)->pointCount : 0;
+namespace {
+
+/// The point count of the element whose data starts at `data`: 0 unless it is a path.
+uint16_t PointCountAt(const uint8_t* data) {
+    const auto* header = reinterpret_cast<const PathHeader*>(data);
+    return IsPathKind(header->kind) ? header->pointCount : 0;
 }
 
+}  // namespace
+
+// These two run in the inner loops of every outline algorithm: each finds the handle once.
+uint16_t PathPointCount(MemHandle path) { return PointCountAt(DerefHandle(path)); }
+
 std::span<PathPoint> PathPoints(MemHandle path) {
-    auto* first = reinterpret_cast<PathPoint*>(DerefHandle(path) + kPathHeaderSize);
-    return {first, PathPointCount(path)};
+    uint8_t* data = DerefHandle(path);
+    return {reinterpret_cast<PathPoint*>(data + kPathHeaderSize), PointCountAt(data)};
 }
 
 MemHandle NewElement(ElementKind kind) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 
 #include "foundation/failure.h"
 
@@ -37,6 +38,54 @@ uint32_t ReadU32(const uint8_t* at) {
     uint32_t value;
     std::memcpy(&value, at, sizeof value);
     return value;
+}
+
+/// Adds `delta` to the non-zero offsets of the codes from `firstCode` to `entries` - 1. Most
+/// edits run this over the rest of the offset array, so it walks the bytes directly.
+void AddToOffsets(uint8_t* table, uint32_t entries, uint32_t firstCode, int32_t delta) {
+    if (firstCode >= entries) return;
+    uint8_t* at = table + kTableHeaderSize + size_t{firstCode} * kOffsetSize;
+    uint8_t* const end = table + kTableHeaderSize + size_t{entries} * kOffsetSize;
+    for (; at != end; at += kOffsetSize) {
+        uint32_t offset;
+        std::memcpy(&offset, at, kOffsetSize);
+        if (offset != 0) {
+            offset += static_cast<uint32_t>(delta);
+            std::memcpy(at, &offset, kOffsetSize);
+        }
+    }
+}
+
+uint32_t OffsetAt(const uint8_t* table, uint32_t code) {
+    uint32_t offset;
+    std::memcpy(&offset, table + kTableHeaderSize + size_t{code} * kOffsetSize, kOffsetSize);
+    return offset;
+}
+
+/// The first code above `code` that has a block, or `entries` when none has. Blocks lie in
+/// order of code, so the codes from here on are the ones whose blocks an edit of `code` moves.
+///
+/// Characters are mostly hinted in order of code, so the code below usually has a block, and
+/// the block that follows it is found at once: it starts where that one ends, when the table
+/// has no gap there (the header's code and the offset array agree). Otherwise the codes above
+/// are searched one by one.
+uint32_t NextCodeWithBlock(const uint8_t* table, uint32_t entries, uint32_t length, uint32_t code) {
+    if (code > 0 && code <= entries) {
+        if (const uint32_t below = OffsetAt(table, code - 1)) {
+            const uint32_t end = below + kBlockHeaderSize +
+                                 (uint32_t{ReadU16(table + below + kVerticalCountAt)} +
+                                  ReadU16(table + below + kHorizontalCountAt)) *
+                                     kHintSize;
+            if (end == length) return entries;
+            if (end + kBlockHeaderSize <= length) {
+                const uint32_t owner = ReadU16(table + end + kBlockCodeAt);
+                if (owner > code && owner < entries && OffsetAt(table, owner) == end) return owner;
+            }
+        }
+    }
+    for (uint32_t later = code + 1; later < entries; ++later)
+        if (OffsetAt(table, later) != 0) return later;
+    return entries;
 }
 
 /// A working copy of a table. Offsets and counts are trusted: the file reader checked them.
@@ -86,8 +135,7 @@ public:
     }
     /// Adds `delta` to the non-zero offsets of the codes from `firstCode` on.
     void shiftOffsets(uint32_t firstCode, int32_t delta) {
-        for (uint32_t code = firstCode; code < entryCount(); ++code)
-            if (const uint32_t at = offset(code)) setOffset(code, at + delta);
+        AddToOffsets(bytes_.data(), entryCount(), firstCode, delta);
     }
     void insert(uint32_t at, uint32_t count) { bytes_.insert(bytes_.begin() + at, count, 0); }
     void erase(uint32_t at, uint32_t count) {
@@ -100,16 +148,14 @@ public:
 
     /// Opens an empty block for `code` before the next higher code's, or at the end.
     uint32_t openBlock(uint32_t code) {
-        uint32_t at = static_cast<uint32_t>(bytes_.size());
-        for (uint32_t later = code + 1; later < entryCount(); ++later)
-            if (const uint32_t o = offset(later)) {
-                at = o;
-                break;
-            }
+        const uint32_t later = NextCodeWithBlock(bytes_.data(), entryCount(),
+                                                 static_cast<uint32_t>(bytes_.size()), code);
+        const uint32_t at =
+            later < entryCount() ? offset(later) : static_cast<uint32_t>(bytes_.size());
         insert(at, kBlockHeaderSize);
         putU16(at + kBlockCodeAt, static_cast<uint16_t>(code));
         setOffset(code, at);
-        shiftOffsets(code + 1, kBlockHeaderSize);
+        shiftOffsets(later, kBlockHeaderSize);
         return at;
     }
     void removeBlock(uint32_t code) {
@@ -118,6 +164,28 @@ public:
         erase(at, size);
         setOffset(code, 0);
         shiftOffsets(code + 1, -static_cast<int32_t>(size));
+    }
+    /// Removes the blocks of `codes` (ascending) in one pass over the table: the same bytes as
+    /// removing them one by one, without moving the rest of the table for each.
+    void removeBlocks(std::span<const uint16_t> codes) {
+        if (codes.empty()) return;
+        const uint32_t blocksAt = kTableHeaderSize + entryCount() * kOffsetSize;
+        std::vector<uint8_t> kept(bytes_.begin(), bytes_.begin() + blocksAt);
+        kept.reserve(bytes_.size());
+        auto next = codes.begin();
+        for (uint32_t code = 0; code < entryCount(); ++code) {
+            const uint32_t at = offset(code);
+            if (at == 0) continue;
+            uint32_t moved = 0;
+            if (next != codes.end() && *next == code) {
+                ++next;
+            } else {
+                moved = static_cast<uint32_t>(kept.size());
+                kept.insert(kept.end(), bytes_.begin() + at, bytes_.begin() + at + blockSize(at));
+            }
+            std::memcpy(kept.data() + kTableHeaderSize + code * kOffsetSize, &moved, kOffsetSize);
+        }
+        bytes_ = std::move(kept);
     }
 
 private:
@@ -145,21 +213,29 @@ void Commit(FontHandle font, const TableImage& image) {
     std::memcpy(DerefHandle(table), bytes.data(), bytes.size());
 }
 
+/// Room left free once room has had to be made, so that the characters that follow fit without
+/// another rebuild: dropping just enough for each character in turn would copy the whole table
+/// for every character of a large font that is hinted in code order.
+constexpr uint32_t kRoomReserve = kMaxHandleSize / 8;
+
 /// Drops blocks that the finder made for characters other than `keep`, in order of code, until
-/// `needed` more bytes fit the handle. Returns the codes dropped; fails, having changed only
-/// the image, when the room cannot be made.
+/// `needed` more bytes and the reserve fit the handle, or none is left to drop. Returns the
+/// codes dropped; fails, with the image unchanged, when not even `needed` bytes can be made.
 std::vector<uint16_t> MakeRoom(FontHandle font, TableImage& image, uint16_t keep, uint32_t needed) {
+    const auto fits = [](uint32_t size, uint32_t more) { return size + more <= kMaxHandleSize; };
     std::vector<uint16_t> dropped;
+    auto size = static_cast<uint32_t>(image.bytes().size());
     for (uint32_t code = 0; code < image.entryCount(); ++code) {
-        if (image.bytes().size() + needed <= kMaxHandleSize) return dropped;
+        if (fits(size, needed + kRoomReserve)) break;
         const uint32_t at = image.offset(code);
         if (at == 0 || code == keep || !image.blockIsAutomatic(at)) continue;
         const HeldChar ch(font, static_cast<uint16_t>(code));
         if (ch && ch->flags.has(CharFlag::HintsByHand)) continue;
-        image.removeBlock(code);
+        size -= image.blockSize(at);
         dropped.push_back(static_cast<uint16_t>(code));
     }
-    if (image.bytes().size() + needed > kMaxHandleSize) Failure(Message::OutOfMemory);
+    if (!fits(size, needed)) Failure(Message::OutOfMemory);
+    image.removeBlocks(dropped);
     return dropped;
 }
 
@@ -258,8 +334,7 @@ public:
     }
     void putU16(uint32_t at, uint16_t value) const { std::memcpy(data() + at, &value, 2); }
     void shiftOffsets(uint32_t firstCode, int32_t delta) const {
-        for (uint32_t code = firstCode; code < entryCount(); ++code)
-            if (const uint32_t at = offset(code)) setOffset(code, at + delta);
+        AddToOffsets(data(), entryCount(), firstCode, delta);
     }
     void insert(uint32_t at, uint32_t count) {
         uint8_t* bytes = data();
@@ -273,6 +348,11 @@ public:
         length_ -= count;
     }
     uint32_t length() const { return length_; }
+    uint32_t blockSize(uint32_t at) const {
+        return kBlockHeaderSize + (uint32_t{ReadU16(data() + at + kVerticalCountAt)} +
+                                   ReadU16(data() + at + kHorizontalCountAt)) *
+                                      kHintSize;
+    }
 
 private:
     MemHandle table_;
@@ -280,28 +360,34 @@ private:
     uint8_t* bytes_;
 };
 
-/// SetCharHints on the table in place, when the table needs no room made for it: the same edits
-/// as on the working copy, in the same order, so the bytes come out the same. False when room
-/// must be made (the caller then rebuilds the table).
-bool SetHintsInPlace(FontHandle font, uint16_t code, HintList list,
-                     std::span<const StemHint> hints) {
+/// New contents for one or both lists of a character: a list without a value is left alone.
+struct ListEdit {
+    std::optional<std::span<const StemHint>> vertical;
+    std::optional<std::span<const StemHint>> horizontal;
+};
+
+/// SetCharHints of the edit's lists on the table in place, when the table needs no room made
+/// for them: the same edits as on the working copy, in the same order, so the bytes come out
+/// the same as storing the lists one by one. False when room must be made (the caller then
+/// stores them one by one, rebuilding the table).
+bool SetHintsInPlace(FontHandle font, uint16_t code, const ListEdit& edit) {
     const MemHandle table = font->hints;
     if (!table) return false;
-    const auto count = static_cast<uint32_t>(hints.size());
     uint32_t growth = 0;
     {
         const uint8_t* bytes = DerefHandle(table);
         const uint32_t entries = ReadU16(bytes);
         if (code >= entries) growth += (code + 1 - entries) * kOffsetSize;
         const uint32_t at = code < entries ? ReadU32(bytes + EntryAt(code)) : 0;
-        uint32_t oldCount = 0;
-        if (at != 0) {
-            oldCount = ReadU16(
-                bytes + at + (list == HintList::Vertical ? kVerticalCountAt : kHorizontalCountAt));
-        } else {
-            growth += kBlockHeaderSize;
-        }
-        if (count > oldCount) growth += (count - oldCount) * kHintSize;
+        if (at == 0) growth += kBlockHeaderSize;
+        const auto grows = [&](const auto& hints, uint32_t countAt) {
+            if (!hints) return;
+            const uint32_t oldCount = at != 0 ? ReadU16(bytes + at + countAt) : 0;
+            if (hints->size() > oldCount)
+                growth += (static_cast<uint32_t>(hints->size()) - oldCount) * kHintSize;
+        };
+        grows(edit.vertical, kVerticalCountAt);
+        grows(edit.horizontal, kHorizontalCountAt);
     }
     if (GetHandleSize(table) + growth > kMaxHandleSize) return false;
 
@@ -313,33 +399,42 @@ bool SetHintsInPlace(FontHandle font, uint16_t code, HintList list,
         image.insert(kTableHeaderSize + entries * kOffsetSize, added);
         image.putU16(0, static_cast<uint16_t>(code + 1));
     }
+    // The codes from `later` on are the ones that may have blocks after this one.
     uint32_t at = image.offset(code);
+    uint32_t later = uint32_t{code} + 1;
     if (at == 0) {
-        at = image.length();
-        for (uint32_t later = uint32_t{code} + 1; later < image.entryCount(); ++later)
-            if (const uint32_t o = image.offset(later)) {
-                at = o;
-                break;
-            }
+        later = NextCodeWithBlock(image.data(), image.entryCount(), image.length(), code);
+        at = later < image.entryCount() ? image.offset(later) : image.length();
         image.insert(at, kBlockHeaderSize);
         image.putU16(at + kBlockCodeAt, code);
         image.setOffset(code, at);
-        image.shiftOffsets(uint32_t{code} + 1, kBlockHeaderSize);
+        image.shiftOffsets(later, kBlockHeaderSize);
+    } else if (at + image.blockSize(at) == image.length()) {
+        later = image.entryCount();  // the last block: nothing lies after it
     }
-    const bool isVertical = list == HintList::Vertical;
-    const uint32_t vertical = ReadU16(image.data() + at + kVerticalCountAt);
-    const uint32_t start = at + kBlockHeaderSize + (isVertical ? 0 : vertical * kHintSize);
-    const uint32_t oldCount =
-        isVertical ? vertical : ReadU16(image.data() + at + kHorizontalCountAt);
-    image.putU16(at + (isVertical ? kVerticalCountAt : kHorizontalCountAt),
-                 static_cast<uint16_t>(count));
-    const int32_t delta = (static_cast<int32_t>(count) - static_cast<int32_t>(oldCount)) *
-                          static_cast<int32_t>(kHintSize);
-    if (delta > 0) image.insert(start, static_cast<uint32_t>(delta));
-    if (delta < 0) image.erase(start, static_cast<uint32_t>(-delta));
-    if (!hints.empty()) std::memcpy(image.data() + start, hints.data(), hints.size_bytes());
-    image.shiftOffsets(uint32_t{code} + 1, delta);
+    int32_t moved = 0;
+    const auto replace = [&](std::span<const StemHint> hints, bool isVertical) {
+        const uint32_t vertical = ReadU16(image.data() + at + kVerticalCountAt);
+        const uint32_t start = at + kBlockHeaderSize + (isVertical ? 0 : vertical * kHintSize);
+        const uint32_t countAt = isVertical ? kVerticalCountAt : kHorizontalCountAt;
+        const uint32_t oldCount = ReadU16(image.data() + at + countAt);
+        image.putU16(at + countAt, static_cast<uint16_t>(hints.size()));
+        const int32_t delta =
+            (static_cast<int32_t>(hints.size()) - static_cast<int32_t>(oldCount)) *
+            static_cast<int32_t>(kHintSize);
+        if (delta > 0) image.insert(start, static_cast<uint32_t>(delta));
+        if (delta < 0) image.erase(start, static_cast<uint32_t>(-delta));
+        if (!hints.empty()) std::memcpy(image.data() + start, hints.data(), hints.size_bytes());
+        moved += delta;
+    };
+    if (edit.vertical) replace(*edit.vertical, true);
+    if (edit.horizontal) replace(*edit.horizontal, false);
+    if (moved != 0) image.shiftOffsets(later, moved);
     return true;
+}
+
+std::span<const StemHint> Clamped(std::span<const StemHint> hints) {
+    return hints.first(std::min(hints.size(), kMaxHintsPerList));
 }
 
 }  // namespace
@@ -347,10 +442,12 @@ bool SetHintsInPlace(FontHandle font, uint16_t code, HintList list,
 void SetCharHints(FontHandle font, CharHandle ch, HintList list, std::span<const StemHint> hints) {
     const uint16_t code = ch->code;
     if (!IsHintedSlot(font, code)) return;
-    hints = hints.first(std::min(hints.size(), kMaxHintsPerList));
+    hints = Clamped(hints);
     const auto count = static_cast<uint32_t>(hints.size());
     if (OverwriteHintsInPlace(font, code, list, hints)) return;
-    if (SetHintsInPlace(font, code, list, hints)) return;
+    const ListEdit edit =
+        list == HintList::Vertical ? ListEdit{.vertical = hints} : ListEdit{.horizontal = hints};
+    if (SetHintsInPlace(font, code, edit)) return;
 
     TableImage image(font->hints);
     const std::vector<uint16_t> dropped =
@@ -374,6 +471,17 @@ void SetCharHints(FontHandle font, CharHandle ch, HintList list, std::span<const
 
     Commit(font, image);
     ClearHintState(font, dropped);
+}
+
+void SetCharHintLists(FontHandle font, CharHandle ch, std::span<const StemHint> vertical,
+                      std::span<const StemHint> horizontal) {
+    const uint16_t code = ch->code;
+    if (!IsHintedSlot(font, code)) return;
+    vertical = Clamped(vertical);
+    horizontal = Clamped(horizontal);
+    if (SetHintsInPlace(font, code, {.vertical = vertical, .horizontal = horizontal})) return;
+    SetCharHints(font, ch, HintList::Vertical, vertical);
+    SetCharHints(font, ch, HintList::Horizontal, horizontal);
 }
 
 void DeleteCharHints(FontHandle font, CharHandle ch) {

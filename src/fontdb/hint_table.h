@@ -18,8 +18,8 @@
 // A block with two empty lists records that the finder found no stems, so that it does not run
 // again. Every change is made on a copy and taken over whole, so a failure leaves the table as
 // it was. When the table would outgrow its handle, the blocks of other characters that the
-// finder made (and can make again) are dropped to make room; hints edited by hand or read from
-// a font are never dropped for it.
+// finder made (and can make again) are dropped to make room, with some to spare; hints edited
+// by hand or read from a font are never dropped for it.
 #pragma once
 
 #include <cstddef>
@@ -84,6 +84,10 @@ std::vector<StemHint> GetCharHints(FontHandle font, CharHandle ch, HintList list
 /// Replaces one list (cut to kMaxHintsPerList). Fails with OutOfMemory, the table unchanged,
 /// when even after dropping automatic hints the table would not fit its handle.
 void SetCharHints(FontHandle font, CharHandle ch, HintList list, std::span<const StemHint> hints);
+/// Replaces both lists of the character in one edit: the table comes out as from SetCharHints
+/// of the vertical list and then of the horizontal one, with the rest of the table moved once.
+void SetCharHintLists(FontHandle font, CharHandle ch, std::span<const StemHint> vertical,
+                      std::span<const StemHint> horizontal);
 /// Removes the character's hints and clears its hand-edited and cleaned bits.
 void DeleteCharHints(FontHandle font, CharHandle ch);
 /// Drops the stored hints of a foreground character of its font; nothing for any other.

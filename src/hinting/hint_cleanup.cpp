@@ -1,6 +1,7 @@
 #include "hinting/hint_cleanup.h"
 
 #include <algorithm>
+#include <array>
 
 #include "fontdb/geometry/db_records.h"
 #include "foundation/fixed.h"
@@ -139,16 +140,19 @@ void AddGhostHints(CharHandle ch, StemList& list) {
 void CleanCharHints(CharHandle ch) {
     const FontHandle font = ch->font;
     EnsureStandardStems(font);
+    std::array<StemList, 2> lists;
     for (const HintList direction : {HintList::Vertical, HintList::Horizontal}) {
         const bool vertical = direction == HintList::Vertical;
         const int16_t standard[2] = {vertical ? font->StdVW[0] : font->StdHW[0],
                                      vertical ? font->StdVW[1] : font->StdHW[1]};
-        StemList list = LoadStemList(font, ch, direction);
+        StemList& list = lists[vertical ? 0 : 1];
+        list = LoadStemList(font, ch, direction);
         if (list.count > 0) ResolveOverlappingHints(list, standard);
         if (!vertical && !ch->flags.hasAny(CharFlag::HintsCleaned | CharFlag::HintsByHand))
             AddGhostHints(ch, list);
-        StoreStemList(font, ch, direction, list);
     }
+    // Both lists in one edit: the table moves once for the character, not once for each.
+    SetCharHintLists(font, ch, lists[0].used(), lists[1].used());
     ch->flags.set(CharFlag::HintsCleaned);
 }
 

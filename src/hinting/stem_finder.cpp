@@ -135,8 +135,32 @@ void StemWork::SortEdges() {
               [](const Edge& e, const Edge& before) { return before.position > e.position; });
 }
 
+/// The box of a segment, or of a curve's control polygon, which holds the curve.
+struct SegmentBox {
+    int32_t left, right, bottom, top;
+};
+
+SegmentBox BoxOf(UpPoint p, UpPoint q) {
+    return {std::min(p.x, q.x), std::max(p.x, q.x), std::min(p.y, q.y), std::max(p.y, q.y)};
+}
+
+SegmentBox BoxOf(const OutlineSegment& s) {
+    if (!s.curve) return BoxOf(s.a, s.b);
+    const auto [left, right] = std::minmax({s.a.x, s.aOut.x, s.bIn.x, s.b.x});
+    const auto [bottom, top] = std::minmax({s.a.y, s.aOut.y, s.bIn.y, s.b.y});
+    return {left, right, bottom, top};
+}
+
+bool BoxesApart(const SegmentBox& p, const SegmentBox& q) {
+    return p.left > q.right || q.left > p.right || p.bottom > q.top || q.bottom > p.top;
+}
+
 bool StemWork::CrossesOutline(UpPoint c, UpPoint d) const {
+    const SegmentBox line = BoxOf(c, d);
     for (const OutlineSegment& s : outline_) {
+        // A segment whose box lies apart from the line's cannot cross it: the answer that
+        // SegmentsCross gives for each side of it, found once.
+        if (BoxesApart(BoxOf(s), line)) continue;
         if (!s.curve) {
             if (SegmentsCross(s.a, s.b, c, d)) return true;
         } else if (SegmentsCross(s.a, s.aOut, c, d) || SegmentsCross(s.aOut, s.bIn, c, d) ||
@@ -401,9 +425,8 @@ bool AutoHintChar(CharHandle ch) {
     const UpBox box = ToUpBox(CharBounds(ch));
     const std::vector<OutlineSegment> outline = CollectClosedSegments(ch);
     const StemList vertical = FindStems(outline, HintList::Vertical, box, limits);
-    StoreStemList(font, ch, HintList::Vertical, vertical);
     const StemList horizontal = FindStems(outline, HintList::Horizontal, box, limits);
-    StoreStemList(font, ch, HintList::Horizontal, horizontal);
+    SetCharHintLists(font, ch, vertical.used(), horizontal.used());
     return vertical.count > 0 || horizontal.count > 0;
 }
 

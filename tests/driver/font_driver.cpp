@@ -45,31 +45,6 @@ std::string Lowercase(std::string text) {
     return text;
 }
 
-/// Opens a font file by its extension, as File > Open does.
-FontHandle OpenFontFile(const std::filesystem::path& path) {
-    const std::string extension = Lowercase(path.extension().string());
-    if (extension == ".pfb" || extension == ".nxt") {
-        const FontHandle font = ImportType1Font(path);
-        try {
-            ImportKerningBesideFont(path, font);
-        } catch (...) {
-            CloseFont(font);
-            throw;
-        }
-        return font;
-    }
-    if (extension == ".ttf") return ImportTrueTypeFont(path);
-    if (extension != ".vlm") {
-        SetFailureFileName(path);
-        Failure(Message::UnknownFileFormat);
-    }
-    const LoadedFont loaded = LoadFontDatabase(path);
-    if (loaded.outcome == ReadOutcome::CutShort) {
-        ShowMessage(Message::FileIncomplete, Caption::Open, Box::OkInformation, path.string());
-    }
-    return loaded.font;
-}
-
 /// Selects every character, and gives the selection its range, which the commands walk.
 void SelectAllCharacters(FontHandle font) {
     for (uint16_t slot = 0; slot < font->slotCount; ++slot) {
@@ -205,6 +180,38 @@ bool RunReported(Caption caption, const std::function<void()>& body) {
 
 }  // namespace
 
+FontHandle OpenFontFile(const std::filesystem::path& path) {
+    const std::string extension = Lowercase(path.extension().string());
+    if (extension == ".pfb" || extension == ".nxt") {
+        const FontHandle font = ImportType1Font(path);
+        try {
+            ImportKerningBesideFont(path, font);
+        } catch (...) {
+            CloseFont(font);
+            throw;
+        }
+        return font;
+    }
+    if (extension == ".ttf") return ImportTrueTypeFont(path);
+    if (extension != ".vlm") {
+        SetFailureFileName(path);
+        Failure(Message::UnknownFileFormat);
+    }
+    const LoadedFont loaded = LoadFontDatabase(path);
+    if (loaded.outcome == ReadOutcome::CutShort) {
+        ShowMessage(Message::FileIncomplete, Caption::Open, Box::OkInformation, path.string());
+    }
+    return loaded.font;
+}
+
+bool RunFontStep(FontHandle font, std::string_view step) {
+    const auto [name, argument] = SplitStep(step);
+    const auto found = Steps().find(name);
+    if (found == Steps().end()) return false;
+    found->second(font, argument);
+    return true;
+}
+
 int RunFontDriver(std::span<const std::string_view> arguments) {
     if (arguments.size() < 2) {
         std::cerr << "usage: fontdriver INPUT OUTPUT.VLM [STEP]...\n";
@@ -233,8 +240,7 @@ int RunFontDriver(std::span<const std::string_view> arguments) {
                                                            : Caption::Error;
         ok = RunReported(caption, [&] {
             try {
-                const auto [name, argument] = SplitStep(step);
-                Steps().find(name)->second(font, argument);
+                RunFontStep(font, step);
             } catch (const FailureError& error) {
                 if (step == "save" && error.code() != Message::Silent)
                     Failure(Message::CannotSaveFont);

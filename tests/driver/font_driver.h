@@ -7,11 +7,21 @@
 // their default button, and the result is the exit status: 0, or 1 after a failure.
 #pragma once
 
+#include <filesystem>
 #include <span>
 #include <string_view>
+
+#include "fontdb/font.h"
 
 namespace vm {
 
 int RunFontDriver(std::span<const std::string_view> arguments);
+
+/// Opens a font file by its extension, as File > Open does (a Type 1 font with the kerning
+/// file beside it).
+FontHandle OpenFontFile(const std::filesystem::path& path);
+
+/// Runs one step ("nxt", "kern=FILE", ...) on the font; false for a step the driver lacks.
+bool RunFontStep(FontHandle font, std::string_view step);
 
 }  // namespace vm

@@ -1,6 +1,9 @@
 // The stored stem hints: the table's layout, lazy finding, dropping on change, and a full table.
 #include "fontdb/hint_table.h"
 
+#include <map>
+#include <random>
+
 #include "fontdb/native_file/stored_tables.h"
 #include "fontdb_fixture.h"
 
@@ -120,6 +123,75 @@ TEST_F(HintTableTest, TheTableKeepsItsLayoutThroughEveryChange) {
         std::nullopt);
 }
 
+/// The bytes of a table holding `lists` (code to vertical and horizontal hints), laid out as
+/// the stored form says: offsets for codes up to the highest, then the blocks in code order.
+std::vector<uint8_t> ExpectedTable(
+    const std::map<uint16_t, std::pair<std::vector<StemHint>, std::vector<StemHint>>>& lists,
+    uint16_t entries) {
+    ByteWriter out;
+    out.u16(entries);
+    out.u16(kHintTableVersion);
+    uint32_t at = 4 + 4u * entries;
+    for (uint16_t code = 0; code < entries; ++code) {
+        const auto found = lists.find(code);
+        out.u32(found == lists.end() ? 0 : at);
+        if (found != lists.end())
+            at += 8 * static_cast<uint32_t>(1 + found->second.first.size() +
+                                            found->second.second.size());
+    }
+    for (const auto& [code, both] : lists) {
+        out.u16(0);
+        out.u16(static_cast<uint16_t>(both.first.size()));
+        out.u16(static_cast<uint16_t>(both.second.size()));
+        out.u16(code);
+        for (const auto* list : {&both.first, &both.second})
+            for (const StemHint& hint : *list) {
+                out.u16(hint.flags.bits());
+                out.i16(hint.edge1);
+                out.i16(hint.edge2);
+                out.i16(hint.width);
+            }
+    }
+    return out.take();
+}
+
+TEST_F(HintTableTest, EditsInAnyOrderGiveTheSameLayout) {
+    // In code order, against it, and at random, with lists growing and shrinking, one list at
+    // a time or both at once: the table always holds the one layout its contents give.
+    std::mt19937 random(7);
+    const FontHandle font = NewFont(kMaxSlotCount);
+    std::map<uint16_t, std::pair<std::vector<StemHint>, std::vector<StemHint>>> lists;
+    uint16_t entries = 0;
+    std::vector<uint16_t> order;
+    for (uint16_t code = 0; code < 120; ++code) order.push_back(code);
+    for (uint16_t code = 300; code > 180; --code) order.push_back(code);
+    for (int i = 0; i < 400; ++i) order.push_back(static_cast<uint16_t>(random() % 320));
+    for (const uint16_t code : order) {
+        const CharHandle ch =
+            CharExists(font, code) ? GetCharByCode(font, code) : NewChar(font, code);
+        const std::vector<StemHint> hints =
+            Hints(random() % 5, static_cast<int16_t>(code), StemHintFlag::Automatic);
+        auto& both = lists[code];
+        switch (random() % 3) {
+            case 0:
+                SetCharHints(font, ch, HintList::Vertical, hints);
+                both.first = hints;
+                break;
+            case 1:
+                SetCharHints(font, ch, HintList::Horizontal, hints);
+                both.second = hints;
+                break;
+            default: {
+                const std::vector<StemHint> other = Hints(random() % 5, 0, {});
+                SetCharHintLists(font, ch, hints, other);
+                both = {hints, other};
+            }
+        }
+        entries = std::max<uint16_t>(entries, static_cast<uint16_t>(code + 1));
+        ASSERT_EQ(HandleData(font->hints), ExpectedTable(lists, entries)) << "after code " << code;
+    }
+}
+
 TEST_F(HintTableTest, AChangedOutlineDropsHintsUnlessEditedByHand) {
     const CharHandle a = NewChar(font_, 'A');
     const CharHandle b = NewChar(font_, 'B');
@@ -170,16 +242,48 @@ TEST_F(HintTableTest, AFullTableDropsOnlyHintsTheFinderCanFindAgain) {
     EXPECT_GT(kept, 600u);
     RecordProperty("CharactersKept", std::to_string(kept));
 
-    // When only hints that cannot be found again are left, storing more fails and changes
-    // nothing.
+    // When only hints that cannot be found again are left, storing more fails at last, and the
+    // store that fails changes nothing.
     for (uint16_t at = 0; at < code; ++at) {
         const HeldChar ch(font, at);
         ch->flags.set(CharFlag::HintsByHand);
     }
-    const std::vector<uint8_t> before = HandleData(font->hints);
-    const CharHandle extra = NewChar(font, code);
-    EXPECT_EQ(FailureOf([&] { store(extra, StemHintFlag::Automatic); }), Message::OutOfMemory);
-    EXPECT_EQ(HandleData(font->hints), before);
+    std::optional<Message> failure;
+    for (; code < kMaxSlotCount && !failure; ++code) {
+        const CharHandle extra = NewChar(font, code);
+        extra->flags.set(CharFlag::HintsByHand);
+        const std::vector<uint8_t> before = HandleData(font->hints);
+        failure = FailureOf([&] {
+            SetCharHints(font, extra, HintList::Vertical, Hints(4, 0, StemHintFlag::Automatic));
+        });
+        if (failure) {
+            EXPECT_EQ(HandleData(font->hints), before);
+        }
+    }
+    EXPECT_EQ(failure, Message::OutOfMemory);
+}
+
+TEST_F(HintTableTest, MakingRoomLeavesRoomForTheNextCharacters) {
+    // Hinting a large font in code order must not rebuild the whole table for every character.
+    const FontHandle font = NewFont(kMaxSlotCount);
+    const auto blocks = [&] {
+        size_t count = 0;
+        for (uint16_t at = 0; at < kMaxSlotCount; ++at)
+            count += GetHintBlockOffset(font->hints, at) != 0;
+        return count;
+    };
+    uint16_t code = 0;
+    for (; GetHintBlockOffset(font->hints, 0) != 0 || code == 0; ++code) {
+        ASSERT_LT(code, kMaxSlotCount);
+        const CharHandle ch = NewChar(font, code);
+        SetCharHints(font, ch, HintList::Vertical, Hints(8, 0, StemHintFlag::Automatic));
+    }
+    const size_t afterDropping = blocks();
+    for (int more = 0; more < 20; ++more, ++code) {
+        const CharHandle ch = NewChar(font, code);
+        SetCharHints(font, ch, HintList::Vertical, Hints(8, 0, StemHintFlag::Automatic));
+    }
+    EXPECT_EQ(blocks(), afterDropping + 20);
 }
 
 }  // namespace

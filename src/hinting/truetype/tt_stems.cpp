@@ -102,11 +102,12 @@ std::optional<FaceNeighbours> FindFace(CharHandle copy, const TTSegment& s) {
     for (uint16_t e = 0; e < copy->elementCount; ++e) {
         const MemHandle path = CharElement(copy, e);
         if (!IsPathElement(path)) continue;
-        const auto count = static_cast<int16_t>(PathPointCount(path));
+        // Nothing below allocates, so the points stay where they are.
+        const std::span<const PathPoint> points = PathPoints(path);
+        const auto count = static_cast<int16_t>(points.size());
         for (int16_t k = 0; k < count; ++k) {
             const int16_t next = NextPointIndex(path, k);
             if (next < 0) break;
-            const std::span<PathPoint> points = PathPoints(path);
             const PathPoint& a = points[static_cast<size_t>(k)];
             const PathPoint& b = points[static_cast<size_t>(next)];
             if (!(a.flags.bits() & kStraightEndMark) || !(b.flags.bits() & kStraightEndMark))

@@ -119,12 +119,9 @@ void AddPostTable(TTBuild& b) {
             index[g] = static_cast<uint16_t>(standard);
             continue;
         }
-        const auto code = std::ranges::find(b.map, g);
-        std::string name = code == b.map.end()
+        std::string name = firstCode[g] < 0
                                ? std::string()
-                               : GetFontString(font, FontStringKind::GlyphName,
-                                               static_cast<int32_t>(code - b.map.begin()))
-                                     .text;
+                               : GetFontString(font, FontStringKind::GlyphName, firstCode[g]).text;
         name.resize(std::min(name.size(), kMaxPostName));
         index[g] = nextIndex++;
         names.u8(static_cast<uint8_t>(name.size()));
