@@ -8,6 +8,7 @@ namespace {
 
 int g_pollDepth = 0;
 std::deque<std::function<void()>> g_queue;
+std::function<void()> g_waker;
 
 }  // namespace
 
@@ -19,6 +20,7 @@ KeyPollBusyScope::~KeyPollBusyScope() { --g_pollDepth; }
 bool RunOrDefer(std::function<void()> action) {
     if (KeyPollBusy()) {
         g_queue.push_back(std::move(action));
+        if (g_waker) g_waker();
         return false;
     }
     action();
@@ -39,5 +41,7 @@ size_t RunDeferredActions() {
 }
 
 size_t DeferredActionCount() { return g_queue.size(); }
+
+void SetDeferredActionWaker(std::function<void()> waker) { g_waker = std::move(waker); }
 
 }  // namespace vm

@@ -36,4 +36,8 @@ size_t RunDeferredActions();
 
 size_t DeferredActionCount();
 
+/// Called each time an action is queued, so that the backend can run the queue once it is back
+/// in its own event loop. Null: nobody is told.
+void SetDeferredActionWaker(std::function<void()> waker);
+
 }  // namespace vm

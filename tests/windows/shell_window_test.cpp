@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/deferred_actions.h"
 #include "platform/desktop.h"
 #include "platform/draw/surface.h"
 #include "platform/help_viewer.h"
@@ -24,6 +25,9 @@
 
 namespace vm {
 namespace {
+
+/// Long enough for the event loop to deliver what is due.
+constexpr int kSettleMilliseconds = 50;
 
 Desktop& TestDesktop() {
     static int argc = 1;
@@ -101,6 +105,22 @@ TEST_F(ShellWindows, AcceleratorsRunMenuEnablingFirstAndSkipGreyedCommands) {
     EXPECT_EQ(frame_->commandText(CommandNumberOf(CommandId::Save)), "&Save\t^S");
     EXPECT_FALSE(frame_->isCommandEnabled(CommandNumberOf(CommandId::Save)));
     handler_->greyed.clear();
+}
+
+TEST_F(ShellWindows, ACommandTypedDuringALongOperationRunsOnceItHasEnded) {
+    FrameWidget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FrameWidget()));
+    const auto ran = [&] {
+        return std::ranges::count(handler_->calls, std::string("command 3")) > 0;
+    };
+    {
+        const KeyPollBusyScope operation;
+        QTest::keyClick(FrameWidget(), Qt::Key_S, Qt::ControlModifier);
+        QTest::qWait(3 * kSettleMilliseconds);
+        EXPECT_FALSE(ran()) << "nothing runs inside the operation";
+    }
+    EXPECT_TRUE(QTest::qWaitFor(ran, 10 * kSettleMilliseconds));
+    EXPECT_EQ(DeferredActionCount(), 0U);
 }
 
 TEST_F(ShellWindows, PanesShowTheirSurfaceAndDeliverTabDoubleClicksAndLostCaptures) {

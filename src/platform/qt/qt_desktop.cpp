@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "platform/deferred_actions.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_file_dialog.h"
@@ -24,6 +25,21 @@
 namespace vm {
 namespace {
 
+/// How often a queued request looks again whether the long operation has ended.
+constexpr int kDeferredRetryMilliseconds = 20;
+
+/// Runs the queued requests from the event loop once no long operation lets events through;
+/// a timer that fires during one (its polls process events too) looks again later.
+void ScheduleDeferredActions() {
+    QTimer::singleShot(kDeferredRetryMilliseconds, qApp, [] {
+        RunDeferredActions();
+        if (DeferredActionCount() > 0) ScheduleDeferredActions();
+    });
+}
+
+}  // namespace
+namespace {
+
 constexpr int kMonochromeDepth = 1;
 constexpr int kMaxColourBits = 24;
 
@@ -32,6 +48,7 @@ public:
     QtDesktop(int& argc, char** argv) : application_(argc, argv) {
         QApplication::setApplicationName(QStringLiteral("vellumetrica"));
         DeliverEveryPointerMove();
+        SetDeferredActionWaker(ScheduleDeferredActions);
         previousHost_ = InstallHost(&host_);
         previousDialogs_ = InstallDialogBackend(&dialogs_);
         previousFileDialogs_ = InstallFileDialogBackend(&fileDialogs_);
@@ -42,6 +59,7 @@ public:
                          });
     }
     ~QtDesktop() override {
+        SetDeferredActionWaker(nullptr);
         for (auto& [id, timer] : timers_) delete timer;
         frame_.reset();
         InstallPrinterBackend(previousPrinters_);
