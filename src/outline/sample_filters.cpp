@@ -694,7 +694,7 @@ void MergeCloseAnchors(SampleStroke& st) {
                     st[i].x = sd.x;
                     st.DeleteBetween(i, hIndex, {&i, &hIndex});
                     examineAgain = true;
-                } else if (WidthsCompatible(sd, si, sd) && !(iDistinct && dDistinct)) {
+                } else if (WidthsCompatible(si, sd, si) && !(iDistinct && dDistinct)) {
                     CurveSample survivor = (dDistinct && !iDistinct)   ? sd
                                            : (iDistinct && !dDistinct) ? si
                                            : (si.angle > sd.angle)     ? sd

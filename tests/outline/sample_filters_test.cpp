@@ -94,5 +94,27 @@ TEST(SampleFiltersTest, FlatTopGetsAnExtremeAnchor) {
     EXPECT_EQ(extremes, 1);
 }
 
+// Two close corners of a stroke drawn with pressure merge only when the later one's width
+// suits the earlier one: within an eighth of it, or nearer than half of it.
+TEST(SampleFiltersTest, CloseCornersMergeWhenTheLaterWidthSuitsTheEarlier) {
+    struct Case {
+        int16_t earlierWidth, laterWidth;
+        bool merged;
+    };
+    for (const Case c : {Case{8, 6, true}, Case{6, 8, false}}) {
+        std::vector<IntPoint> points{{0, 0}};
+        for (IntPoint p : Steps({0, 0}, 1, 1, 40)) points.push_back(p);
+        SampleStroke st = Stroke(points, DataTableId::CurveFitFreehand);
+        for (CurveSample& s : st.samples) s.width = 7;
+        st.variableWidth = true;
+        // 4 units apart: within the merge distance, and within half of 8 but not of 6.
+        st[30] = {30, 30, static_cast<uint8_t>(AnchorKind::Corner), 0, c.earlierWidth};
+        st[33] = {33, 33, static_cast<uint8_t>(AnchorKind::Corner), 0, c.laterWidth};
+        MergeCloseAnchors(st);
+        EXPECT_EQ(st.size(), c.merged ? 38 : 41) << c.earlierWidth << " then " << c.laterWidth;
+        EXPECT_EQ(Holds(st, {33, 33}), !c.merged);
+    }
+}
+
 }  // namespace
 }  // namespace vm::testing
