@@ -30,6 +30,7 @@
 #include "platform/desktop.h"
 #include "platform/draw/device_context.h"
 #include "render/flatten.h"
+#include "resources/pictures.h"
 #include "resources/resources.h"
 
 namespace vm {
@@ -127,6 +128,7 @@ void BitmapWindow::create() {
     DocumentWindowStyle style;
     style.width = kStartPaneWidth;
     style.height = kStartPaneHeight + infoHeight_ + 1;
+    style.icon = LoadPicture(PictureId::BitmapWindowIcon);
     window_ = App().frame->createDocumentWindow(*this, "", style);
     window_->acceptDrops(true);
     RegisterDocWindow(*this);

@@ -30,6 +30,7 @@
 #include "platform/desktop.h"
 #include "platform/draw/device_context.h"
 #include "raster/char_bitmap.h"
+#include "resources/pictures.h"
 #include "resources/resources.h"
 #include "resources/tool_pictures.h"
 
@@ -113,6 +114,7 @@ void MetricsWindow::create(int32_t code) {
     DocumentWindowStyle style;
     style.width = kStartWidth;
     style.height = kStartHeight;
+    style.icon = LoadPicture(PictureId::MetricsWindowIcon);
     window_ = App().frame->createDocumentWindow(*this, "", style);
     window_->acceptDrops(true);
     RegisterDocWindow(*this);

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTreeView>
 
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_dialog_text.h"
@@ -17,6 +20,11 @@ QString PathToQt(const std::filesystem::path& path) { return QFile::decodeName(p
 std::filesystem::path PathFromQt(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
+
+/// Room for the file list's name, size, type and date columns without cutting them, in the
+/// dialog font's average characters and lines.
+constexpr int kDialogColumns = 110;
+constexpr int kDialogLines = 28;
 
 QWidget* OwnerOf(const FileDialogRequest& request) {
     // A table-driven dialog on the desktop is a QtDialogWindow; whatever else, the top window.
@@ -64,6 +72,17 @@ void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request, bo
     const int index = request.filterIndex - 1;
     if (index >= 0 && index < filters.size()) dialog.selectNameFilter(filters[index]);
     if (save && !request.proposedName.empty()) dialog.selectFile(PathToQt(request.proposedName));
+    const QFontMetrics text(dialog.font());
+    dialog.resize(dialog.sizeHint().expandedTo(
+        QSize(text.averageCharWidth() * kDialogColumns, text.height() * kDialogLines)));
+    // The detailed list's size, type and date columns take the width of what they show, and
+    // the name the rest, so that no date or size is cut to an ellipsis.
+    for (QTreeView* list : dialog.findChildren<QTreeView*>()) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
 }
 
 FileDialogAnswer QtFileDialogBackend::openFile(const FileDialogRequest& request) {
