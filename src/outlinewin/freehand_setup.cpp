@@ -5,7 +5,6 @@
 #include "foundation/dialog/dialog_fields.h"
 #include "foundation/fixed.h"
 #include "foundation/preferences.h"
-#include "outline/dialog_items_scope.h"
 #include "outlinewin/outline_window.h"
 #include "resources/dialogs/freehand_setup_dialog_ids.h"
 
@@ -98,7 +97,7 @@ PenSetupResult EditPenSettings() {
     ControlId cap = static_cast<ControlId>(kButtCapButton + prefs.capType);
     ControlId join = static_cast<ControlId>(kMiterJoinButton + prefs.joinType);
 
-    DialogItemsScope items;
+    const DialogItemsScope items;
     AddCheckBox(kTightFitBox, was.tightFit);
     AddCheckBox(kPressureBox, was.pressure);
     AddCheckBox(kCalligraphicBox, was.calligraphic);

@@ -2,17 +2,10 @@
 // width and angle, then the cap and join shown as picture buttons.
 #include "resources/dialog_templates.h"
 #include "resources/dialogs/template_sources.h"
-#include "resources/pictures.h"
 
 namespace vm::resources {
 
 constexpr int16_t kNumberWidth = 7;
-
-/// A cap or join button, showing the picture of its name.
-DialogNode PictureChoice(ControlId id, const char* pictureName) {
-    const std::optional<PictureId> picture = FindPictureByName(pictureName);
-    return IconRadioButton(id, pictureName, picture ? LoadPicture(*picture) : PixelPicture{});
-}
 
 DialogTemplate ExpandStrokeDialogTemplate() {
     return {kExpandStrokeDialog, "Expand Stroke",

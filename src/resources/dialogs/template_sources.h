@@ -5,6 +5,9 @@
 
 namespace vm::resources {
 
+/// A radio button showing the picture of that name (a stroke's cap or join, say).
+DialogNode PictureChoice(ControlId id, const char* pictureName);
+
 DialogTemplate HintingControlDialogTemplate();
 DialogTemplate ProgressDialogTemplate();
 DialogTemplate InterpolateDialogTemplate();
