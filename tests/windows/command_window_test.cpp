@@ -83,7 +83,7 @@ struct Row {
 };
 
 // The font window has 'A' selected and its font modified and on disk; the outline window shows
-// 'A' at twice the size, the first square's first point selected and one undo step; the metrics
+// 'A' enlarged once, the first square's first point selected and one undo step; the metrics
 // window shows 'A' in its first slot and 'B' after it, a kerned pair, with one undo step; the
 // bitmap window shows 'A' of its first strike, with one undo step. The clipboard holds what the
 // window on top copied.
