@@ -327,6 +327,44 @@ TEST_F(FontWindowTest, EscapeEndsTheOpeningOfWindowsForTheSelection) {
     EXPECT_EQ(opened, (std::vector<uint16_t>{'A', 'B'}));
 }
 
+/// A second window of a font, as an outline window would be, that only stands in its list.
+class StandInWindow : public DocWindow {
+public:
+    explicit StandInWindow(MemHandle font) : DocWindow(DocWindowKind::Outline, font) {
+        RegisterDocWindow(*this);
+    }
+    ~StandInWindow() override { UnregisterDocWindow(*this); }
+    void runCommand(MenuCommand) override {}
+    void enableMenus(MenuState&) override {}
+    bool dropFile(DropFileKind, const std::filesystem::path&) override { return false; }
+    void charChanged(MemHandle, const FontArea&, ChangeFlags) override {}
+    void fontChanged(MemHandle, FontChangeReason) override {}
+    bool requestClose() override { return true; }
+    void activate() override {}
+};
+
+TEST_F(FontWindowTest, SaveKeepsTheMarksBesideAnotherWindowAndSaveAsDropsThem) {
+    FontWindow& window = OpenFont();
+    const FontHandle font = window.fontHandle();
+    SetFontPath(font, folder_ / "kept.VLM");
+    const StandInWindow other(font.raw());
+    ASSERT_EQ(FontWindows(font.raw()).size(), 2U);
+
+    // Save from a font with another window open saves, but keeps the selection.
+    window.save();
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "kept.VLM"));
+    EXPECT_TRUE(TestSlotFlag(font, 65, SlotFlag::Selected));
+    EXPECT_EQ(font->selFirst, 65);
+
+    ChosenPath chooser(folder_ / "renamed.VLM");
+    FileDialogBackend* previous = InstallFileDialogBackend(&chooser);
+    EXPECT_TRUE(window.saveAs());
+    InstallFileDialogBackend(previous);
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "renamed.VLM"));
+    EXPECT_FALSE(TestSlotFlag(font, 65, SlotFlag::Selected));
+    EXPECT_EQ(font->selFirst, kNoSelection);
+}
+
 TEST_F(FontWindowTest, SaveAsOntoTheFileOfAnotherOpenFontIsRefused) {
     FontWindow& first = OpenFont();
     FontWindow& second = OpenFont();
