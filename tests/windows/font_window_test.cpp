@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "app/app_context.h"
 #include "app/font_joins.h"
 #include "app/fontwin/font_selection.h"
@@ -39,9 +41,12 @@ namespace {
 class FontWindowTest : public testing_support::AppWindowFixture {
 protected:
     void SetUp() override {
-        folder_ =
-            std::filesystem::temp_directory_path() /
-            ("font window " + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        // Each test has a folder of its own: the tests run side by side, and each removes its
+        // folder when it ends.
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("font window " +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                   " " + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
     }
     void TearDown() override {
