@@ -6,7 +6,9 @@
 
 #include "../scratch_folder.h"
 #include "edit_fixture.h"
+#include "fontdb/element.h"
 #include "fontdb/serialized_char.h"
+#include "foundation/matrix.h"
 #include "foundation/message_file_name.h"
 #include "foundation/report_log.h"
 #include "outline/interpolation.h"
@@ -55,6 +57,31 @@ TEST_F(BlendCommandTest, BlendsTheMastersIntoThePlane) {
     std::ranges::sort(xs);
     EXPECT_EQ(xs, (std::vector<int16_t>{50, 200}));
     EXPECT_EQ(GetCharUndoOps(foreground).undo, UndoKind::Interpolate);
+}
+
+TEST_F(BlendCommandTest, CorrectingDirectionsFirstPairsThePartsByTheirCode) {
+    // The two masters hold the same parts in another order.
+    const CharHandle first = NewChar(light, kTestCode);
+    testing::AddPart(first, 'C', 100, 0);
+    testing::AddPart(first, 'B', 0, 0);
+    const CharHandle second = NewChar(bold, kTestCode);
+    testing::AddPart(second, 'B', 10, 0);
+    testing::AddPart(second, 'C', 300, 0);
+    for (const bool correct : {false, true}) {  // sorting reorders the masters
+        CurrentInterpolationSettings().correctDirection = correct;
+        dialogs.then([](ScriptedDialog& d) { d.click(kInterpolateOk); });
+        EditTarget target = Target();
+        BlendCharFromMasters(target);
+        ASSERT_EQ(foreground->elementCount, 2) << correct;
+        const Handle<PartElement> part(CharElement(foreground, 0));
+        const double tx = GetMatrixElement(GetElementMatrix(*part), MatrixElement::Tx);
+        if (correct) {
+            EXPECT_EQ(part->code, 'B');
+            EXPECT_EQ(tx, 5.0);
+        } else {
+            EXPECT_EQ(part->code, 'C') << "the parts were sorted without being asked";
+        }
+    }
 }
 
 TEST_F(BlendCommandTest, NothingHappensWithoutBothCharactersOrAfterCancel) {

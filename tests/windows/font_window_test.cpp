@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "app/app_context.h"
 #include "app/font_joins.h"
 #include "app/fontwin/font_selection.h"
@@ -39,9 +41,12 @@ namespace {
 class FontWindowTest : public testing_support::AppWindowFixture {
 protected:
     void SetUp() override {
-        folder_ =
-            std::filesystem::temp_directory_path() /
-            ("font window " + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        // Each test has a folder of its own: the tests run side by side, and each removes its
+        // folder when it ends.
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("font window " +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                   " " + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
     }
     void TearDown() override {
@@ -325,6 +330,44 @@ TEST_F(FontWindowTest, EscapeEndsTheOpeningOfWindowsForTheSelection) {
     window.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::OpenOutlineChar)));
     OtherWindows().outline = joined;
     EXPECT_EQ(opened, (std::vector<uint16_t>{'A', 'B'}));
+}
+
+/// A second window of a font, as an outline window would be, that only stands in its list.
+class StandInWindow : public DocWindow {
+public:
+    explicit StandInWindow(MemHandle font) : DocWindow(DocWindowKind::Outline, font) {
+        RegisterDocWindow(*this);
+    }
+    ~StandInWindow() override { UnregisterDocWindow(*this); }
+    void runCommand(MenuCommand) override {}
+    void enableMenus(MenuState&) override {}
+    bool dropFile(DropFileKind, const std::filesystem::path&) override { return false; }
+    void charChanged(MemHandle, const FontArea&, ChangeFlags) override {}
+    void fontChanged(MemHandle, FontChangeReason) override {}
+    bool requestClose() override { return true; }
+    void activate() override {}
+};
+
+TEST_F(FontWindowTest, SaveKeepsTheMarksBesideAnotherWindowAndSaveAsDropsThem) {
+    FontWindow& window = OpenFont();
+    const FontHandle font = window.fontHandle();
+    SetFontPath(font, folder_ / "kept.VLM");
+    const StandInWindow other(font.raw());
+    ASSERT_EQ(FontWindows(font.raw()).size(), 2U);
+
+    // Save from a font with another window open saves, but keeps the selection.
+    window.save();
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "kept.VLM"));
+    EXPECT_TRUE(TestSlotFlag(font, 65, SlotFlag::Selected));
+    EXPECT_EQ(font->selFirst, 65);
+
+    ChosenPath chooser(folder_ / "renamed.VLM");
+    FileDialogBackend* previous = InstallFileDialogBackend(&chooser);
+    EXPECT_TRUE(window.saveAs());
+    InstallFileDialogBackend(previous);
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "renamed.VLM"));
+    EXPECT_FALSE(TestSlotFlag(font, 65, SlotFlag::Selected));
+    EXPECT_EQ(font->selFirst, kNoSelection);
 }
 
 TEST_F(FontWindowTest, SaveAsOntoTheFileOfAnotherOpenFontIsRefused) {

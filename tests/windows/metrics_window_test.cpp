@@ -392,6 +392,17 @@ TEST_F(MetricsWindowTest, KernPairStepsStayInTheLineAndEnd) {
     Command(window, CommandId::NextKernPair);
     EXPECT_EQ(window.slot(1).code, 'T');
 
+    // Beside an empty slot the search starts at code 0 going up and at 255 going down.
+    SetKernPair(font->kernTable, 'A', 0, -15);
+    SetKernPair(font->kernTable, 'A', 255, -25);
+    for (const auto& [forward, right] : {std::pair{true, 0}, std::pair{false, 255}}) {
+        window.setSlotChar(1, 'A');
+        window.setSlotChar(2, kNoSlotCode);
+        Command(window, forward ? CommandId::NextKernPair : CommandId::PreviousKernPair);
+        EXPECT_EQ(window.slot(1).code, 'A') << forward;
+        EXPECT_EQ(window.slot(2).code, right) << forward;
+    }
+
     MenuState state;
     window.enableMenus(state);
     EXPECT_TRUE(state.isEnabled(CommandId::NextKernPair));

@@ -94,7 +94,9 @@ bool FontWindow::saveAs() {
         if (failure.code() == Message::Silent) throw;
         Failure(Message::CannotSaveFont);
     }
-    if (saved && FontWindows(font.raw()).size() == 1) {
+    // Unlike Save, which goes through every window of the font, Save as is the font window's
+    // alone: whatever other windows are open, a font saved under its new name drops its marks.
+    if (saved) {
         SetAllSelected(font, false);
         UpdateSelectionRange(font);
     }

@@ -169,7 +169,10 @@ void MetricsWindow::stepKernPair(bool forward) {
     const int32_t step = forward ? 1 : -1;
     const auto wrap = [](int32_t code) { return (code % kKernCodes + kKernCodes) % kKernCodes; };
     int32_t left = std::clamp(slots_[size_t(selected_)].code, 0, kLastKernCode);
-    int32_t right = wrap(std::max(slots_[size_t(selected_) + 1].code, 0) + step);
+    // The search starts one code past the next slot's (an empty slot counts as -1, so Next
+    // starts at 0); past either end of one byte it goes round to the other end.
+    int32_t right = slots_[size_t(selected_) + 1].code + step;
+    if (right < 0 || right > kLastKernCode) right = forward ? 0 : kLastKernCode;
     const int32_t startLeft = left;
     const int32_t startRight = right;
     const WaitCursor wait;

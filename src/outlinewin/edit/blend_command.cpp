@@ -56,7 +56,9 @@ void BlendCharFromMasters(EditTarget& target) {
         if (!check.compatible()) RefuseBlend(target, check, code);
         SaveCharUndo(plane, UndoKind::Interpolate);
         try {
-            BlendChars(a.get(), b.get(), plane, BlendFraction(settings), false);
+            // "Correct path direction first" also pairs the masters' parts by the code they
+            // use, as the font window's blend does.
+            BlendChars(a.get(), b.get(), plane, BlendFraction(settings), settings.correctDirection);
         } catch (...) {
             DropCharUndo(plane, true);
             throw;

@@ -80,7 +80,7 @@ DialogTemplate MoreFontAttributesDialogTemplate() {
     DialogNode hints = Group("TrueType hints",
                              {
                                  CheckBox(kStraightHints, "Apply &vertical and horizontal hints"),
-                                 CheckBox(kDiagonalHints, "Apply &diagonal hints"),
+                                 CheckBox(kDiagonalHints, "Apply di&agonal hints"),
                                  CheckBox(kConfineToEm, "&Confine screen characters to em-square"),
                              });
     DialogNode dropout = Group("Dropout prevention", {RadioButton(kDropoutNone, "&None"),
@@ -100,7 +100,7 @@ DialogTemplate MoreFontAttributesDialogTemplate() {
         help.push_back(Label(std::string(kHelpWidth, ' '), line));
     return {
         kMoreFontAttributesDialog, "More Font Attributes",
-        Column({Row({Column({hints, dropout}), values, OkCancel({Button(kDefaults, "De&faults")})}),
+        Column({Row({Column({hints, dropout}), values, OkCancel({Button(kDefaults, "&Defaults")})}),
                 Group(" Help", std::move(help))})};
 }
 
