@@ -218,23 +218,38 @@ void Commit(FontHandle font, const TableImage& image) {
 /// for every character of a large font that is hinted in code order.
 constexpr uint32_t kRoomReserve = kMaxHandleSize / 8;
 
-/// Drops blocks that the finder made for characters other than `keep`, in order of code, until
+/// The order in which MakeRoom gives up blocks: the codes below `keep`, nearest first, then
+/// those above it. Characters are hinted in order of code, pass after pass (statistics first,
+/// then clean-up), so the codes just below are the ones a pass is done with, while the lowest
+/// codes are the ones the next pass needs first; and a table that keeps its low codes grows at
+/// its end, where adding a block moves nothing else.
+std::vector<uint32_t> DropOrder(uint32_t keep, uint32_t entries) {
+    std::vector<uint32_t> order;
+    order.reserve(entries);
+    for (uint32_t code = std::min(keep, entries); code-- > 0;) order.push_back(code);
+    for (uint32_t code = keep + 1; code < entries; ++code) order.push_back(code);
+    return order;
+}
+
+/// Drops blocks that the finder made for characters other than `keep`, in DropOrder, until
 /// `needed` more bytes and the reserve fit the handle, or none is left to drop. Returns the
-/// codes dropped; fails, with the image unchanged, when not even `needed` bytes can be made.
+/// codes dropped, ascending; fails, with the image unchanged, when not even `needed` bytes can
+/// be made.
 std::vector<uint16_t> MakeRoom(FontHandle font, TableImage& image, uint16_t keep, uint32_t needed) {
     const auto fits = [](uint32_t size, uint32_t more) { return size + more <= kMaxHandleSize; };
     std::vector<uint16_t> dropped;
     auto size = static_cast<uint32_t>(image.bytes().size());
-    for (uint32_t code = 0; code < image.entryCount(); ++code) {
+    for (const uint32_t code : DropOrder(keep, image.entryCount())) {
         if (fits(size, needed + kRoomReserve)) break;
         const uint32_t at = image.offset(code);
-        if (at == 0 || code == keep || !image.blockIsAutomatic(at)) continue;
+        if (at == 0 || !image.blockIsAutomatic(at)) continue;
         const HeldChar ch(font, static_cast<uint16_t>(code));
         if (ch && ch->flags.has(CharFlag::HintsByHand)) continue;
         size -= image.blockSize(at);
         dropped.push_back(static_cast<uint16_t>(code));
     }
     if (!fits(size, needed)) Failure(Message::OutOfMemory);
+    std::ranges::sort(dropped);
     image.removeBlocks(dropped);
     return dropped;
 }

@@ -18,8 +18,8 @@
 // A block with two empty lists records that the finder found no stems, so that it does not run
 // again. Every change is made on a copy and taken over whole, so a failure leaves the table as
 // it was. When the table would outgrow its handle, the blocks of other characters that the
-// finder made (and can make again) are dropped to make room, with some to spare; hints edited
-// by hand or read from a font are never dropped for it.
+// finder made (and can make again) are dropped to make room, with some to spare, those of the
+// codes just below first; hints edited by hand or read from a font are never dropped for it.
 #pragma once
 
 #include <cstddef>

@@ -238,8 +238,10 @@ TEST_F(HintTableTest, AFullTableDropsOnlyHintsTheFinderCanFindAgain) {
     const HeldChar imported(font, kImported);
     EXPECT_EQ(GetCharHints(font, handEdited.get(), HintList::Vertical).size(), 4u);
     EXPECT_EQ(GetCharHints(font, imported.get(), HintList::Horizontal).size(), 4u);
-    EXPECT_EQ(GetHintBlockOffset(font->hints, 0), 0u);  // the oldest automatic ones went first
+    // The lowest codes stay, since the next pass over the font needs them first.
+    EXPECT_NE(GetHintBlockOffset(font->hints, 0), 0u);
     EXPECT_GT(kept, 600u);
+    EXPECT_LT(kept, size_t{code});
     RecordProperty("CharactersKept", std::to_string(kept));
 
     // When only hints that cannot be found again are left, storing more fails at last, and the
@@ -272,18 +274,21 @@ TEST_F(HintTableTest, MakingRoomLeavesRoomForTheNextCharacters) {
             count += GetHintBlockOffset(font->hints, at) != 0;
         return count;
     };
+    const auto store = [&](uint16_t code) {
+        const CharHandle ch = NewChar(font, code);
+        SetCharHints(font, ch, HintList::Vertical, Hints(8, 0, StemHintFlag::Automatic));
+    };
     uint16_t code = 0;
-    for (; GetHintBlockOffset(font->hints, 0) != 0 || code == 0; ++code) {
+    for (; blocks() == code; ++code) {
         ASSERT_LT(code, kMaxSlotCount);
-        const CharHandle ch = NewChar(font, code);
-        SetCharHints(font, ch, HintList::Vertical, Hints(8, 0, StemHintFlag::Automatic));
+        store(code);
     }
+    // Room was made when `code` - 1 was stored; the next twenty fit beside it.
     const size_t afterDropping = blocks();
-    for (int more = 0; more < 20; ++more, ++code) {
-        const CharHandle ch = NewChar(font, code);
-        SetCharHints(font, ch, HintList::Vertical, Hints(8, 0, StemHintFlag::Automatic));
-    }
+    for (int more = 0; more < 20; ++more, ++code) store(code);
     EXPECT_EQ(blocks(), afterDropping + 20);
+    EXPECT_NE(GetHintBlockOffset(font->hints, 0), 0u);
+    EXPECT_EQ(GetHintBlockOffset(font->hints, static_cast<uint16_t>(code - 22)), 0u);
 }
 
 }  // namespace
