@@ -98,16 +98,37 @@ await_exit() {
   [[ $status -eq 0 ]] || fail "the editor exited with status $status"
 }
 
-dialog() {  # dialog NAME: waits for the dialog and gives it the keyboard
-  local id=
-  for _ in $(seq 300); do
-    id=$(xdotool search --all --onlyvisible --pid "$editor_pid" --name "^$1\$" 2>/dev/null | head -1 || true)
-    [[ -n $id ]] && break
+# find_window NAME TENTHS: the visible window of the editor named NAME, as `found`, waiting up to
+# TENTHS tenths of a second; false when it did not show.
+find_window() {
+  found=
+  for _ in $(seq "$2"); do
+    found=$(xdotool search --all --onlyvisible --pid "$editor_pid" --name "^$1\$" 2>/dev/null | head -1 || true)
+    [[ -n $found ]] && return 0
     sleep 0.1
   done
-  [[ -n $id ]] || fail "no dialog '$1'"
-  xdotool windowactivate --sync "$id" 2>/dev/null || true
+  return 1
+}
+dialog() {  # dialog NAME: waits for the dialog and gives it the keyboard
+  find_window "$1" 300 || fail "no dialog '$1'"
+  xdotool windowactivate --sync "$found" 2>/dev/null || true
   idle
+}
+# menu_dialog NAME M I...: chooses the item from the menu and waits for the dialog NAME that it
+# opens; on a busy machine a key can be lost while the menu opens, so a menu that led nowhere is
+# closed and chosen again.
+menu_dialog() {
+  local name=$1 attempt
+  shift
+  for attempt in 1 2 3; do
+    menu "$@"
+    if find_window "$name" 100; then
+      dialog "$name"
+      return 0
+    fi
+    xdotool key Escape Escape
+  done
+  fail "no dialog '$name'"
 }
 closed() {  # closed NAME: waits until the dialog has gone
   for _ in $(seq 600); do
@@ -128,15 +149,13 @@ pfbs() {  # pfbs N: waits until N generated fonts are in the home, and their wri
 # save_and_generate NAME: the font window saves the font as NAME in the home and generates it
 # with the dialog's first choices; `generated` is then the PFB written.
 save_and_generate() {
-  menu f a
-  dialog "Save As"
+  menu_dialog "Save As" f a
   xdotool type "$1"
   xdotool key Return
   closed "Save As"
   for _ in $(seq 100); do [[ -f "$home/$1" ]] && break; sleep 0.1; done
   [[ -f "$home/$1" ]] || fail "Save as wrote no file"
-  menu f g
-  dialog "Generate Fonts"
+  menu_dialog "Generate Fonts" f g
   xdotool key Return
   closed "Generate Fonts"
   pfbs 1

@@ -33,8 +33,7 @@ start_editor
 open_new_outline_window
 
 # The picture comes in as the background's template.
-menu f i b
-dialog "Open"
+menu_dialog Open f i b
 xdotool type "$home/Lettre L.bmp"
 xdotool key Return
 closed "Open"
@@ -42,8 +41,7 @@ idle
 shot template_imported
 
 # Trace background outlines the L; Undo takes the trace back and Redo makes it again.
-menu p t
-dialog "Trace Tool"
+menu_dialog "Trace Tool" p t
 xdotool key Return
 closed "Trace Tool"
 closed Progress
