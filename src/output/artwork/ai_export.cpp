@@ -9,9 +9,11 @@
 
 #include "fontdb/character.h"
 #include "fontdb/element.h"
+#include "fontdb/font_names.h"
 #include "fontdb/geometry/element_iterator.h"
 #include "fontdb/geometry/path_bounds.h"
 #include "fontdb/glyph_names.h"
+#include "fontdb/kerning.h"
 #include "fontdb/limits.h"
 #include "foundation/failure.h"
 #include "foundation/failure_file_name.h"
@@ -60,6 +62,8 @@ enum class PathOperator : int {
 /// and those after the characters.
 constexpr int kCreatorTagItem = 1;
 constexpr std::string_view kListSeparator = ".";
+/// The sample code of an artwork file is always 'B', written as a PostScript hex string.
+constexpr std::string_view kArtworkSampleCode = "<42>";
 
 // --- The matrix stack -------------------------------------------------------------------------
 
@@ -382,8 +386,14 @@ public:
                 return std::to_string(m_.ascender);
             case 'A':
                 return std::to_string(m_.count);
+            case 'B':
+                return std::to_string(KernPairCount(font_->kernTable));
+            case 'C':
+                return GetFontString(font_, FontStringId::Notice).text;
             case 'E':
                 return FormatFixed(static_cast<double>(font_->ascent) / font_->em, 6);
+            case 'F':
+                return std::string(kArtworkSampleCode);
             case 'G':
                 return std::to_string(font_->em);
             case 'H':
