@@ -33,7 +33,8 @@ struct ControlHit {
     ControlSide side = ControlSide::In;
 };
 
-/// A control point of a selected point inside the hit rectangle, front elements first.
+/// A control point of a selected point inside the hit rectangle, front elements first. A
+/// retracted control point lies on its point and is found there, so that Alt pulls it out.
 ControlHit FindControlPointHit(OutlineWindow& window) {
     const CharHandle plane = window.activePlane;
     const FontRect hit = window.track.hitRect;
@@ -43,8 +44,8 @@ ControlHit FindControlPointHit(OutlineWindow& window) {
         for (int16_t i = 0; i < PathPointCount(element); ++i) {
             const PathPoint p = PointAt(element, i);
             if (!p.flags.has(PointFlag::Selected)) continue;
-            if (p.in != p.pos && InRect(hit, p.in)) return {element, i, ControlSide::In};
-            if (p.out != p.pos && InRect(hit, p.out)) return {element, i, ControlSide::Out};
+            if (InRect(hit, p.in)) return {element, i, ControlSide::In};
+            if (InRect(hit, p.out)) return {element, i, ControlSide::Out};
         }
     }
     return {};

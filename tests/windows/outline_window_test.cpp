@@ -409,6 +409,30 @@ TEST_F(OutlineWindowTest, AControlPointDraggedBackOntoItsPointIsRetracted) {
     ExpectPaneIsFresh(w);
 }
 
+TEST_F(OutlineWindowTest, AltPullsARetractedControlPointOutOfASelectedPoint) {
+    OutlineWindow& w = OpenA();
+    // Pen clicks without a drag leave corner points with both control points retracted.
+    Choose(w, Tool::Pen);
+    Click(w, At(w, 0, 0));
+    Click(w, At(w, 300, 0));
+    const MemHandle path = CharElement(w.foreground, 0);
+    ASSERT_EQ(PathPointCount(path), 2);
+    ASSERT_EQ(PathPoints(path)[1].in, PathPoints(path)[1].pos);
+    Choose(w, Tool::Pointer);
+    Click(w, At(w, 300, 0));
+    // With Alt the press grabs the incoming control point lying on the point, not the point.
+    Drag(w, At(w, 300, 0), At(w, 300, -120), kAlt);
+    const PathPoint p = PathPoints(path)[1];
+    EXPECT_EQ(p.pos, (FontPoint{300, 0}));
+    EXPECT_EQ(p.in, (FontPoint{300, -120}));
+    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::Reshape);
+    ExpectPaneIsFresh(w);
+    // Without Alt the same press drags the point itself.
+    Drag(w, At(w, 300, 0), At(w, 320, 10));
+    EXPECT_EQ(PathPoints(path)[1].pos, (FontPoint{320, 10}));
+    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::MovePoint);
+}
+
 TEST_F(OutlineWindowTest, ToolStripCells) {
     const int32_t row = OutlineJoins().toolCellSize + 1;
     struct Case {
