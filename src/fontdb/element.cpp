@@ -164,7 +164,8 @@ void DeleteElementByHandle(CharHandle ch, MemHandle element) {
 void InsertPoint(MemHandle path, int32_t index, const PathPoint* point) {
     RequirePath(path);
     const uint16_t count = Handle<PathHeader>(path)->pointCount;
-    if (index < 0 || index > count) Failure(Message::BadPointIndex);
+    if (index < 0 || index > count || count == std::numeric_limits<uint16_t>::max())
+        Failure(Message::BadPointIndex);
     // The point may lie in a handle, even in this one: copy it before anything moves.
     const PathPoint copy = point ? *point : PathPoint{};
     InsertHandleSpace(path, PointOffset(static_cast<uint32_t>(index)), kPathPointSize);

@@ -212,7 +212,8 @@ void DisposeElement(MemHandle element);
 // --- Points -----------------------------------------------------------------------------------
 
 /// Inserts a copy of `point` (zeros when null) at index 0..n. Failure BadItemType for an element
-/// that is not a path, BadPointIndex for an index out of range; the path is then unchanged.
+/// that is not a path, BadPointIndex for an index out of range or a path whose count is full;
+/// the path is then unchanged.
 void InsertPoint(MemHandle path, int32_t index, const PathPoint* point);
 /// Adds copies of `points`, which lie outside any handle, after the path's last point in one
 /// step. Failure BadItemType for an element that is not a path, BadPointIndex when the path

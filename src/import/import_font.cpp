@@ -28,8 +28,6 @@ constexpr int kSamePointTolerance = 1;
 /// The default glyph-name list is read at most this far.
 constexpr uint32_t kMaxDefaultNameCodes = 4095;
 
-FontPoint Stored(ImportPoint p) { return {p.x, static_cast<int16_t>(-p.y)}; }
-
 PathPoint CornerAt(FontPoint p) {
     PathPoint point{};
     point.type = PointType::Corner;
@@ -49,15 +47,6 @@ MemHandle LastPath(CharHandle ch) {
     if (count == 0) return {};
     const MemHandle last = CharElement(ch, static_cast<uint16_t>(count - 1));
     return IsPathElement(last) ? last : MemHandle{};
-}
-
-/// The path that a segment from `start` continues.
-MemHandle PathForSegment(CharHandle ch, bool newPath, ImportPoint start) {
-    if (!newPath)
-        if (const MemHandle path = LastPath(ch)) return path;
-    const MemHandle path = AddNewElement(ch, ElementKind::OpenPath);
-    AppendPoint(path, CornerAt(Stored(start)));
-    return path;
 }
 
 /// The stored hints of a character, without running the automatic finder on it.
@@ -195,20 +184,6 @@ CharHandle PlaceImportGlyph(FontHandle font, const NameTable& encoding, std::str
     }
     MarkCharChanged(ch);
     return ch;
-}
-
-void AddImportLine(CharHandle ch, bool newPath, ImportPoint start, ImportPoint end) {
-    const MemHandle path = PathForSegment(ch, newPath, start);
-    AppendPoint(path, CornerAt(Stored(end)));
-}
-
-void AddImportCurve(CharHandle ch, bool newPath, ImportPoint start, ImportPoint first,
-                    ImportPoint second, ImportPoint end) {
-    const MemHandle path = PathForSegment(ch, newPath, start);
-    PathPoints(path).back().out = Stored(first);
-    PathPoint point = CornerAt(Stored(end));
-    point.in = Stored(second);
-    AppendPoint(path, point);
 }
 
 void CloseImportPath(CharHandle ch) {

@@ -69,11 +69,6 @@ int32_t NextFreeCode(FontHandle font, int32_t first);
 CharHandle PlaceImportGlyph(FontHandle font, const NameTable& encoding, std::string_view name,
                             bool byEncoding, bool standardEncoding, uint16_t& cursor);
 
-/// A straight segment; with `newPath` (or when the last element is no path) a new open path
-/// begins at `start`.
-void AddImportLine(CharHandle ch, bool newPath, ImportPoint start, ImportPoint end);
-void AddImportCurve(CharHandle ch, bool newPath, ImportPoint start, ImportPoint first,
-                    ImportPoint second, ImportPoint end);
 /// Closes the last path, dropping its last point when it lies within a unit of the first.
 void CloseImportPath(CharHandle ch);
 /// A part that draws the character of `code` moved by (x, y).

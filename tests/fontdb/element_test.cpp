@@ -1,6 +1,8 @@
 // Elements, path points and copies of characters.
 #include "fontdb/element.h"
 
+#include <limits>
+
 #include "fontdb_fixture.h"
 
 namespace vm::testing {
@@ -64,6 +66,23 @@ TEST_F(ElementTest, PointIndicesOutOfRangeFailAndChangeNothing) {
     EXPECT_EQ(PathPoints(path)[3].pos, (FontPoint{9, 9}));
     EXPECT_EQ(PathPoints(path)[4].pos, (FontPoint{5, 6}));
     EXPECT_EQ(PathPoints(path)[5].pos, (FontPoint{7, 8}));
+    UnlinkAndFreeChar({}, ch);
+}
+
+TEST_F(ElementTest, InsertingIntoAFullPathFailsRatherThanWrapTheCount) {
+    // A handle cannot hold that many points, so the count is set by hand: the check must come
+    // before the count is trusted to place the new point.
+    const CharHandle ch = NewChar({}, 'A');
+    const MemHandle path = AddPath(ch, ElementKind::OpenPath, {Corner(1, 1)});
+    Handle<PathHeader>(path)->pointCount = std::numeric_limits<uint16_t>::max();
+    const PathPoint p = Corner(9, 9);
+    for (const int32_t at : {0, 65535}) {
+        SCOPED_TRACE(at);
+        EXPECT_EQ(FailureOf([&] { InsertPoint(path, at, &p); }), Message::BadPointIndex);
+        EXPECT_EQ(PathPointCount(path), 65535);
+        EXPECT_EQ(GetHandleSize(path), kPathHeaderSize + kPathPointSize);
+    }
+    Handle<PathHeader>(path)->pointCount = 1;
     UnlinkAndFreeChar({}, ch);
 }
 

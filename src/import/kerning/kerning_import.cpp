@@ -7,10 +7,14 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
+#include <vector>
 
 #include "fontdb/announcements.h"
 #include "fontdb/character.h"
+#include "fontdb/glyph_names.h"
 #include "fontdb/kerning.h"
 #include "foundation/bytes.h"
 #include "foundation/dialog/file_dialogs.h"
@@ -118,10 +122,84 @@ private:
     size_t leftOut_ = 0;
 };
 
-std::string WithoutLineEnd(std::string line) {
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    return line;
+/// The rest of a metrics file, read in one go and handed out line by line as File::readLine
+/// hands it out: each line with its line feed, but at most kMaxShortText bytes of it.
+class TextLines {
+public:
+    explicit TextLines(File& file) {
+        constexpr size_t kChunk = 64 * 1024;
+        std::vector<uint8_t> chunk(kChunk);
+        for (size_t got = kChunk; got == kChunk;) {
+            got = file.read(chunk);
+            text_.append(reinterpret_cast<const char*>(chunk.data()), got);
+        }
+    }
+
+    /// Empty at the end of the file.
+    std::string_view next() {
+        const std::string_view rest = std::string_view(text_).substr(at_);
+        const size_t feed = rest.find('\n');
+        const size_t length =
+            std::min(feed == std::string_view::npos ? rest.size() : feed + 1, kMaxShortText);
+        at_ += length;
+        return rest.substr(0, length);
+    }
+
+    /// Hands `line`, the last one handed out, out again.
+    void unread(std::string_view line) { at_ -= line.size(); }
+
+private:
+    std::string text_;
+    size_t at_ = 0;
+};
+
+/// The next run of characters outside kWhiteSpace from `at`, which moves past it and the
+/// character that ends it; empty when the line holds no more.
+std::string_view NextWord(std::string_view line, size_t& at) {
+    const size_t start = std::min(line.find_first_not_of(kWhiteSpace, at), line.size());
+    const size_t end = std::min(line.find_first_of(kWhiteSpace, start), line.size());
+    at = std::min(end + 1, line.size());
+    return line.substr(start, end - start);
 }
+
+/// Moves to the line that begins with `keyword`, which is read next; false when none does.
+bool SeekToKeyword(TextLines& lines, std::string_view keyword) {
+    for (std::string_view line = lines.next(); !line.empty(); line = lines.next()) {
+        size_t at = 0;
+        if (NextWord(line, at) == keyword) {
+            lines.unread(line);
+            return true;
+        }
+    }
+    return false;
+}
+
+/// The code of each glyph name of the font that a pair can refer to: the lower code keeps a name
+/// given twice, and a name whose code holds no character refers to nothing.
+class PairGlyphNames {
+public:
+    explicit PairGlyphNames(FontHandle font) : names_(GetGlyphNames(font)) {
+        codes_.reserve(names_.size());
+        for (uint32_t code = 0; code < names_.size(); ++code) {
+            if (names_[code].origin != NameOrigin::Stored) continue;
+            // Names are keys up to their first NUL, as in the name tables.
+            const std::string_view text = names_[code].text;
+            const std::string_view key = text.substr(0, text.find('\0'));
+            const auto slot = static_cast<uint16_t>(code);
+            codes_.try_emplace(key, CharExists(font, slot) ? int32_t{slot} : kNameAbsent);
+        }
+    }
+
+    /// The code, or kNameAbsent.
+    int32_t find(std::string_view name) const {
+        const auto found = codes_.find(name);
+        return found == codes_.end() ? kNameAbsent : found->second;
+    }
+
+private:
+    std::vector<NameResult> names_;
+    std::unordered_map<std::string_view, int32_t> codes_;
+};
 
 std::optional<double> ParseReal(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -140,16 +218,13 @@ std::optional<int32_t> ParseLeadingInteger(std::string_view text) {
     return value;
 }
 
-void ReadAfmHeader(File& file, FontHandle font) {
-    for (std::string line = file.readLine(kMaxShortText); !line.empty();
-         line = file.readLine(kMaxShortText)) {
-        line = WithoutLineEnd(line);
+void ReadAfmHeader(TextLines& lines, FontHandle font) {
+    for (std::string_view line = lines.next(); !line.empty(); line = lines.next()) {
         size_t at = 0;
-        const std::string key = GetNextToken(line, at, kWhiteSpace, false);
+        const std::string_view key = NextWord(line, at);
         if (key == kEndCharMetrics) return;
         if (key != kItalicAngle) continue;
-        const std::string number = GetNextToken(line, at, kWhiteSpace, false);
-        if (const std::optional<double> degrees = ParseReal(number)) {
+        if (const std::optional<double> degrees = ParseReal(NextWord(line, at))) {
             const double tenths = std::round(*degrees * kTenthsPerDegree);
             font->italicAngle = static_cast<int16_t>(std::clamp(tenths, -32768.0, 32767.0));
         }
@@ -157,27 +232,22 @@ void ReadAfmHeader(File& file, FontHandle font) {
 }
 
 void ReadAfmKerning(File& file, FontHandle font, PairSink& sink) {
-    ReadAfmHeader(file, font);
-    if (!SeekToKeywordLine(file, kStartKernPairs)) return;
-    const NameTable names = MakeGlyphNameTable(font);
-    for (std::string line = file.readLine(kMaxShortText); !line.empty();
-         line = file.readLine(kMaxShortText)) {
-        line = WithoutLineEnd(line);
+    TextLines lines(file);
+    ReadAfmHeader(lines, font);
+    if (!SeekToKeyword(lines, kStartKernPairs)) return;
+    const PairGlyphNames names(font);
+    for (std::string_view line = lines.next(); !line.empty(); line = lines.next()) {
         size_t at = 0;
-        const std::string key = GetNextToken(line, at, kWhiteSpace, false);
+        const std::string_view key = NextWord(line, at);
         if (key == kEndKernPairs) return;
         if (key != kPairKey) continue;
-        const std::string first = GetNextToken(line, at, kWhiteSpace, false);
-        const std::string second = GetNextToken(line, at, kWhiteSpace, false);
-        const std::optional<int32_t> value =
-            ParseLeadingInteger(GetNextToken(line, at, kWhiteSpace, false));
+        const std::string_view first = NextWord(line, at);
+        const std::string_view second = NextWord(line, at);
+        const std::optional<int32_t> value = ParseLeadingInteger(NextWord(line, at));
         if (first.empty() || second.empty() || !value) continue;
-        const int32_t left = names.lookup(first);
-        const int32_t right = names.lookup(second);
+        const int32_t left = names.find(first);
+        const int32_t right = names.find(second);
         if (left == kNameAbsent || right == kNameAbsent) continue;
-        if (!CharExists(font, static_cast<uint16_t>(left)) ||
-            !CharExists(font, static_cast<uint16_t>(right)))
-            continue;
         sink.add(static_cast<uint16_t>(left), static_cast<uint16_t>(right), *value);
     }
 }
