@@ -23,6 +23,8 @@ namespace vm {
 namespace {
 
 constexpr Fixed kPercent = Fixed::FromInt(100);
+/// A path of fewer points has no start point to choose.
+constexpr uint16_t kMinMatchedPoints = 2;
 
 /// Elements that belong to no character yet; disposed unless handed over.
 class LooseElements {
@@ -54,12 +56,38 @@ void NoteChanged(std::span<const CharHandle> sources, std::vector<size_t>& chang
     if (std::ranges::find(changed, i) == changed.end()) changed.push_back(i);
 }
 
+/// The element j of every source.
+std::vector<MemHandle> ElementsAt(std::span<const CharHandle> sources, uint16_t j) {
+    std::vector<MemHandle> paths;
+    for (const CharHandle ch : sources) paths.push_back(CharElement(ch, j));
+    return paths;
+}
+
+/// Restarts element j of the sources where their start points lie in different corners, as
+/// matching would: paths of equal counts pair point for point, so a bolder master that starts
+/// at another corner would otherwise blend into a tangle. No point is added.
+void AlignSourceStarts(std::span<const CharHandle> sources, uint16_t j,
+                       std::vector<size_t>& changed) {
+    std::vector<MemHandle> paths = ElementsAt(sources, j);
+    std::vector<bool> rotated;
+    const auto noteRotated = [&] {
+        for (size_t i = 0; i < rotated.size(); ++i)
+            if (rotated[i]) NoteChanged(sources, changed, i);
+    };
+    try {
+        AlignPathStarts(paths, rotated);
+    } catch (...) {
+        noteRotated();
+        throw;
+    }
+    noteRotated();
+}
+
 /// Pairs the points of element j of every source, replacing an element by its matched copy, or
 /// spreads the points evenly when matching fails.
 void MakePointCompatible(std::span<const CharHandle> sources, uint16_t j,
                          std::vector<size_t>& changed) {
-    std::vector<MemHandle> paths;
-    for (const CharHandle ch : sources) paths.push_back(CharElement(ch, j));
+    std::vector<MemHandle> paths = ElementsAt(sources, j);
     std::vector<bool> rotated;
     // Matching may move start points even when it goes on to fail or is cancelled.
     const auto noteRotated = [&] {
@@ -277,7 +305,11 @@ InterpolationCheck CheckInterpolationSources(std::span<const CharHandle> sources
                 countsDiffer = true;
             }
         }
-        if (!countsDiffer) continue;
+        if (!flags.has(InterpolationFlag::InsertPoints) || !IsPathKind(kind)) continue;
+        if (!countsDiffer) {
+            if (count >= kMinMatchedPoints) AlignSourceStarts(sources, j, check.changed);
+            continue;
+        }
         MakePointCompatible(sources, j, check.changed);
         // Blending must never pair the wrong points, whatever the insertion achieved.
         for (size_t i = 1; i < sources.size(); ++i)

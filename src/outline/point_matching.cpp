@@ -166,6 +166,12 @@ public:
     }
 
     bool Prepare(std::vector<bool>& rotated);
+    /// Measures the paths and brings their start points into one quadrant, as matching does
+    /// first; false when no rule makes them agree.
+    bool AlignStarts(std::vector<bool>& rotated) {
+        Measure();
+        return AlignStartPoints(rotated);
+    }
     void Match();
     /// Hands the copies over: each entry becomes the copy or null.
     void Release(std::span<MemHandle> out) {
@@ -188,6 +194,8 @@ private:
     bool IsMatched(int32_t point, size_t path) { return (At(point, path).feature & kMatched) != 0; }
     void SetMatched(int32_t point, size_t path) { At(point, path).feature |= kMatched; }
 
+    /// The box and point count of every path; the reference is the first with the most points.
+    int32_t Measure();
     bool AlignStartPoints(std::vector<bool>& rotated);
     bool QuadrantsAgree();
     void ComputeFeatures(size_t i);
@@ -215,7 +223,7 @@ private:
 
 // --- Preparing ----------------------------------------------------------------------------
 
-bool MatchTable::Prepare(std::vector<bool>& rotated) {
+int32_t MatchTable::Measure() {
     int32_t most = 0;
     for (size_t i = 0; i < PathCount(); ++i) {
         MatchedPath& path = paths_[i];
@@ -227,6 +235,11 @@ bool MatchTable::Prepare(std::vector<bool>& rotated) {
             reference_ = i;
         }
     }
+    return most;
+}
+
+bool MatchTable::Prepare(std::vector<bool>& rotated) {
+    const int32_t most = Measure();
     if (most < 2) return false;
     s1_ = kFractionOne / (most - 1);
     s2_ = 2 * s1_;
@@ -739,6 +752,13 @@ MatchResult MatchPathPoints(std::span<MemHandle> paths, std::vector<bool>* rotat
         if (IsPassedOn(failure)) Failure(failure);
         return MatchResult::FailedInside;
     }
+}
+
+bool AlignPathStarts(std::span<MemHandle> paths, std::vector<bool>& rotated) {
+    rotated.assign(paths.size(), false);
+    if (paths.size() > kMaxMatchedPaths) return false;
+    MatchTable table(paths);
+    return table.AlignStarts(rotated);
 }
 
 void EqualizePathPoints(MemHandle p, MemHandle q) {

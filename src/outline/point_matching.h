@@ -32,6 +32,12 @@ enum class MatchResult : int16_t {
 /// Cancellation and running out of memory are raised, never turned into a result.
 MatchResult MatchPathPoints(std::span<MemHandle> paths, std::vector<bool>* rotated = nullptr);
 
+/// Restarts the paths, in place, so that their start points lie in the same quadrant of their
+/// boxes, by the rules that matching tries first; no point is added. False when no rule makes
+/// them agree (the paths are then left as the last rule turned them). `rotated` tells which
+/// paths were restarted.
+bool AlignPathStarts(std::span<MemHandle> paths, std::vector<bool>& rotated);
+
 /// Gives each of two paths the other's points at the same relative arc lengths, in place, so
 /// that their point counts agree. Nothing when either is not a path or the counts agree already.
 /// Raises CannotCompleteOperation for a path too long to measure.

@@ -214,6 +214,32 @@ TEST_F(InterpolationTest, MatchingTouchesOnlyMastersThatNeedItAndMarksThoseItMov
     }
 }
 
+TEST_F(InterpolationTest, MastersOfEqualCountsThatStartAtOtherCornersAreRestartedToPairThem) {
+    // The larger square starts at its bottom right, the smaller at its top right.
+    const std::vector<FontPoint> small{{100, 0}, {100, 100}, {0, 100}, {0, 0}};
+    const std::vector<FontPoint> large{{110, 110}, {-10, 110}, {-10, -10}, {110, -10}};
+    const std::vector<FontPoint> restarted{{110, -10}, {110, 110}, {-10, 110}, {-10, -10}};
+    struct Case {
+        InterpolationFlags flags;
+        const std::vector<FontPoint>& expected;
+    };
+    const Case cases[] = {{InterpolationFlag::InsertPoints, restarted},
+                          {InterpolationFlags{}, large}};
+    for (const Case& c : cases) {
+        const CharHandle a = NewCharacter(), b = NewCharacter();
+        AddPolygon(a, small);
+        AddPolygon(b, large);
+        const CharHandle sources[] = {a, b};
+        const InterpolationCheck check = CheckInterpolationSources(sources, c.flags);
+        ASSERT_TRUE(check.compatible());
+        EXPECT_EQ(PointsOf(CharElement(a, 0)), small);
+        EXPECT_EQ(PointsOf(CharElement(b, 0)), c.expected);
+        const bool moved = &c.expected == &restarted;
+        EXPECT_EQ(check.changed, moved ? std::vector<size_t>{1} : std::vector<size_t>{});
+        EXPECT_EQ(b->flags.has(CharFlag::Modified), moved);
+    }
+}
+
 TEST_F(InterpolationTest, AMasterThatDirectionCorrectionChangedIsMarked) {
     const FontHandle font = NewFont(4);
     const CharHandle a = NewChar(font, 'a'), b = NewChar(font, 'b');
