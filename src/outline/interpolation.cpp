@@ -56,6 +56,13 @@ void NoteChanged(std::span<const CharHandle> sources, std::vector<size_t>& chang
     if (std::ranges::find(changed, i) == changed.end()) changed.push_back(i);
 }
 
+/// Marks the sources whose paths were restarted.
+void NoteRestarted(std::span<const CharHandle> sources, std::vector<size_t>& changed,
+                   const std::vector<bool>& restarted) {
+    for (size_t i = 0; i < restarted.size(); ++i)
+        if (restarted[i]) NoteChanged(sources, changed, i);
+}
+
 /// The element j of every source.
 std::vector<MemHandle> ElementsAt(std::span<const CharHandle> sources, uint16_t j) {
     std::vector<MemHandle> paths;
@@ -70,10 +77,7 @@ void AlignSourceStarts(std::span<const CharHandle> sources, uint16_t j,
                        std::vector<size_t>& changed) {
     std::vector<MemHandle> paths = ElementsAt(sources, j);
     std::vector<bool> rotated;
-    const auto noteRotated = [&] {
-        for (size_t i = 0; i < rotated.size(); ++i)
-            if (rotated[i]) NoteChanged(sources, changed, i);
-    };
+    const auto noteRotated = [&] { NoteRestarted(sources, changed, rotated); };
     try {
         AlignPathStarts(paths, rotated);
     } catch (...) {
@@ -90,10 +94,7 @@ void MakePointCompatible(std::span<const CharHandle> sources, uint16_t j,
     std::vector<MemHandle> paths = ElementsAt(sources, j);
     std::vector<bool> rotated;
     // Matching may move start points even when it goes on to fail or is cancelled.
-    const auto noteRotated = [&] {
-        for (size_t i = 0; i < rotated.size(); ++i)
-            if (rotated[i]) NoteChanged(sources, changed, i);
-    };
+    const auto noteRotated = [&] { NoteRestarted(sources, changed, rotated); };
     MatchResult result;
     try {
         result = MatchPathPoints(paths, &rotated);
