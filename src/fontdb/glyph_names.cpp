@@ -1,12 +1,15 @@
 // Custom and default glyph names, key labels and the standard-encoding look-ups.
 #include "fontdb/glyph_names.h"
 
+#include <algorithm>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "fontdb/encoding.h"
 #include "foundation/failure.h"
 #include "foundation/handle_string_list.h"
+#include "foundation/text_utils.h"
 #include "resources/resources.h"
 
 namespace vm {
@@ -55,6 +58,22 @@ NameResult DefaultGlyphName(uint32_t code) {
     return {CodeGlyphName(code), NameOrigin::Derived};
 }
 
+/// Whether GetGlyphName gives `name` for the code, read where the custom name lies rather than
+/// copied out.
+bool HasGlyphName(FontHandle font, uint32_t code, std::string_view name) {
+    if (const MemHandle block = GlyphNameBlock(font, code)) {
+        if (const std::optional<uint32_t> at =
+                FindHandleListString(block, static_cast<int>(code % kGlyphNamesPerBlock))) {
+            const auto* data = reinterpret_cast<const char*>(DerefHandle(block));
+            const std::string_view rest(data + *at, GetHandleSize(block) - *at);
+            const std::string_view custom =
+                rest.substr(0, std::min(rest.find('\0'), kMaxShortText));
+            if (!custom.empty()) return custom == name;
+        }
+    }
+    return DefaultGlyphName(code).text == name;
+}
+
 }  // namespace
 
 std::string CodeGlyphName(uint32_t code) { return "c" + std::to_string(code); }
@@ -91,7 +110,7 @@ std::vector<NameResult> GetGlyphNames(FontHandle font) {
 
 void SetGlyphName(FontHandle font, uint32_t code, std::string_view name) {
     if (code >= kGlyphNameCodes) return;
-    if (GetGlyphName(font, code).text == name) return;
+    if (HasGlyphName(font, code, name)) return;
     OwnedHandle<> fresh;
     MemHandle block = GlyphNameBlock(font, code);
     if (!block) {

@@ -153,11 +153,22 @@ private:
     size_t at_ = 0;
 };
 
+/// kWhiteSpace as a table of byte values: the pair lines are split a few thousand times.
+constexpr std::array<bool, 256> kWhiteSpaceBytes = [] {
+    std::array<bool, 256> table{};
+    for (const char c : kWhiteSpace) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
+bool IsWhiteSpace(char c) { return kWhiteSpaceBytes[static_cast<unsigned char>(c)]; }
+
 /// The next run of characters outside kWhiteSpace from `at`, which moves past it and the
 /// character that ends it; empty when the line holds no more.
 std::string_view NextWord(std::string_view line, size_t& at) {
-    const size_t start = std::min(line.find_first_not_of(kWhiteSpace, at), line.size());
-    const size_t end = std::min(line.find_first_of(kWhiteSpace, start), line.size());
+    size_t start = at;
+    while (start < line.size() && IsWhiteSpace(line[start])) ++start;
+    size_t end = start;
+    while (end < line.size() && !IsWhiteSpace(line[end])) ++end;
     at = std::min(end + 1, line.size());
     return line.substr(start, end - start);
 }

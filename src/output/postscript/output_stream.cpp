@@ -142,12 +142,20 @@ void OutputStream::WriteBytes(std::span<const uint8_t> bytes, bool asHex) {
 }
 
 void OutputStream::WriteHexLines(std::span<const uint8_t> bytes) {
-    std::string text;
-    text.reserve(bytes.size() * 2 + bytes.size() / kHexBytesPerLine + 1);
-    for (size_t at = 0; at < bytes.size(); ++at) {
-        text.push_back(HexDigitChar(bytes[at] >> 4));
-        text.push_back(HexDigitChar(bytes[at]));
-        if ((at + 1) % kHexBytesPerLine == 0 || at + 1 == bytes.size()) text.push_back(kCR);
+    // Written line by line into one buffer of the exact size: the private part of a font is
+    // tens of kilobytes.
+    const size_t lines = (bytes.size() + kHexBytesPerLine - 1) / kHexBytesPerLine;
+    std::string text(bytes.size() * 2 + lines, kCR);
+    char* out = text.data();
+    for (size_t line = 0; line < lines; ++line) {
+        const std::span<const uint8_t> row =
+            bytes.subspan(line * kHexBytesPerLine,
+                          std::min(kHexBytesPerLine, bytes.size() - line * kHexBytesPerLine));
+        for (const uint8_t b : row) {
+            *out++ = HexDigitChar(b >> 4);
+            *out++ = HexDigitChar(b);
+        }
+        ++out;  // the line's end, already in place
     }
     WriteToFile(text);
 }
