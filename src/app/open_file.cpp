@@ -61,9 +61,7 @@ void ShowFont(MemHandle font) {
 void OpenType1(const std::filesystem::path& path) {
     const MemHandle font = Import(Openers().importType1, path, Message::CannotOpenType1Font);
     if (!font) return;
-    if (Openers().importKerning)
-        for (const std::filesystem::path& metrics : KerningCandidates(path))
-            if (Openers().importKerning(metrics, font)) break;
+    ImportKerningBesideFont(path, font);
     ShowFont(font);
 }
 
@@ -89,6 +87,13 @@ std::vector<std::filesystem::path> KerningCandidates(const std::filesystem::path
         if (auto inFolder = FindSiblingFile(*folder / font.filename(), ".PFM"))
             found.push_back(*inFolder);
     return found;
+}
+
+bool ImportKerningBesideFont(const std::filesystem::path& fontPath, MemHandle font) {
+    if (!Openers().importKerning) return false;
+    for (const std::filesystem::path& metrics : KerningCandidates(fontPath))
+        if (Openers().importKerning(metrics, font)) return true;
+    return false;
 }
 
 void NewFontCommand() {

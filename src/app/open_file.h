@@ -41,6 +41,10 @@ struct FontOpeners {
 
 FontOpeners& Openers();
 
+/// Takes a newly imported Type 1 font's kerning from the first of its KerningCandidates that
+/// imports (a file that cannot be read does not stop the search). False when none did.
+bool ImportKerningBesideFont(const std::filesystem::path& fontPath, MemHandle font);
+
 /// File > New font with the default metrics: the slots follow the modifier keys held now.
 void NewFontCommand();
 /// Opens `path`, or the file the user picks when there is none.

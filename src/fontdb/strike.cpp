@@ -350,13 +350,10 @@ void StrikeExtendRange(MemHandle strike, int32_t code) {
 
 void StrikeEnsureChar(MemHandle strike, int32_t code) {
     if (code == kMissingGlyphCode) return;
-    if (StrikeHasCode(strike, code) && StrikeOwEntry(strike, code) != kMissingCharEntry) return;
-    EditStrike(strike, [&](StrikeCopy& copy) {
-        ExtendRange(copy, code);
-        StrikeWords view = copy.view();
-        const int32_t i = view.index(code);
-        if (view.ow(i) == kMissingCharEntry) view.setOw(i, Entry(-view.kernMax(), 1));
-    });
+    StrikeExtendRange(strike, code);
+    StrikeWords view = InPlace(strike);
+    const int32_t i = view.index(code);
+    if (view.ow(i) == kMissingCharEntry) view.setOw(i, Entry(-view.kernMax(), 1));
 }
 
 void StrikeDeleteChar(MemHandle strike, int32_t code) {
@@ -434,7 +431,7 @@ void StrikeSetCharOffsetWidth(MemHandle strike, int32_t code, int32_t offset, in
     StrikeWords view = InPlace(strike);
     offset = std::clamp(offset, -kMaxStrikeOffset, kMaxStrikeOffset);
     if (offset < 0) {
-        view.setKernMax(view.kernMax() + offset);
+        StrikeSetKernMax(strike, view.kernMax() + offset);
         offset = 0;
     }
     view.setOw(view.index(code), Entry(offset, width));
@@ -447,7 +444,8 @@ void StrikeRecalcMetrics(MemHandle strike) {
         int32_t least = kMaxStrikeOffset + 1;
         for (int32_t i = 0; i <= view.missingIndex(); ++i)
             if (present(i)) least = std::min(least, OffsetOf(view.ow(i)));
-        if (least > 0 && least <= kMaxStrikeOffset) view.setKernMax(view.kernMax() + least);
+        if (least > 0 && least <= kMaxStrikeOffset)
+            StrikeSetKernMax(strike, view.kernMax() + least);
     }
     int32_t offset = 0;
     int32_t advance = 0;

@@ -110,11 +110,6 @@ void SetProgressTitle(ProgressTitle title) {
         GetIndexedString(StringListId::ProgressTitles, static_cast<int>(title)).value_or(""));
 }
 
-void SetProgressText(std::string_view text) {
-    if (!g_progress.open || text.empty()) return;
-    CurrentHost().setProgressTitle(std::string(text));
-}
-
 void AdvanceProgress(int32_t steps) {
     if (!g_progress.open) return;
     g_progress.current += steps;

@@ -43,8 +43,6 @@ void OpenProgress(bool noBar, int32_t total);
 /// Shows the full bar for a moment, then closes the dialog.
 void CloseProgress();
 void SetProgressTitle(ProgressTitle title);
-/// An empty text leaves the caption as it is.
-void SetProgressText(std::string_view text);
 
 /// Moves on by `steps`.
 void AdvanceProgress(int32_t steps);

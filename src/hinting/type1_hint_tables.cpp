@@ -74,6 +74,4 @@ void BuildType1HintTables(FontHandle font, HintBuild build) {
     FillType1HintTables(font, font->t1HintTables, build);
 }
 
-int16_t GetGhostHintKind(FontHandle, MemHandle, int16_t, int16_t) { return kNoExtraGhostHint; }
-
 }  // namespace vm

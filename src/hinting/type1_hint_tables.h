@@ -35,9 +35,4 @@ void FillType1HintTables(FontHandle font, MemHandle tables, HintBuild build = Hi
 void MakeCharType1Hints(FontHandle font, CharHandle ch, MemHandle list,
                         HintBuild build = HintBuild::Output);
 
-/// Which extra ghost hint the writer should add for a character whose top and bottom (1000
-/// units, y up) are given: always none, as ghost hints come from the clean-up alone.
-inline constexpr int16_t kNoExtraGhostHint = 0;
-int16_t GetGhostHintKind(FontHandle font, MemHandle list, int16_t top, int16_t bottom);
-
 }  // namespace vm

@@ -159,10 +159,14 @@ void MoveControlPoint(OutlineWindow& window, MemHandle path, int16_t i, bool fre
     IntVector v{static_cast<int16_t>(p.pos.x - t.snapped.x),
                 static_cast<int16_t>(p.pos.y - t.snapped.y)};
     const int16_t length = HypotShort(v.dx, v.dy);
+    // The arm takes its new length first: with the pointer on the point itself there is no
+    // direction to place it along, and it must still shrink to nothing.
     if (t.side == ControlSide::In) {
         t.inLength = length;
+        SetInBCPLength(path, i, length);
     } else {
         t.outLength = length;
+        SetOutBCPLength(path, i, length);
         v = {static_cast<int16_t>(-v.dx), static_cast<int16_t>(-v.dy)};
     }
     const IntVector direction = (freeMove || p.type == PointType::Tangent) ? t.tangent : v;

@@ -368,11 +368,6 @@ CharImageHandle RenderCharImage(FontHandle font, CharHandle ch, int16_t pixelSiz
     return CharImageHandle(image.release());
 }
 
-CharImageSize GetCharImageSize(CharImageHandle image) {
-    if (!image) return {};
-    return {image->width, image->height};
-}
-
 void BlitCharImage(CharImageHandle image, int32_t x, int32_t y, BlitOp op, int32_t bottomLimit) {
     if (!image) return;
     const HandleLock lock(image.raw());

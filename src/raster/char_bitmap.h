@@ -63,13 +63,6 @@ void RenderCharBitmap(FontHandle font, CharHandle ch, const CharRasterRequest& r
 CharImageHandle RenderCharImage(FontHandle font, CharHandle ch, int16_t pixelSize,
                                 int16_t& leftOffset);
 
-struct CharImageSize {
-    int16_t width = 0;
-    int16_t height = 0;
-};
-/// 0 × 0 for no image.
-CharImageSize GetCharImageSize(CharImageHandle image);
-
 /// Copies the image to the render state's current device context at (x, y) with the raster
 /// operation, cut off at `bottomLimit`; nothing for no image.
 void BlitCharImage(CharImageHandle image, int32_t x, int32_t y, BlitOp op, int32_t bottomLimit);

@@ -43,6 +43,25 @@ TEST_F(KerningFiles, AreTriedPfmThenAfmThenThePfmFolderInAnyCase) {
                                      folder_ / "pfm" / "book face.Pfm"}));
 }
 
+TEST_F(KerningFiles, ComeFromTheFirstFileThatImports) {
+    const fs::path font = folder_ / "Face.pfb";
+    touch(folder_ / "Face.pfm");
+    touch(folder_ / "Face.afm");
+    touch(folder_ / "PFM" / "Face.pfm");
+    const auto saved = Openers().importKerning;
+    std::vector<fs::path> tried;
+    // The PFM beside the font cannot be read: the search goes on and ends at the AFM.
+    Openers().importKerning = [&](const fs::path& path, MemHandle) {
+        tried.push_back(path);
+        return path.extension() == ".afm";
+    };
+    EXPECT_TRUE(ImportKerningBesideFont(font, MemHandle{}));
+    EXPECT_EQ(tried, (std::vector<fs::path>{folder_ / "Face.pfm", folder_ / "Face.afm"}));
+    Openers().importKerning = [&](const fs::path&, MemHandle) { return false; };
+    EXPECT_FALSE(ImportKerningBesideFont(font, MemHandle{}));
+    Openers().importKerning = saved;
+}
+
 TEST_F(KerningFiles, AreFoundBesideAPathWithoutAFolder) {
     touch(folder_ / "PFM" / "x.PFM");
     const fs::path here = fs::current_path();

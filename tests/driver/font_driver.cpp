@@ -11,6 +11,7 @@
 
 #include "app/fontwin/font_selection.h"
 #include "app/fontwin/outline_commands.h"
+#include "app/open_file.h"
 #include "fontdb/character.h"
 #include "fontdb/font.h"
 #include "fontdb/native_file/native_file.h"
@@ -185,7 +186,9 @@ FontHandle OpenFontFile(const std::filesystem::path& path) {
     if (extension == ".pfb" || extension == ".nxt") {
         const FontHandle font = ImportType1Font(path);
         try {
-            ImportKerningBesideFont(path, font);
+            // As File > Open does: the first metrics file beside the font that imports.
+            for (const std::filesystem::path& metrics : KerningCandidates(path))
+                if (ImportKerningFile(metrics, font, PfmStyle::Apply)) break;
         } catch (...) {
             CloseFont(font);
             throw;

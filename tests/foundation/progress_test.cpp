@@ -136,13 +136,11 @@ TEST_F(ProgressTest, SecondOpenLeavesTheFirstDialogAsItWas) {
     EXPECT_EQ(host_.titles, (std::vector<std::string>{"Generating Bitmaps"}));
 }
 
-TEST_F(ProgressTest, TitlesComeFromTheListAndEmptyTextChangesNothing) {
+TEST_F(ProgressTest, TitlesComeFromTheList) {
     SetProgressTitle(ProgressTitle::Printing);  // no dialog: nothing
     OpenProgress(false, 1);
     SetProgressTitle(ProgressTitle::Autotracing);
-    SetProgressText("");
-    SetProgressText("Importing Sans.pfb");
-    EXPECT_EQ(host_.titles, (std::vector<std::string>{"Autotracing", "Importing Sans.pfb"}));
+    EXPECT_EQ(host_.titles, (std::vector<std::string>{"Autotracing"}));
 }
 
 TEST_F(ProgressTest, WithoutADialogReportsDoNothing) {

@@ -185,7 +185,6 @@ TEST_F(Type1HintTablesTest, CleanUpDuringTheFillKeepsTheTablesBeingFilled) {
         const Type1List list = ListFor(font, code);
         EXPECT_TRUE(list.vertical.empty());
     }
-    EXPECT_EQ(GetGhostHintKind(font, GetType1HintList(tables, 'a'), 600, 0), kNoExtraGhostHint);
 }
 
 }  // namespace

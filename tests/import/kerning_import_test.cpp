@@ -134,20 +134,5 @@ TEST_F(KerningImportTest, PfmPairsAndStyleValues) {
     EXPECT_TRUE(host_.messages.empty());
 }
 
-TEST_F(KerningImportTest, TheMetricsBesideAFontAreFoundInOrder) {
-    const fs::path fontPath = dir_ / "Face.pfb";
-    EXPECT_FALSE(ImportKerningBesideFont(fontPath, font_));
-    fs::create_directories(dir_ / "PFM");
-    std::ofstream(dir_ / "PFM" / "FACE.PFM", std::ios::binary) << Pfm(false, 2);
-    EXPECT_TRUE(ImportKerningBesideFont(fontPath, font_));
-    EXPECT_EQ(kern('A', 'V'), -80);
-    write("face.AFM", "EndCharMetrics\nStartKernPairs 1\nKPX A V -10\nEndKernPairs\n");
-    EXPECT_TRUE(ImportKerningBesideFont(fontPath, font_));
-    EXPECT_EQ(kern('A', 'V'), -10);  // the AFM comes before the PFM folder
-    write("Face.pfm", Pfm(false, 2));
-    EXPECT_TRUE(ImportKerningBesideFont(fontPath, font_));
-    EXPECT_EQ(kern('A', 'V'), -80);  // and the PFM beside the font before both
-}
-
 }  // namespace
 }  // namespace vm

@@ -180,14 +180,14 @@ TEST_F(RealFontTest, KerningComesFromTheMetricFiles) {
 
     const fs::path charter = kX11Type1 / "c0648bt_.pfb";
     const FontHandle font = ImportType1Font(charter);
-    EXPECT_TRUE(ImportKerningBesideFont(charter, font));
+    EXPECT_TRUE(ImportKerningFile(kX11Type1 / "c0648bt_.afm", font, PfmStyle::Apply));
     EXPECT_EQ(KernPairCount(font->kernTable), 271);
     EXPECT_TRUE(host_.messages.empty());
 
     // More pairs than the table holds: those that fit are kept, and the user is told.
     const fs::path modern = kLatinModern / "lmr10.pfb";
     const FontHandle lmr = ImportType1Font(modern);
-    EXPECT_TRUE(ImportKerningBesideFont(kX11Type1 / "lmr10.pfb", lmr));
+    EXPECT_TRUE(ImportKerningFile(kX11Type1 / "lmr10.afm", lmr, PfmStyle::Apply));
     EXPECT_EQ(KernPairCount(lmr->kernTable), 8188);
     ASSERT_EQ(host_.messages.size(), 1u);
     EXPECT_NE(host_.messages[0].text.find("were left out"), std::string::npos);

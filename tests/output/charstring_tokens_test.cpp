@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <vector>
 
 #include "foundation/failure.h"
@@ -87,15 +86,6 @@ TEST(CharStringTokens, CutTokensAndOperatorBytesAsNumbersFail) {
     } catch (const FailureError& error) {
         EXPECT_EQ(error.code(), Message::BadType1Number);
     }
-}
-
-TEST(MasterBlend, AddsWeightedDeltasToEachBase) {
-    const std::array<float, 4> values = {10, 20, 4, 6};
-    const std::array<float, 2> weights = {99, 0.5f};
-    std::array<float, 2> results{};
-    EXPECT_EQ(BlendMasterValues(values, weights, results, 2, 2), 2);
-    EXPECT_FLOAT_EQ(results[0], 12);
-    EXPECT_FLOAT_EQ(results[1], 23);
 }
 
 }  // namespace

@@ -86,10 +86,9 @@ TEST_F(CharBitmapTest, AnImageIsSizedFromTheBoundsAndTheEm) {
 
     const CharHandle empty = MakeChar(font, 'B');
     const CharImageHandle none = Image(empty, 100);
-    EXPECT_EQ(GetCharImageSize(none).width, 1);
-    EXPECT_EQ(GetCharImageSize(none).height, 1);
+    EXPECT_EQ(none->width, 1);
+    EXPECT_EQ(none->height, 1);
     EXPECT_EQ(Ink(Rows(none)), 0);
-    EXPECT_EQ(GetCharImageSize({}).width, 0);
 }
 
 /// A letter with a counter and a negative left bearing, rendered by both renderers.
@@ -185,8 +184,8 @@ TEST_F(CharBitmapTest, BlittingAnImageStopsAtTheBottomLimit) {
     const CharHandle ch = MakeChar(font, 'A');
     AddBox(ch, 0, 0, 400, 400);
     const CharImageHandle image = Image(ch, 20);  // 9 × 9 pixels, all ink but the last row
-    const CharImageSize size = GetCharImageSize(image);
-    for (const int bottom : {100, 5 + size.height, 8}) {
+    const int height = image->height;
+    for (const int bottom : {100, 5 + height, 8}) {
         Surface surface(PixelFormat::Mono, 32, 32, RowAlignment::Word16, 0);
         DeviceContext dc(surface);
         SetCurrentDrawDC(&dc);
@@ -199,7 +198,7 @@ TEST_F(CharBitmapTest, BlittingAnImageStopsAtTheBottomLimit) {
             for (int x = 0; x < 32; ++x) any = any || surface.pixel(x, y) != 0;
             rows += any ? 1 : 0;
         }
-        EXPECT_EQ(rows, std::min(bottom - 5, size.height - 1)) << bottom;
+        EXPECT_EQ(rows, std::min(bottom - 5, height - 1)) << bottom;
     }
 }
 

@@ -431,6 +431,22 @@ TEST_F(OutlineWindowTest, AltPullsARetractedControlPointOutOfASelectedPoint) {
     Drag(w, At(w, 300, 0), At(w, 320, 10));
     EXPECT_EQ(PathPoints(path)[1].pos, (FontPoint{320, 10}));
     EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::MovePoint);
+    ExpectPaneIsFresh(w);
+}
+
+TEST_F(OutlineWindowTest, AControlPointDraggedExactlyOntoItsPointFollowsEvenWithAlt) {
+    OutlineWindow& w = OpenA();
+    Choose(w, Tool::Pen);
+    Drag(w, At(w, 0, 0), At(w, 0, -100));
+    Click(w, At(w, 300, 0));
+    const MemHandle path = CharElement(w.foreground, 0);
+    Choose(w, Tool::Pointer);
+    Click(w, At(w, 0, 0));
+    // Alt turns off the retraction at release: the arm is on the point because it was dragged
+    // there.
+    Drag(w, At(w, 0, -100), At(w, 0, 0), kAlt);
+    EXPECT_EQ(PathPoints(path)[0].out, PathPoints(path)[0].pos);
+    ExpectPaneIsFresh(w);
 }
 
 TEST_F(OutlineWindowTest, ToolStripCells) {

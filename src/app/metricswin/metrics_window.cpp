@@ -30,6 +30,7 @@
 #include "platform/desktop.h"
 #include "platform/draw/device_context.h"
 #include "raster/char_bitmap.h"
+#include "render/render_state.h"
 #include "resources/pictures.h"
 #include "resources/resources.h"
 #include "resources/tool_pictures.h"
@@ -404,6 +405,23 @@ bool MetricsWindow::dropFile(DropFileKind kind, const std::filesystem::path& pat
 
 // --- Drawing ----------------------------------------------------------------------------------
 
+namespace {
+
+/// Character images are drawn into the current drawing context; this makes it the window's
+/// for as long as it lives.
+class DrawingInto {
+public:
+    explicit DrawingInto(DeviceContext& dc) : previous_(CurrentDrawDC()) { SetCurrentDrawDC(&dc); }
+    ~DrawingInto() { SetCurrentDrawDC(previous_); }
+    DrawingInto(const DrawingInto&) = delete;
+    DrawingInto& operator=(const DrawingInto&) = delete;
+
+private:
+    DeviceContext* previous_;
+};
+
+}  // namespace
+
 MemHandle MetricsWindow::slotImage(int32_t slot) {
     MetricsSlot& s = slots_[size_t(slot)];
     if (s.image || !s.character || s.unrenderable) return s.image;
@@ -529,21 +547,12 @@ void MetricsWindow::drawMarkers(DeviceContext& dc) {
 }
 
 void MetricsWindow::drawSlotImage(DeviceContext& dc, int32_t slot, int32_t x) {
-    const MemHandle image = slotImage(slot);
+    const CharImageHandle image(slotImage(slot));
     if (!image) return;
-    const HandleLock lock(image);
-    const CharImage& header = *lock.as<CharImage>();
-    const size_t bytes =
-        size_t(std::max<int16_t>(header.rowBytes, 0)) * size_t(std::max<int16_t>(header.height, 0));
-    const std::optional<Surface> bits =
-        Surface::wrap(PixelFormat::Mono, header.width, header.height, header.rowBytes,
-                      {lock.data() + kCharImageHeaderSize, bytes});
-    if (!bits) return;
-    const int32_t top = lines().baseline + header.pixelTop;
-    const int32_t rows = std::min<int32_t>(header.height, textArea().bottom - top);
-    if (rows <= 0) return;
-    // Black pixels of the image darken what lies under them.
-    dc.blit({x, top}, *bits, {0, 0, header.width, rows}, BlitOp::DestAndNotSource);
+    const int32_t top = lines().baseline + image->pixelTop;
+    const DrawingInto drawing(dc);
+    // Black pixels of the image darken what lies under them; the text area's bottom cuts it.
+    BlitCharImage(image, x, top, BlitOp::DestAndNotSource, textArea().bottom);
 }
 
 void MetricsWindow::drawTextArea(DeviceContext& dc) {

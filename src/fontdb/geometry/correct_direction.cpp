@@ -200,8 +200,6 @@ void AddElementToRegion(FontHandle font, MemHandle element, Region& region, bool
     }
 }
 
-Region CharRegion(FontHandle font, CharHandle ch) { return CharRegionAt(font, ch, Identity(), 0); }
-
 std::optional<Region> PathToRegion(MemHandle path) {
     RenderNewPath();
     if (PathPointCount(path) == 0) return std::nullopt;

@@ -21,10 +21,6 @@ inline constexpr uint16_t kRegionUnitsPerEm = 200;
 /// CannotCorrectDirection. What was done before a failure stays done.
 void CorrectPathDirections(FontHandle font, CharHandle ch);
 
-/// The filled area of the character, its parts' characters included, with y negated, at the
-/// device scale of the current render state.
-Region CharRegion(FontHandle font, CharHandle ch);
-
 /// Adds one element's filled area (a closed path, or a part's character through the part's
 /// matrix) to the region. `m` places the element, for parts met inside parts.
 void AddElementToRegion(FontHandle font, MemHandle element, Region& region, bool evenOdd,

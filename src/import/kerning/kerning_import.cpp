@@ -37,7 +37,6 @@ constexpr std::string_view kStartKernPairs = "StartKernPairs";
 constexpr std::string_view kEndKernPairs = "EndKernPairs";
 constexpr std::string_view kItalicAngle = "ItalicAngle";
 constexpr std::string_view kPairKey = "KPX";
-constexpr std::string_view kPfmFolder = "pfm";
 /// Metric files give their values in 1000ths of the em.
 constexpr int16_t kMetricUnitsPerEm = 1000;
 constexpr double kTenthsPerDegree = 10.0;
@@ -315,27 +314,6 @@ void ReadPfmKerning(File& file, FontHandle font, PfmStyle style, PairSink& sink)
     if (style == PfmStyle::Apply) ApplyPfmStyle(font, *header, *metrics);
 }
 
-/// A file beside `folder`'s entries whose name matches `name` in any case.
-std::optional<fs::path> FindInAnyCase(const fs::path& folder, const std::string& name) {
-    std::error_code error;
-    fs::path exact = folder / name;
-    if (fs::is_regular_file(exact, error)) return exact;
-    const std::string wanted = Lowercase(name);
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (Lowercase(it->path().filename().string()) == wanted) return it->path();
-    }
-    return std::nullopt;
-}
-
-std::optional<fs::path> FindFolderInAnyCase(const fs::path& folder, std::string_view name) {
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (it->is_directory(error) && Lowercase(it->path().filename().string()) == name)
-            return it->path();
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 KerningFileKind KerningFileKindOf(const fs::path& path) {
@@ -379,18 +357,6 @@ bool ImportKerningCommand(FontHandle font) {
     fs::path path;
     if (RunOpenFileDialog(path, FileFilterList::MetricFiles) != FileChoice::Chosen) return false;
     return ImportKerningFile(path, font, PfmStyle::Ignore);
-}
-
-bool ImportKerningBesideFont(const fs::path& fontPath, FontHandle font) {
-    const fs::path folder = fontPath.parent_path();
-    const std::string stem = fontPath.stem().string();
-    std::optional<fs::path> found = FindInAnyCase(folder, stem + ".pfm");
-    if (!found) found = FindInAnyCase(folder, stem + ".afm");
-    if (!found)
-        if (const std::optional<fs::path> pfm = FindFolderInAnyCase(folder, kPfmFolder))
-            found = FindInAnyCase(*pfm, stem + ".pfm");
-    if (!found) return false;
-    return ImportKerningFile(*found, font, PfmStyle::Apply);
 }
 
 }  // namespace vm

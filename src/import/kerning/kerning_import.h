@@ -33,9 +33,4 @@ bool ImportKerningFile(const std::filesystem::path& path, FontHandle font, PfmSt
 /// File > Import > Kerning: asks for the file, then reads its pairs (no style values).
 bool ImportKerningCommand(FontHandle font);
 
-/// After a Type 1 font at `fontPath` has been opened: the PFM file of the same name, else the AFM
-/// file, else the PFM file of that name in a "PFM" folder beside it (names in any case). False
-/// when there is none.
-bool ImportKerningBesideFont(const std::filesystem::path& fontPath, FontHandle font);
-
 }  // namespace vm

@@ -150,17 +150,4 @@ CharStringToken DecodeCharStringOperator(std::span<const uint8_t> bytes) {
     return {true, static_cast<int32_t>(OneByteOp(bytes[0])), 1};
 }
 
-int BlendMasterValues(std::span<const float> values, std::span<const float> weights,
-                      std::span<float> results, int masterCount, int n) {
-    const int deltas = masterCount - 1;
-    for (int i = 0; i < n; ++i) {
-        float sum = values[static_cast<size_t>(i)];
-        for (int j = 1; j <= deltas; ++j)
-            sum += values[static_cast<size_t>(n + i * deltas + j - 1)] *
-                   weights[static_cast<size_t>(j)];
-        results[static_cast<size_t>(i)] = sum;
-    }
-    return n;
-}
-
 }  // namespace vm

@@ -96,10 +96,4 @@ CharStringToken DecodeCharStringNumber(std::span<const uint8_t> bytes);
 /// An operator token.
 CharStringToken DecodeCharStringOperator(std::span<const uint8_t> bytes);
 
-/// The blend of a multiple-master operator: `values` holds n base values, then for each result
-/// masterCount - 1 deltas; each result is its base plus the deltas weighted by weights[1] on.
-/// weights[0] is not used. Returns n.
-int BlendMasterValues(std::span<const float> values, std::span<const float> weights,
-                      std::span<float> results, int masterCount, int n);
-
 }  // namespace vm

@@ -3,6 +3,7 @@
 
 #include "fontdb/geometry/path_direction.h"
 #include "fontdb/geometry/path_edit.h"
+#include "foundation/matrix.h"
 #include "geometry_test_support.h"
 #include "platform/recording_host.h"
 
@@ -111,7 +112,7 @@ TEST_F(CorrectDirectionTest, EscapeEndsItSilentlyBeforeTheOrderChanges) {
     EXPECT_TRUE(host.messages.empty());
 }
 
-TEST_F(CorrectDirectionTest, RegionsOfCharactersIncludeTheirParts) {
+TEST_F(CorrectDirectionTest, RegionsOfPartsAreTheirCharactersWhereThePartsPlaceThem) {
     font_->em = 100;  // the region scale is then 1
     const CharHandle base = MakeChar('b');
     Square(base, 0, 0, 10, true);
@@ -119,8 +120,12 @@ TEST_F(CorrectDirectionTest, RegionsOfCharactersIncludeTheirParts) {
     AddPart(ch, 'b', 20, 0);
     AddPath(ch, ElementKind::OpenPath, {Corner(0, 0), Corner(50, 50)});
     InitRenderState(1, 1);
-    const Region region = CharRegion(font_, ch);
-    EXPECT_EQ(region, Region::fromRect({20, -10, 30, 0}));
+    AffineMatrix identity;
+    SetTranslateMatrix(identity, 0, 0);
+    Region region;
+    for (uint16_t i = 0; i < ch->elementCount; ++i)
+        AddElementToRegion(font_, CharElement(ch, i), region, false, identity);
+    EXPECT_EQ(region, Region::fromRect({20, -10, 30, 0}));  // the open path adds nothing
 }
 
 // Correcting twice changes nothing more than correcting once, on random sets of contours.
