@@ -30,7 +30,11 @@
 #include "resources/menu_resource.h"
 // Qt's keywords would spoil the font record's names: its headers come last.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QWidget>
 
 namespace vm {
@@ -134,6 +138,39 @@ TEST_F(BitmapWindowTest, OpensOnTheFirstSizedStrikeAndTitlesIt) {
     const Point clear = window.pixelCentre(0, 2);
     EXPECT_EQ(pane.colourOf(pane.pixel(set.x, set.y)).argb & 0xFFFFFF, 0u);
     EXPECT_EQ(pane.colourOf(pane.pixel(clear.x, clear.y)).argb & 0xFFFFFF, 0xFFFFFFu);
+}
+
+/// The room that the title bar of the document window titled `title` gives its label.
+int TitleLabelWidth(const std::string& title) {
+    for (QMdiSubWindow* window : QApplication::activeWindow()->findChildren<QMdiSubWindow*>()) {
+        if (window->windowTitle().toStdString() != title) continue;
+        QStyleOptionTitleBar bar;
+        bar.initFrom(window);
+        bar.text = window->windowTitle();
+        bar.titleBarFlags = window->windowFlags();
+        bar.titleBarState = window->windowState();
+        bar.subControls = QStyle::SC_All;
+        bar.rect = QRect(0, 0, window->width(),
+                         window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, window));
+        return window->style()
+            ->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, window)
+            .width();
+    }
+    ADD_FAILURE() << "no window titled " << title;
+    return 0;
+}
+
+TEST_F(BitmapWindowTest, OpensWideEnoughForItsWholeTitle) {
+    const FontHandle font = MakeFont();
+    SetFontString(font, FontStringKind::FontString, static_cast<int32_t>(FontStringId::FullName),
+                  "Petite Regular Condensed Italic");
+    BitmapWindow& window = Open(font);
+    const std::string title = window.title();
+    const QFontMetrics face(QApplication::font("QMdiSubWindowTitleBar"));
+    EXPECT_GE(TitleLabelWidth(title), face.horizontalAdvance(QString::fromStdString(title)))
+        << title;
+    // The pane is still a whole number of 8-pixel steps.
+    EXPECT_EQ(window.pixelSurface()->width() % 8, 0);
 }
 
 TEST_F(BitmapWindowTest, ThePencilDrawsAnUnbrokenLineThatUndoesRedoesAndIsSaved) {

@@ -39,6 +39,7 @@ public:
     void setClientSize(int32_t width, int32_t height) override;
     void acceptDrops(bool accept) override;
     bool close() override;
+    int32_t clientWidthForTitle() const override;
 
     Pane& addPane(ChildId id, const Rect& place) override { return area().addPane(id, place); }
     ScrollBarControl& addScrollBar(ChildId id, Orientation orientation,
