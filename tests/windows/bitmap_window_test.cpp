@@ -140,35 +140,35 @@ TEST_F(BitmapWindowTest, OpensOnTheFirstSizedStrikeAndTitlesIt) {
     EXPECT_EQ(pane.colourOf(pane.pixel(clear.x, clear.y)).argb & 0xFFFFFF, 0xFFFFFFu);
 }
 
-/// The room that the title bar of the document window titled `title` gives its label.
-int TitleLabelWidth(const std::string& title) {
-    for (QMdiSubWindow* window : QApplication::activeWindow()->findChildren<QMdiSubWindow*>()) {
-        if (window->windowTitle().toStdString() != title) continue;
-        QStyleOptionTitleBar bar;
-        bar.initFrom(window);
-        bar.text = window->windowTitle();
-        bar.titleBarFlags = window->windowFlags();
-        bar.titleBarState = window->windowState();
-        bar.subControls = QStyle::SC_All;
-        bar.rect = QRect(0, 0, window->width(),
-                         window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, window));
-        return window->style()
-            ->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, window)
-            .width();
-    }
-    ADD_FAILURE() << "no window titled " << title;
-    return 0;
+/// The room that the title bar of `window` gives its label.
+int TitleLabelWidth(QMdiSubWindow& window) {
+    QStyleOptionTitleBar bar;
+    bar.initFrom(&window);
+    bar.text = window.windowTitle();
+    bar.titleBarFlags = window.windowFlags();
+    bar.titleBarState = window.windowState();
+    bar.subControls = QStyle::SC_All;
+    bar.rect = QRect(0, 0, window.width(),
+                     window.style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, &window));
+    return window.style()
+        ->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, &window)
+        .width();
 }
 
-TEST_F(BitmapWindowTest, OpensWideEnoughForItsWholeTitle) {
+TEST_F(BitmapWindowTest, OpensWideEnoughForItsWholeTitleAndInSight) {
     const FontHandle font = MakeFont();
     SetFontString(font, FontStringKind::FontString, static_cast<int32_t>(FontStringId::FullName),
                   "Petite Regular Condensed Italic");
     BitmapWindow& window = Open(font);
-    const std::string title = window.title();
+    const QString title = QString::fromStdString(window.title());
+    QMdiSubWindow* shown = nullptr;
+    for (QMdiSubWindow* sub : QApplication::activeWindow()->findChildren<QMdiSubWindow*>())
+        if (sub->windowTitle() == title) shown = sub;
+    ASSERT_NE(shown, nullptr) << title.toStdString();
     const QFontMetrics face(QApplication::font("QMdiSubWindowTitleBar"));
-    EXPECT_GE(TitleLabelWidth(title), face.horizontalAdvance(QString::fromStdString(title)))
-        << title;
+    EXPECT_GE(TitleLabelWidth(*shown), face.horizontalAdvance(title)) << title.toStdString();
+    // Growing for the title keeps the window, its close box too, inside the workspace.
+    EXPECT_TRUE(shown->parentWidget()->rect().contains(shown->geometry()));
     // The pane is still a whole number of 8-pixel steps.
     EXPECT_EQ(window.pixelSurface()->width() % 8, 0);
 }

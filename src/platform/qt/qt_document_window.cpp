@@ -69,11 +69,23 @@ bool QtDocumentWindow::isMinimized() const { return window_ && window_->isMinimi
 
 bool QtDocumentWindow::isMaximized() const { return window_ && window_->isMaximized(); }
 
+void KeepInsideWorkspace(QMdiSubWindow& window, const QSize& workspace) {
+    QRect box = window.geometry();
+    box.moveLeft(std::max(0, std::min(box.left(), workspace.width() - box.width())));
+    box.moveTop(std::max(0, std::min(box.top(), workspace.height() - box.height())));
+    if (box != window.geometry()) window.move(box.topLeft());
+}
+
 void QtDocumentWindow::setClientSize(int32_t width, int32_t height) {
     if (!window_ || window_->isMaximized() || window_->isMinimized()) return;
     const QSize wanted = ToQt({0, 0, width, height}, area()).size();
     const QSize frame = window_->size() - area().size();
-    if (wanted + frame != window_->size()) window_->resize(wanted + frame);
+    if (wanted + frame == window_->size()) return;
+    const QWidget* workspace = window_->parentWidget();
+    const bool inSight = workspace && workspace->rect().contains(window_->geometry());
+    window_->resize(wanted + frame);
+    // A window wholly in sight stays so as it grows; one the user moved partly away stays put.
+    if (inSight) KeepInsideWorkspace(*window_, workspace->size());
 }
 
 void QtDocumentWindow::acceptDrops(bool accept) {

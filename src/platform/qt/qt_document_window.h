@@ -26,6 +26,11 @@ private:
     ClientArea* area_;
 };
 
+/// Moves a window that lies partly out of the workspace's sight back inside it, so that its
+/// title bar, scroll bars and close box show. A window larger than the workspace keeps its
+/// size and shows its top-left corner.
+void KeepInsideWorkspace(QMdiSubWindow& window, const QSize& workspace);
+
 class QtDocumentWindow : public DocumentWindow {
 public:
     QtDocumentWindow(DocumentSubWindow* window) : window_(window) {}
