@@ -134,6 +134,9 @@ public:
     virtual void acceptDrops(bool accept) = 0;
     /// Asks the handler (synchronously); true when the window is now closed.
     virtual bool close() = 0;
+    /// The client width at which the title bar shows the whole title; 0 when the desktop
+    /// cannot tell.
+    virtual int32_t clientWidthForTitle() const { return 0; }
 };
 
 /// How a document window may be resized; every document window can be moved and minimised.

@@ -30,7 +30,11 @@
 #include "resources/menu_resource.h"
 // Qt's keywords would spoil the font record's names: its headers come last.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QWidget>
 
 namespace vm {
@@ -134,6 +138,39 @@ TEST_F(BitmapWindowTest, OpensOnTheFirstSizedStrikeAndTitlesIt) {
     const Point clear = window.pixelCentre(0, 2);
     EXPECT_EQ(pane.colourOf(pane.pixel(set.x, set.y)).argb & 0xFFFFFF, 0u);
     EXPECT_EQ(pane.colourOf(pane.pixel(clear.x, clear.y)).argb & 0xFFFFFF, 0xFFFFFFu);
+}
+
+/// The room that the title bar of `window` gives its label.
+int TitleLabelWidth(QMdiSubWindow& window) {
+    QStyleOptionTitleBar bar;
+    bar.initFrom(&window);
+    bar.text = window.windowTitle();
+    bar.titleBarFlags = window.windowFlags();
+    bar.titleBarState = window.windowState();
+    bar.subControls = QStyle::SC_All;
+    bar.rect = QRect(0, 0, window.width(),
+                     window.style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, &window));
+    return window.style()
+        ->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, &window)
+        .width();
+}
+
+TEST_F(BitmapWindowTest, OpensWideEnoughForItsWholeTitleAndInSight) {
+    const FontHandle font = MakeFont();
+    SetFontString(font, FontStringKind::FontString, static_cast<int32_t>(FontStringId::FullName),
+                  "Petite Regular Condensed Italic");
+    BitmapWindow& window = Open(font);
+    const QString title = QString::fromStdString(window.title());
+    QMdiSubWindow* shown = nullptr;
+    for (QMdiSubWindow* sub : QApplication::activeWindow()->findChildren<QMdiSubWindow*>())
+        if (sub->windowTitle() == title) shown = sub;
+    ASSERT_NE(shown, nullptr) << title.toStdString();
+    const QFontMetrics face(QApplication::font("QMdiSubWindowTitleBar"));
+    EXPECT_GE(TitleLabelWidth(*shown), face.horizontalAdvance(title)) << title.toStdString();
+    // Growing for the title keeps the window, its close box too, inside the workspace.
+    EXPECT_TRUE(shown->parentWidget()->rect().contains(shown->geometry()));
+    // The pane is still a whole number of 8-pixel steps.
+    EXPECT_EQ(window.pixelSurface()->width() % 8, 0);
 }
 
 TEST_F(BitmapWindowTest, ThePencilDrawsAnUnbrokenLineThatUndoesRedoesAndIsSaved) {

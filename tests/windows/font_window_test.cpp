@@ -2,8 +2,11 @@
 // modes, and closing, saving and reverting with the questions they ask.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -176,6 +179,58 @@ TEST_F(FontWindowTest, LabelsFollowTheirMode) {
     EXPECT_EQ(font->labelMode, static_cast<uint8_t>(LabelMode::Hex));
     EXPECT_EQ(Prefs().fontWndButton, static_cast<int32_t>(LabelMode::Hex));
     Prefs().fontWndButton = 1;
+}
+
+/// The ink of a code's label inside its strip, inside the strip's frame: a row of text per row.
+std::vector<std::string> LabelInk(const FontWindow& window, uint16_t code, int32_t labelHeight) {
+    const Rect picture = *window.cellRect(code);
+    // The cell's corner, from the picture's place below the label strip and its frame.
+    const int32_t left = picture.left - 2;
+    const int32_t top = picture.top - labelHeight - 2;
+    const int32_t cellWidth = window.metrics().cellWidth;
+    const Surface& grid = *window.gridSurface();
+    // The strip of a modified character is inverted: ink is what differs from the strip's edge.
+    const auto ink = [&](int32_t x, int32_t y) {
+        return grid.pixel(x, y) != grid.pixel(left + 2, y);
+    };
+    std::vector<std::string> rows;
+    for (int32_t y = top + 2; y < top + labelHeight - 1; ++y) {
+        std::string row;
+        for (int32_t x = left + 2; x < left + cellWidth - 1; ++x) row += ink(x, y) ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(FontWindowTest, LabelsOfAccentedCapitalsShowTheirAccentsInsideTheStrip) {
+    FontWindow& window = OpenFont();
+    const FontHandle font = window.fontHandle();
+    // A, then the capitals with grave, acute, circumflex, tilde, diaeresis and ring.
+    const std::vector<uint16_t> codes = {'A', 0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5};
+    for (const uint16_t code : codes)
+        if (!CharExists(font, code)) NewChar(font, code)->width = 500;
+    window.setLabelMode(LabelMode::Char);
+    window.handleEvent(kFontGridId, CharTyped{0xC0});
+    window.invalidateGrid();
+    window.updateGrid();
+    std::vector<std::vector<std::string>> labels;
+    for (const uint16_t code : codes)
+        labels.push_back(LabelInk(window, code, window.metrics().labelHeight));
+    if (const char* kept = std::getenv("VM_SCREENSHOTS"))
+        QApplication::activeWindow()->grab().toImage().save(QString::fromStdString(
+            (std::filesystem::path(kept) / "font_window_accents.png").string()));
+    // Each accent shows: no two labels look alike, and each accent sits above the bare capital's
+    // top inside the frame.
+    for (size_t i = 0; i < labels.size(); ++i)
+        for (size_t j = i + 1; j < labels.size(); ++j)
+            EXPECT_NE(labels[i], labels[j]) << codes[i] << " and " << codes[j];
+    const auto topInk = [](const std::vector<std::string>& rows) {
+        for (size_t y = 0; y < rows.size(); ++y)
+            if (rows[y].find('#') != std::string::npos) return static_cast<int>(y);
+        return static_cast<int>(rows.size());
+    };
+    for (size_t i = 1; i < labels.size(); ++i)
+        EXPECT_LT(topInk(labels[i]), topInk(labels[0])) << codes[i];
 }
 
 TEST_F(FontWindowTest, TitlesShortenLongPaths) {

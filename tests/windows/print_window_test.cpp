@@ -2,11 +2,13 @@
 // starts drawn through the toolkit's printer into a PDF file, which poppler turns into pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "../output/type1_fixture.h"
 #include "../scratch_folder.h"
@@ -25,6 +27,7 @@
 // Qt's keywords would spoil the font record's names: its headers come last.
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -192,6 +195,54 @@ TEST_F(PrintWindowTest, TypingASampleChoosesTheTypedTextAndCancelPrintsNothing) 
     EXPECT_EQ(printer_.dialogs, 0);
     EXPECT_FALSE(std::filesystem::exists(pdf));
     EXPECT_EQ(font_->em, em);
+}
+
+/// The largest empty band between the visible controls of `dialog`, top to bottom.
+int LargestGap(QDialog& dialog) {
+    std::vector<QRect> shown;
+    for (QWidget* widget : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (widget->isVisible()) shown.push_back(widget->geometry());
+    std::sort(shown.begin(), shown.end(),
+              [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+    int gap = 0;
+    int reached = 0;  // the lowest edge of the controls above
+    for (const QRect& box : shown) {
+        gap = std::max(gap, box.top() - reached);
+        reached = std::max(reached, box.bottom() + 1);
+    }
+    return std::max(gap, dialog.height() - reached);
+}
+
+TEST_F(PrintWindowTest, TheDialogFitsTheControlsOfEachKindAsTheKindChanges) {
+    const char* kept = std::getenv("VM_SCREENSHOTS");
+    PrintWithUser(folder_ / "fitted.pdf", [&](QDialog& dialog) {
+        auto* kinds = dialog.findChild<QComboBox*>();
+        ASSERT_NE(kinds, nullptr);
+        // Room for a layout's margin or spacing, not for a hidden control.
+        const int loose = QFontMetrics(dialog.font()).height();
+        std::vector<int> heights;
+        for (int kind = 0; kind < kinds->count(); ++kind) {
+            if (kind > 0) {
+                Key(dialog, Qt::Key_T, Qt::AltModifier);  // "Sample &type:"
+                Key(dialog, Qt::Key_Down);
+            }
+            QApplication::processEvents();
+            ASSERT_EQ(kinds->currentIndex(), kind);
+            EXPECT_LE(LargestGap(dialog), loose) << kinds->currentText().toStdString();
+            heights.push_back(dialog.height());
+            if (kept)
+                dialog.grab().save(
+                    QString::fromStdString((std::filesystem::path(kept) /
+                                            ("print_sample_" + std::to_string(kind) + ".png"))
+                                               .string()));
+        }
+        // The kerning page has no choices of its own: the dialog is at its smallest there.
+        const auto kerning = static_cast<size_t>(SamplePageKind::KerningPairs);
+        EXPECT_EQ(*std::min_element(heights.begin(), heights.end()), heights[kerning]);
+        EXPECT_LT(heights[kerning], heights[static_cast<size_t>(SamplePageKind::SampleText)]);
+        Key(dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(printer_.dialogs, 0);
 }
 
 // Every page kind that the desktop's printer draws, in both orientations, into PDF files.

@@ -139,6 +139,7 @@ void BitmapWindow::create() {
     placeChildren();
     ready_ = true;
     setChar(code_);
+    widenForTitle();
     layOut(true);
     redrawPane();
     redrawLock();
@@ -233,6 +234,15 @@ void BitmapWindow::resized() {
     redrawPane();
     redrawInfo();
     redrawLock();
+}
+
+void BitmapWindow::widenForTitle() {
+    // The desktop's first width may cut the title; the pane grows by whole steps to show it.
+    const int32_t titled = window_->clientWidthForTitle();
+    if (titled <= client_.right || window_->isMaximized()) return;
+    const int32_t width = (titled + kPaneGranule - 1) / kPaneGranule * kPaneGranule;
+    window_->setClientSize(width, client_.bottom);
+    resized();
 }
 
 void BitmapWindow::resizeClient(int32_t width, int32_t height) {

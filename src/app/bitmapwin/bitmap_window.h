@@ -126,6 +126,7 @@ private:
     // Layout and drawing.
     void fitPanes();
     void resized();
+    void widenForTitle();
     void placeChildren();
     void layOut(bool recentre);
     void redrawPane();

@@ -79,6 +79,7 @@ public:
         return CellPictureRect(view_, metrics_, code);
     }
     const GridView& view() const { return view_; }
+    const GridMetrics& metrics() const { return metrics_; }
     LabelMode labelMode() const;
     /// As the label buttons do: stores the mode in the font and the preferences.
     void setLabelMode(LabelMode mode);

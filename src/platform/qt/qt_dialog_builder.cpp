@@ -144,11 +144,9 @@ private:
     }
 
     void AddControl(const DialogControl& control, QBoxLayout& layout, QButtonGroup* group) {
+        // A hidden control gives up its room: a dialog that shows only some of its controls
+        // fits what shows, and the fixed-size layout shrinks or grows it when that changes.
         QWidget* widget = MakeWidget(control);
-        // A control that is hidden keeps its place, so that the others do not move.
-        QSizePolicy policy = widget->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        widget->setSizePolicy(policy);
         layout.addWidget(widget);
 
         if (auto* label = qobject_cast<QLabel*>(widget)) {

@@ -26,6 +26,11 @@ private:
     ClientArea* area_;
 };
 
+/// Moves a window that lies partly out of the workspace's sight back inside it, so that its
+/// title bar, scroll bars and close box show. A window larger than the workspace keeps its
+/// size and shows its top-left corner.
+void KeepInsideWorkspace(QMdiSubWindow& window, const QSize& workspace);
+
 class QtDocumentWindow : public DocumentWindow {
 public:
     QtDocumentWindow(DocumentSubWindow* window) : window_(window) {}
@@ -39,6 +44,7 @@ public:
     void setClientSize(int32_t width, int32_t height) override;
     void acceptDrops(bool accept) override;
     bool close() override;
+    int32_t clientWidthForTitle() const override;
 
     Pane& addPane(ChildId id, const Rect& place) override { return area().addPane(id, place); }
     ScrollBarControl& addScrollBar(ChildId id, Orientation orientation,

@@ -1,7 +1,5 @@
 #include "platform/qt/qt_frame.h"
 
-#include <algorithm>
-
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,16 +25,6 @@ QString WindowListText(int index, const QString& title) {
     constexpr int kMnemonicEntries = 9;
     return index < kMnemonicEntries ? QStringLiteral("&%1 %2").arg(index + 1).arg(title)
                                     : QStringLiteral("%1 %2").arg(index + 1).arg(title);
-}
-
-/// Moves a window that the workspace placed partly out of sight back inside it, so that a new
-/// window never opens with its title bar, scroll bars or close box beyond the workspace's edge.
-/// A window larger than the workspace keeps its size and shows its top-left corner.
-void KeepInsideWorkspace(QMdiSubWindow& window, const QSize& workspace) {
-    QRect box = window.geometry();
-    box.moveLeft(std::max(0, std::min(box.left(), workspace.width() - box.width())));
-    box.moveTop(std::max(0, std::min(box.top(), workspace.height() - box.height())));
-    if (box != window.geometry()) window.move(box.topLeft());
 }
 
 }  // namespace

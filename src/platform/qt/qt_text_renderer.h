@@ -2,6 +2,11 @@
 // 1-bit mask that a device context then puts on its surface.
 #pragma once
 
+#include <QFont>
+#include <QString>
+
+#include <map>
+
 #include "platform/draw/text_renderer.h"
 
 namespace vm::qt {
@@ -10,6 +15,17 @@ class QtTextRenderer : public TextRenderer {
 public:
     TextExtent measure(const TextFont& font, std::string_view text) override;
     void render(const TextFont& font, std::string_view text, Surface& mask, Point origin) override;
+
+private:
+    /// The rows above and below the baseline that a face's glyphs really cover.
+    struct Rows {
+        int ascent = 0;
+        int descent = 0;
+    };
+    /// Of every character of the code page, measured once per face.
+    Rows inkRows(const QFont& font);
+
+    std::map<QString, Rows> inkRows_;  // by QFont::key()
 };
 
 }  // namespace vm::qt
