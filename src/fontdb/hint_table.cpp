@@ -88,6 +88,23 @@ uint32_t NextCodeWithBlock(const uint8_t* table, uint32_t entries, uint32_t leng
     return entries;
 }
 
+uint32_t BlockSizeAt(const uint8_t* table, uint32_t at) {
+    return kBlockHeaderSize + (uint32_t{ReadU16(table + at + kVerticalCountAt)} +
+                               ReadU16(table + at + kHorizontalCountAt)) *
+                                  kHintSize;
+}
+
+/// Whether the finder made every hint of the block (so that it can make them again).
+bool BlockIsAutomatic(const uint8_t* table, uint32_t at) {
+    const uint32_t hints = (BlockSizeAt(table, at) - kBlockHeaderSize) / kHintSize;
+    for (uint32_t i = 0; i < hints; ++i) {
+        StemHint hint;
+        std::memcpy(&hint, table + at + HintAt(i), kHintSize);
+        if (!hint.flags.has(StemHintFlag::Automatic)) return false;
+    }
+    return true;
+}
+
 /// A working copy of a table. Offsets and counts are trusted: the file reader checked them.
 class TableImage {
 public:
@@ -111,16 +128,7 @@ public:
         return kBlockHeaderSize +
                (uint32_t{u16(at + kVerticalCountAt)} + u16(at + kHorizontalCountAt)) * kHintSize;
     }
-    /// Whether the finder made every hint of the block (so that it can make them again).
-    bool blockIsAutomatic(uint32_t at) const {
-        const uint32_t hints = (blockSize(at) - kBlockHeaderSize) / kHintSize;
-        for (uint32_t i = 0; i < hints; ++i) {
-            StemHint hint;
-            std::memcpy(&hint, bytes_.data() + at + HintAt(i), kHintSize);
-            if (!hint.flags.has(StemHintFlag::Automatic)) return false;
-        }
-        return true;
-    }
+    bool blockIsAutomatic(uint32_t at) const { return BlockIsAutomatic(bytes_.data(), at); }
 
     void grow(uint32_t code) {
         const uint32_t count = entryCount();
@@ -259,6 +267,44 @@ void ClearHintState(FontHandle font, std::span<const uint16_t> codes) {
         const HeldChar ch(font, code);
         if (ch) ch->flags.clear(kHintStateBits);
     }
+}
+
+/// The bytes that MakeRoom may give up for `keep`: the blocks of the other characters that
+/// the finder made and that were not edited by hand.
+uint32_t DroppableBytes(FontHandle font, uint16_t keep) {
+    const uint32_t entries = ReadU16(DerefHandle(font->hints));
+    uint32_t bytes = 0;
+    for (uint32_t code = 0; code < entries; ++code) {
+        // Looked up again for each code: finding a character may move the table's bytes.
+        const uint8_t* table = DerefHandle(font->hints);
+        const uint32_t at = OffsetAt(table, code);
+        if (at == 0 || code == keep || !BlockIsAutomatic(table, at)) continue;
+        const uint32_t size = BlockSizeAt(table, at);
+        const HeldChar ch(font, static_cast<uint16_t>(code));
+        if (ch && ch->flags.has(CharFlag::HintsByHand)) continue;
+        bytes += size;
+    }
+    return bytes;
+}
+
+/// Whether the table can take lists of `vertical` and `horizontal` hints for `code` once
+/// MakeRoom has dropped all it may. The growth counted is the sum of the lists' growths, the
+/// most that storing them one after the other ever needs at once.
+bool TableCanHold(FontHandle font, uint16_t code, uint32_t vertical, uint32_t horizontal) {
+    if (!font->hints) return true;  // a new table is far below the limit
+    const uint8_t* table = DerefHandle(font->hints);
+    const uint32_t entries = ReadU16(table);
+    uint32_t growth = code >= entries ? (code + 1 - entries) * kOffsetSize : 0;
+    const uint32_t at = code < entries ? OffsetAt(table, code) : 0;
+    if (at == 0) growth += kBlockHeaderSize;
+    const auto grows = [&](uint32_t count, uint32_t countAt) {
+        const uint32_t oldCount = at != 0 ? ReadU16(table + at + countAt) : 0;
+        return count > oldCount ? (count - oldCount) * kHintSize : 0;
+    };
+    growth += grows(vertical, kVerticalCountAt) + grows(horizontal, kHorizontalCountAt);
+    const uint32_t size = GetHandleSize(font->hints);
+    if (size + growth <= kMaxHandleSize) return true;
+    return size - DroppableBytes(font, code) + growth <= kMaxHandleSize;
 }
 
 /// The growth of the table that storing `count` hints in `list` of `code` brings.
@@ -497,6 +543,18 @@ void SetCharHintLists(FontHandle font, CharHandle ch, std::span<const StemHint> 
     if (SetHintsInPlace(font, code, {.vertical = vertical, .horizontal = horizontal})) return;
     SetCharHints(font, ch, HintList::Vertical, vertical);
     SetCharHints(font, ch, HintList::Horizontal, horizontal);
+}
+
+bool TrySetCharHintLists(FontHandle font, CharHandle ch, std::span<const StemHint> vertical,
+                         std::span<const StemHint> horizontal) {
+    vertical = Clamped(vertical);
+    horizontal = Clamped(horizontal);
+    if (IsHintedSlot(font, ch->code) &&
+        !TableCanHold(font, ch->code, static_cast<uint32_t>(vertical.size()),
+                      static_cast<uint32_t>(horizontal.size())))
+        return false;
+    SetCharHintLists(font, ch, vertical, horizontal);
+    return true;
 }
 
 void DeleteCharHints(FontHandle font, CharHandle ch) {

@@ -88,6 +88,13 @@ void SetCharHints(FontHandle font, CharHandle ch, HintList list, std::span<const
 /// of the vertical list and then of the horizontal one, with the rest of the table moved once.
 void SetCharHintLists(FontHandle font, CharHandle ch, std::span<const StemHint> vertical,
                       std::span<const StemHint> horizontal);
+/// SetCharHintLists when the table can take both lists, once the blocks that SetCharHints may
+/// drop are dropped; false, with the table unchanged, when it cannot. Only a table that has
+/// reached its limit gives false: other failures are raised as by SetCharHintLists. The readers
+/// of fonts and the finder store through this, so that a full table leaves a character without
+/// stored hints instead of failing the open or the generation.
+bool TrySetCharHintLists(FontHandle font, CharHandle ch, std::span<const StemHint> vertical,
+                         std::span<const StemHint> horizontal);
 /// Removes the character's hints and clears its hand-edited and cleaned bits.
 void DeleteCharHints(FontHandle font, CharHandle ch);
 /// Drops the stored hints of a foreground character of its font; nothing for any other.

@@ -113,6 +113,8 @@ enum class Message : int16_t {
     FonSizeTooLarge = 91,
     /// Save as was given the file of another open font, which saving would overwrite.
     SaveAsOpenFont = 92,
+    /// A font file holds more hints than the font's hint table can take.
+    HintTableFull = 93,
 
     /// Out of memory; shown as OutOfMemoryOr64K.
     OutOfMemory = -108,
@@ -125,7 +127,7 @@ enum class Message : int16_t {
 };
 
 /// The highest item of the message list.
-inline constexpr int16_t kLastMessageItem = 92;
+inline constexpr int16_t kLastMessageItem = 93;
 
 /// True for the codes of the artwork interpreter (5000 to 5012).
 constexpr bool IsInterpreterError(Message code) {

@@ -151,8 +151,9 @@ void CleanCharHints(CharHandle ch) {
         if (!vertical && !ch->flags.hasAny(CharFlag::HintsCleaned | CharFlag::HintsByHand))
             AddGhostHints(ch, list);
     }
-    // Both lists in one edit: the table moves once for the character, not once for each.
-    SetCharHintLists(font, ch, lists[0].used(), lists[1].used());
+    // Both lists in one edit: the table moves once for the character, not once for each. When
+    // the table is full (ghost hints may need room) the character keeps its hints uncleaned.
+    if (!TrySetCharHintLists(font, ch, lists[0].used(), lists[1].used())) return;
     ch->flags.set(CharFlag::HintsCleaned);
 }
 

@@ -426,7 +426,8 @@ bool AutoHintChar(CharHandle ch) {
     const std::vector<OutlineSegment> outline = CollectClosedSegments(ch);
     const StemList vertical = FindStems(outline, HintList::Vertical, box, limits);
     const StemList horizontal = FindStems(outline, HintList::Horizontal, box, limits);
-    SetCharHintLists(font, ch, vertical.used(), horizontal.used());
+    // A full table leaves the character unhinted rather than fail what asked for its hints.
+    if (!TrySetCharHintLists(font, ch, vertical.used(), horizontal.used())) return false;
     return vertical.count > 0 || horizontal.count > 0;
 }
 

@@ -222,9 +222,9 @@ void AddImportStem(ImportStems& stems, int16_t position, int16_t width, StemDire
     hints.push_back({{}, position, static_cast<int16_t>(position + width), width});
 }
 
-void StoreImportStems(FontHandle font, CharHandle ch, const ImportStems& stems) {
-    if (!stems.vertical.empty()) SetCharHints(font, ch, HintList::Vertical, stems.vertical);
-    if (!stems.horizontal.empty()) SetCharHints(font, ch, HintList::Horizontal, stems.horizontal);
+bool StoreImportStems(FontHandle font, CharHandle ch, const ImportStems& stems) {
+    if (stems.vertical.empty() && stems.horizontal.empty()) return true;
+    return TrySetCharHintLists(font, ch, stems.vertical, stems.horizontal);
 }
 
 void SetImportCharWidth(CharHandle ch, int16_t width) { ch->width = width; }

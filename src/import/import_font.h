@@ -81,8 +81,10 @@ struct ImportStems {
 
 /// A stem hint as the font gave it; a repeat, or one beyond the list's limit, is left out.
 void AddImportStem(ImportStems& stems, int16_t position, int16_t width, StemDirection direction);
-/// Stores the stems as the character's hints (nothing for lists left empty).
-void StoreImportStems(FontHandle font, CharHandle ch, const ImportStems& stems);
+/// Stores the stems as the character's hints (nothing for lists left empty). False when the
+/// font's hint table is full: the character then keeps no stored hints, and the finder hints
+/// it when hints are asked for, as any character without them.
+bool StoreImportStems(FontHandle font, CharHandle ch, const ImportStems& stems);
 void SetImportCharWidth(CharHandle ch, int16_t width);
 
 /// The default glyph names of the codes, for a font in the standard encoding: codes 0 up to the

@@ -32,7 +32,7 @@ constexpr std::array<std::string_view, 19> kReportFormats = {
     "\n",                                                                                   // 19
 };
 
-constexpr std::array<std::string_view, 92> kMessages = {
+constexpr std::array<std::string_view, 93> kMessages = {
     "Revert to the last version saved?",                                                  // 1
     "Save changed ^1 to file '^2'?",                                                      // 2
     "An invalid value was entered. Try again.",                                           // 3
@@ -130,6 +130,7 @@ constexpr std::array<std::string_view, 92> kMessages = {
     "Could not create FON because one of its sizes needs more than the 64 KB a Windows font can "
     "hold. Choose smaller sizes.",                                                           // 91
     "File ^1 belongs to another open font. Close that font first, or choose another name.",  // 92
+    "The hint table is full: ^1 glyphs of file ^2 were opened without their hints.",         // 93
 };
 
 constexpr std::array<std::string_view, 19> kCaptions = {

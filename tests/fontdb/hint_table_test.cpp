@@ -265,6 +265,43 @@ TEST_F(HintTableTest, AFullTableDropsOnlyHintsTheFinderCanFindAgain) {
     EXPECT_EQ(failure, Message::OutOfMemory);
 }
 
+TEST_F(HintTableTest, TryingAFullTableGivesFalseAndChangesNothing) {
+    // Hints read from a font, which are never dropped, until the table takes no more; the one
+    // automatic block at code 0 is given up for them first.
+    const FontHandle font = NewFont(kMaxSlotCount);
+    const Flags<StemHintFlag> imported;
+    SetCharHintLists(font, NewChar(font, 0), Hints(4, 0, StemHintFlag::Automatic),
+                     Hints(4, -700, StemHintFlag::Automatic));
+    uint16_t code = 1;
+    for (;; ++code) {
+        ASSERT_LT(code, kMaxSlotCount);
+        const CharHandle ch = NewChar(font, code);
+        if (!TrySetCharHintLists(font, ch, Hints(4, 0, imported), Hints(4, -700, imported))) break;
+        ASSERT_NE(GetHintBlockOffset(font->hints, code), 0u) << code;
+    }
+    EXPECT_EQ(GetHintBlockOffset(font->hints, 0), 0u);
+    EXPECT_EQ(GetHintBlockOffset(font->hints, code), 0u);
+    EXPECT_EQ(
+        FailureOf([&] { CheckHintTable(ByteReader(HandleData(font->hints), Message::Silent)); }),
+        std::nullopt);
+
+    // What it refuses, storing would fail; a list that does not grow still goes in.
+    const HeldChar refused(font, code);
+    const HeldChar stored(font, static_cast<uint16_t>(code - 1));
+    const std::vector<uint8_t> before = HandleData(font->hints);
+    EXPECT_FALSE(
+        TrySetCharHintLists(font, refused.get(), Hints(4, 0, imported), Hints(4, -700, imported)));
+    EXPECT_EQ(HandleData(font->hints), before);
+    EXPECT_EQ(FailureOf([&] {
+                  SetCharHintLists(font, refused.get(), Hints(4, 0, imported),
+                                   Hints(4, -700, imported));
+              }),
+              Message::OutOfMemory);
+    EXPECT_TRUE(
+        TrySetCharHintLists(font, stored.get(), Hints(2, 0, imported), Hints(4, -700, imported)));
+    EXPECT_EQ(GetCharHints(font, stored.get(), HintList::Vertical).size(), 2u);
+}
+
 TEST_F(HintTableTest, MakingRoomLeavesRoomForTheNextCharacters) {
     // Hinting a large font in code order must not rebuild the whole table for every character.
     const FontHandle font = NewFont(kMaxSlotCount);

@@ -15,7 +15,9 @@
 #include "fontdb/glyph_names.h"
 #include "fontdb/hint_table.h"
 #include "foundation/failure.h"
+#include "hinting/stem_finder.h"
 #include "outline_nodes.h"
+#include "output/type1/generate_type1.h"
 #include "platform/recording_host.h"
 #include "type1_fixture.h"
 
@@ -229,6 +231,78 @@ TEST_F(Type1ImportTest, SeacBecomesTwoPartsAndTheFontMatrixScalesEverything) {
     const std::vector<testing::Contour> square = testing::CharContours(font, kCodeA);
     ASSERT_EQ(square.size(), 1u);
     for (const testing::Node& node : square[0]) EXPECT_LE(node.at.x, 50);
+}
+
+/// A square of the given width with `stems` vertical and as many horizontal stems, all apart.
+std::vector<uint8_t> StemmedSquare(int32_t width, int stems) {
+    std::vector<uint8_t> body = Charstring({0, width, Op::Hsbw});
+    const auto append = [&](const std::vector<uint8_t>& more) {
+        body.insert(body.end(), more.begin(), more.end());
+    };
+    for (int32_t i = 0; i < stems; ++i) {
+        append(Charstring({i * 20, 10, Op::VStem}));
+        append(Charstring({i * 20, 12, Op::HStem}));
+    }
+    append(Charstring({0, 100, Op::RMoveTo, 100, Op::HLineTo, 100, Op::VLineTo, -100, Op::HLineTo,
+                       Op::ClosePath, Op::EndChar}));
+    return body;
+}
+
+/// The codes of the font's characters drawn as StemmedSquare of `width`.
+std::vector<uint16_t> SquareCodes(FontHandle font, int16_t width) {
+    std::vector<uint16_t> codes;
+    for (uint16_t code = 0; code < font->slotCount; ++code) {
+        const HeldChar ch(font, code);
+        if (ch && ch->width == width && ch->elementCount == 1 &&
+            GetElementKind(CharElement(ch.get(), 0)) == ElementKind::ClosedPath &&
+            PathPointCount(CharElement(ch.get(), 0)) == 4)
+            codes.push_back(code);
+    }
+    return codes;
+}
+
+// One table holds a font's hints. A font with more stems than it can take opens whole: the
+// glyphs whose stems fit keep them all, the others keep their outlines without stored hints,
+// and the font generates and opens again, the finder hinting what still has room.
+TEST_F(Type1ImportTest, StemsBeyondAFullHintTableLeaveOnlyThoseGlyphsUnhinted) {
+    constexpr int kGlyphs = 900;
+    constexpr int kStems = 6;  // of each direction: 104 bytes a glyph, about 600 fill the table
+    constexpr int16_t kWidth = 530;
+    FixtureFont fixture;
+    for (int i = 0; i < kGlyphs; ++i)
+        fixture.glyphs.push_back({"g" + std::to_string(i), StemmedSquare(kWidth, kStems)});
+    const FontHandle font = open(fixture);
+
+    const std::vector<uint16_t> codes = SquareCodes(font, kWidth);
+    ASSERT_EQ(codes.size(), size_t{kGlyphs});
+    size_t hinted = 0;
+    for (const uint16_t code : codes) {
+        if (GetHintBlockOffset(font->hints, code) == 0) continue;
+        ++hinted;
+        const std::vector<StemHint> vertical = Hints(font, code, HintList::Vertical);
+        ASSERT_EQ(vertical.size(), size_t{kStems}) << code;
+        EXPECT_EQ(vertical[kStems - 1], (StemHint{{}, 100, 110, 10}));
+        EXPECT_EQ(Hints(font, code, HintList::Horizontal).size(), size_t{kStems});
+    }
+    EXPECT_GT(hinted, size_t{kGlyphs / 2});
+    EXPECT_LT(hinted, size_t{kGlyphs});
+    RecordProperty("GlyphsWithStems", std::to_string(hinted));
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_EQ(host_.messages[0].text.find("The hint table is full: " +
+                                          std::to_string(kGlyphs - hinted) + " glyphs of file "),
+              0u);
+
+    HintFinder* const previous = InstallHintFinder(nullptr);
+    InstallAutomaticHintFinder();
+    SetFontPath(font, dir_ / "Stems.vlm");
+    try {
+        GeneratePostScriptFont(font, Type1FileForm::Unix);
+    } catch (const FailureError& error) {
+        ADD_FAILURE() << "generating failed with " << MessageNumber(error.code());
+    }
+    InstallHintFinder(previous);
+    const FontHandle again = ImportType1Font(Type1FontFilePath(font, Type1FileForm::Unix));
+    EXPECT_EQ(SquareCodes(again, kWidth).size(), size_t{kGlyphs});
 }
 
 TEST_F(Type1ImportTest, FontProgramsInTheFormsRealFontsUseOpen) {

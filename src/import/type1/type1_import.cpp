@@ -1,6 +1,7 @@
 #include "import/type1/type1_import.h"
 
 #include <algorithm>
+#include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "fontdb/parts.h"
 #include "foundation/failure.h"
 #include "foundation/progress.h"
+#include "foundation/show_message.h"
 #include "foundation/wait_cursor.h"
 #include "hinting/font_metrics.h"
 #include "hinting/standard_stems.h"
@@ -43,13 +45,17 @@ public:
     void storeBefore(int32_t code, FontHandle font) {
         if (code >= 0 && codes_.contains(static_cast<uint16_t>(code))) store(font);
     }
+    /// A glyph whose stems the full hint table cannot take is kept without them.
     void store(FontHandle font) {
-        for (const auto& [ch, stems] : glyphs_) StoreImportStems(font, ch, stems);
+        for (const auto& [ch, stems] : glyphs_) leftOut_ += !StoreImportStems(font, ch, stems);
         glyphs_.clear();
         codes_.clear();
     }
+    /// The glyphs stored without their stems.
+    size_t leftOut() const { return leftOut_; }
 
 private:
+    size_t leftOut_ = 0;
     std::vector<std::pair<CharHandle, ImportStems>> glyphs_;
     std::unordered_set<uint16_t> codes_;
 };
@@ -114,7 +120,7 @@ int16_t MeasuredDescent(FontHandle font) {
 
 }  // namespace
 
-FontHandle BuildFontFromType1(ParsedType1Font& parsed) {
+FontHandle BuildFontFromType1(ParsedType1Font& parsed, size_t& glyphsWithoutStems) {
     ImportFont font;
     ProgressScope progress(false, static_cast<int32_t>(parsed.glyphs.size()));
     SetProgressTitle(ProgressTitle::InterpretingType1Font);
@@ -124,6 +130,7 @@ FontHandle BuildFontFromType1(ParsedType1Font& parsed) {
     PlaceGlyphs(font.get(), parsed, interpreter, true, cursor, pending);
     PlaceGlyphs(font.get(), parsed, interpreter, false, cursor, pending);
     pending.store(font.get());
+    glyphsWithoutStems = pending.leftOut();
     RefuseCircularParts(font.get());
     FinishImportFont(font.get(), parsed.fontMatrix);
     ApplyType1Metrics(font.get(), parsed);
@@ -176,13 +183,17 @@ FontHandle ImportType1Font(const std::filesystem::path& path) {
     const WaitCursor wait;
     try {
         ParsedType1Font parsed = ParseType1Font(path);
-        const FontHandle font = BuildFontFromType1(parsed);
+        size_t glyphsWithoutStems = 0;
+        const FontHandle font = BuildFontFromType1(parsed, glyphsWithoutStems);
         try {
             ApplyType1Names(font, parsed);
         } catch (...) {
             CloseFont(font);
             throw;
         }
+        if (glyphsWithoutStems != 0)
+            ShowMessage(Message::HintTableFull, Caption::Open, Box::OkInformation,
+                        std::to_string(glyphsWithoutStems), path.string());
         return font;
     } catch (...) {
         const FailureError failure = CurrentFailure();

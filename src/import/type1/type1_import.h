@@ -6,6 +6,7 @@
 // failure but a cancel becomes "Cannot open type 1 font.", and no half-built font is left open.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 
 #include "fontdb/font.h"
@@ -18,8 +19,9 @@ namespace vm {
 FontHandle ImportType1Font(const std::filesystem::path& path);
 
 /// The font built from a parsed program, metrics included but names not yet given. On a failure
-/// nothing is left open.
-FontHandle BuildFontFromType1(ParsedType1Font& parsed);
+/// nothing is left open. `glyphsWithoutStems` counts the glyphs kept without their stems, which
+/// the font's full hint table could not take.
+FontHandle BuildFontFromType1(ParsedType1Font& parsed, size_t& glyphsWithoutStems);
 
 void ApplyType1Metrics(FontHandle font, const ParsedType1Font& parsed);
 void ApplyType1Names(FontHandle font, const ParsedType1Font& parsed);
