@@ -2,6 +2,7 @@
 // modes, and closing, saving and reverting with the questions they ask.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -183,7 +184,12 @@ TEST_F(FontWindowTest, LabelsFollowTheirMode) {
 
 /// The ink of a code's label inside its strip, inside the strip's frame: a row of text per row.
 std::vector<std::string> LabelInk(const FontWindow& window, uint16_t code, int32_t labelHeight) {
-    const Rect picture = *window.cellRect(code);
+    const std::optional<Rect> cell = window.cellRect(code);
+    if (!cell) {
+        ADD_FAILURE() << "code " << code << " is not in view";
+        return {};
+    }
+    const Rect picture = *cell;
     // The cell's corner, from the picture's place below the label strip and its frame.
     const int32_t left = picture.left - 2;
     const int32_t top = picture.top - labelHeight - 2;
@@ -205,8 +211,9 @@ std::vector<std::string> LabelInk(const FontWindow& window, uint16_t code, int32
 TEST_F(FontWindowTest, LabelsOfAccentedCapitalsShowTheirAccentsInsideTheStrip) {
     FontWindow& window = OpenFont();
     const FontHandle font = window.fontHandle();
-    // A, then the capitals with grave, acute, circumflex, tilde, diaeresis and ring.
-    const std::vector<uint16_t> codes = {'A', 0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5};
+    // AE, a capital without an accent in the same row of the grid, then the capitals A with
+    // grave, acute, circumflex, tilde, diaeresis and ring.
+    const std::vector<uint16_t> codes = {0xC6, 0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5};
     for (const uint16_t code : codes)
         if (!CharExists(font, code)) NewChar(font, code)->width = 500;
     window.setLabelMode(LabelMode::Char);
