@@ -2,10 +2,10 @@
 // modes, and closing, saving and reverting with the questions they ask.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
