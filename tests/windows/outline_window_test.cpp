@@ -81,6 +81,23 @@ protected:
         return *window;
     }
 
+    /// A triangle drawn in 'A', taken with Get part and pasted into an outline window on 'B'
+    /// that shows the same view; null when B's window did not open.
+    OutlineWindow* TrianglePartPastedIntoB() {
+        OutlineWindow& a = OpenA();
+        Choose(a, Tool::CornerPoint);
+        for (const FontPoint p : {FontPoint{0, 0}, FontPoint{100, -300}, FontPoint{200, 0}})
+            Click(a, At(a, p.x, p.y));
+        a.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::GetPart)));
+        OutlineWindow* b = OutlineWindow::Open(font, 'B');
+        if (!b) return nullptr;
+        QApplication::processEvents();
+        b->view = a.view;
+        UpdateEditScrollBars(*b);
+        b->runCommand(CommandToMenuItem(CommandNumberOf(CommandId::Paste)));
+        return b;
+    }
+
     /// The font window heads the font's window list, as it does when a user opens a font.
     static void OpenFontWindowForTest(FontHandle f) { FontWindow::Open(f); }
 
@@ -520,17 +537,8 @@ TEST_F(OutlineWindowTest, KeysAndCommandsDuringADragWaitForItsEnd) {
 }
 
 TEST_F(OutlineWindowTest, APartResizedToNothingIsRefused) {
-    OutlineWindow& a = OpenA();
-    Choose(a, Tool::CornerPoint);
-    for (const FontPoint p : {FontPoint{0, 0}, FontPoint{100, -300}, FontPoint{200, 0}})
-        Click(a, At(a, p.x, p.y));
-    a.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::GetPart)));
-    OutlineWindow* b = OutlineWindow::Open(font, 'B');
+    OutlineWindow* b = TrianglePartPastedIntoB();
     ASSERT_NE(b, nullptr);
-    QApplication::processEvents();
-    b->view = a.view;
-    UpdateEditScrollBars(*b);
-    b->runCommand(CommandToMenuItem(CommandNumberOf(CommandId::Paste)));
     const MemHandle part = CharElement(b->foreground, 0);
     const AffineMatrix before = GetElementMatrix(*Handle<PartElement>(part));
     const FontRect box = Handle<PartElement>(part)->cachedBounds;
@@ -551,17 +559,8 @@ TEST_F(OutlineWindowTest, APartResizedToNothingIsRefused) {
 // A part moved without scaling keeps an identity matrix with a move in it: the pane draws it
 // where it now is, as the font window and the generated fonts do.
 TEST_F(OutlineWindowTest, AMovedPartIsDrawnWhereItWasMovedTo) {
-    OutlineWindow& a = OpenA();
-    Choose(a, Tool::CornerPoint);
-    for (const FontPoint p : {FontPoint{0, 0}, FontPoint{100, -300}, FontPoint{200, 0}})
-        Click(a, At(a, p.x, p.y));
-    a.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::GetPart)));
-    OutlineWindow* b = OutlineWindow::Open(font, 'B');
+    OutlineWindow* b = TrianglePartPastedIntoB();
     ASSERT_NE(b, nullptr);
-    QApplication::processEvents();
-    b->view = a.view;
-    UpdateEditScrollBars(*b);
-    b->runCommand(CommandToMenuItem(CommandNumberOf(CommandId::Paste)));
     Choose(*b, Tool::Pointer);
     constexpr int16_t kShift = 150;
     Drag(*b, At(*b, 50, -30), At(*b, 50 + kShift, -30));
