@@ -1,10 +1,12 @@
 #include "import/type1/charstring_interpreter.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
 #include "fontdb/glyph_names.h"
 #include "foundation/failure.h"
+#include "foundation/handle.h"
 #include "output/type1/charstring_tokens.h"
 
 namespace vm {
@@ -42,11 +44,11 @@ PathPoint CornerAt(ImportPoint p) {
 
 void CharstringStack::push(int32_t value) {
     values_[static_cast<size_t>(top_)] = value;
-    top_ = (top_ + 1) % kCharstringStackSize;
+    if (++top_ == kCharstringStackSize) top_ = 0;
 }
 
 int32_t CharstringStack::pop() {
-    top_ = (top_ + kCharstringStackSize - 1) % kCharstringStackSize;
+    top_ = (top_ == 0 ? kCharstringStackSize : top_) - 1;
     return values_[static_cast<size_t>(top_)];
 }
 
@@ -61,13 +63,16 @@ void CharstringInterpreter::beginGlyph(CharHandle ch) {
     ch_ = ch;
     path_.clear();
     pathOpen_ = false;
-    glyphWork_ = 0;
-    stems_ = {};
+    glyphTokens_ = std::min(kMaxTokensPerGlyph, fontTokensLeft_);
+    tokensLeft_ = glyphTokens_;
+    stems_.vertical.clear();
+    stems_.horizontal.clear();
 }
 
-ImportStems CharstringInterpreter::endGlyph() {
+const ImportStems& CharstringInterpreter::endGlyph() {
     if (pathOpen_) storePath(false);
-    return std::exchange(stems_, {});
+    fontTokensLeft_ -= glyphTokens_ - tokensLeft_;
+    return stems_;
 }
 
 void CharstringInterpreter::run(std::span<const uint8_t> charstring) { runNested(charstring, 0); }
@@ -75,7 +80,7 @@ void CharstringInterpreter::run(std::span<const uint8_t> charstring) { runNested
 void CharstringInterpreter::runNested(std::span<const uint8_t> charstring, int depth) {
     size_t at = 0;
     while (at < charstring.size()) {
-        if (++glyphWork_ > kMaxTokensPerGlyph || ++fontWork_ > kMaxTokensPerFont) BadCharstring();
+        if (--tokensLeft_ < 0) BadCharstring();
         const CharStringToken token = DecodeCharStringToken(charstring.subspan(at));
         at += token.length;
         if (token.isOperator) {
@@ -289,7 +294,12 @@ void CharstringInterpreter::closePath() {
 }
 
 void CharstringInterpreter::storePath(bool closed) {
-    AppendPathPoints(AddNewElement(ch_, ElementKind::OpenPath), path_);
+    // The new path takes its points before the character grows to hold it: the youngest block
+    // can still grow where it lies, and is copied elsewhere once another block follows it.
+    OwnedHandle<> path(NewElement(ElementKind::OpenPath));
+    AppendPathPoints(path.raw(), path_);
+    AppendElement(ch_, path.raw());
+    path.release();
     if (closed) CloseImportPath(ch_);
     path_.clear();
     pathOpen_ = false;

@@ -47,8 +47,8 @@ public:
     /// Runs one glyph's charstring.
     void run(std::span<const uint8_t> charstring);
     /// Ends the glyph: its last path goes into the character, and the stems it gave go to the
-    /// caller, which stores them.
-    ImportStems endGlyph();
+    /// caller, which stores them. They stay valid until the next glyph begins.
+    const ImportStems& endGlyph();
 
 private:
     void runNested(std::span<const uint8_t> charstring, int depth);
@@ -75,14 +75,18 @@ private:
     CharstringStack stack_;
     ImportPoint current_;
     ImportPoint sideBearing_;
+    /// Emptied for each glyph, and kept between glyphs so that their room is reused.
     ImportStems stems_;
     /// The points of the open path, stored in the character at once when the path ends: a path
     /// grown one point at a time would be copied over and over.
     std::vector<PathPoint> path_;
     bool pathOpen_ = false;
     bool flex_ = false;
-    int64_t glyphWork_ = 0;
-    int64_t fontWork_ = 0;
+    /// The tokens the glyph may execute, Subrs included: its own bound, or less when the
+    /// font's bound comes first. One count, taken down by every token, keeps both.
+    int64_t glyphTokens_ = 0;
+    int64_t tokensLeft_ = 0;
+    int64_t fontTokensLeft_ = kMaxTokensPerFont;
 };
 
 }  // namespace vm
