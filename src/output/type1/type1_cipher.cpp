@@ -145,9 +145,13 @@ void EncryptCharString(std::vector<uint8_t>& data, int leadBytes) {
 
 void DecryptCharString(std::vector<uint8_t>& data, int leadBytes) {
     if (leadBytes < 0) return;
+    const std::span<uint8_t> bytes(data);
+    const size_t lead = std::min(bytes.size(), static_cast<size_t>(leadBytes));
     Type1Cipher cipher(kCharStringKey);
-    for (uint8_t& byte : data) byte = cipher.Decrypt(byte);
-    data.erase(data.begin(), data.begin() + std::min(data.size(), static_cast<size_t>(leadBytes)));
+    // The lead bytes only move the key on; each plain byte lands where the lead bytes began.
+    for (size_t i = 0; i < lead; ++i) cipher.Decrypt(bytes[i]);
+    for (size_t i = lead; i < bytes.size(); ++i) bytes[i - lead] = cipher.Decrypt(bytes[i]);
+    data.resize(bytes.size() - lead);
 }
 
 size_t DecryptEexecSection(std::vector<uint8_t>& file) {
