@@ -62,6 +62,7 @@ void CharstringStack::exchange() {
 void CharstringInterpreter::beginGlyph(CharHandle ch) {
     ch_ = ch;
     path_.clear();
+    drawn_.clear();
     pathOpen_ = false;
     glyphTokens_ = std::min(kMaxTokensPerGlyph, fontTokensLeft_);
     tokensLeft_ = glyphTokens_;
@@ -71,6 +72,7 @@ void CharstringInterpreter::beginGlyph(CharHandle ch) {
 
 const ImportStems& CharstringInterpreter::endGlyph() {
     if (pathOpen_) storePath(false);
+    appendDrawnPaths();
     fontTokensLeft_ -= glyphTokens_ - tokensLeft_;
     return stems_;
 }
@@ -281,6 +283,7 @@ void CharstringInterpreter::seac() {
     const int32_t asb = stack_.pop();
     stack_.clear();
     if (pathOpen_) storePath(false);
+    appendDrawnPaths();
     // A component the font does not have is left out rather than made a part of no character.
     if (const int32_t code = partCode(base); code >= 0)
         AddImportPart(ch_, 0, 0, static_cast<uint16_t>(code));
@@ -294,15 +297,21 @@ void CharstringInterpreter::closePath() {
 }
 
 void CharstringInterpreter::storePath(bool closed) {
-    // The new path takes its points before the character grows to hold it: the youngest block
-    // can still grow where it lies, and is copied elsewhere once another block follows it.
-    OwnedHandle<> path(NewElement(ElementKind::OpenPath));
-    AppendPathPoints(path.raw(), path_);
-    AppendElement(ch_, path.raw());
-    path.release();
-    if (closed) CloseImportPath(ch_);
+    // Made and filled at once, the youngest block grows where it lies.
+    OwnedHandle<> element(NewElement(ElementKind::OpenPath));
+    AppendPathPoints(element.raw(), path_);
+    drawn_.push_back({std::move(element), closed});
     path_.clear();
     pathOpen_ = false;
+}
+
+void CharstringInterpreter::appendDrawnPaths() {
+    for (DrawnPath& path : drawn_) {
+        AppendElement(ch_, path.element.raw());
+        path.element.release();
+        if (path.closed) CloseImportPath(ch_);
+    }
+    drawn_.clear();
 }
 
 void CharstringInterpreter::continuePath() {

@@ -57,17 +57,28 @@ bool EndsPrivatePart(const uint8_t* plain, size_t count) {
     return last == kPrivateEnd;
 }
 
-/// The cipher bytes of a section: raw bytes, or hexadecimal digit pairs with line ends and
-/// spaces passed over, up to the first byte that is neither.
-class CipherBytes {
+/// The cipher bytes of a binary section.
+class BinaryCipherBytes {
 public:
-    CipherBytes(std::span<const uint8_t> section, bool hex) : section_(section), hex_(hex) {}
+    explicit BinaryCipherBytes(std::span<const uint8_t> section) : section_(section) {}
     bool next(uint8_t& c) {
-        if (!hex_) {
-            if (at_ == section_.size()) return false;
-            c = section_[at_++];
-            return true;
-        }
+        if (at_ == section_.size()) return false;
+        c = section_[at_++];
+        return true;
+    }
+    size_t consumed() const { return at_; }
+
+private:
+    std::span<const uint8_t> section_;
+    size_t at_ = 0;
+};
+
+/// The cipher bytes of a hexadecimal section: digit pairs, with line ends and spaces passed
+/// over, up to the first byte that is neither.
+class HexCipherBytes {
+public:
+    explicit HexCipherBytes(std::span<const uint8_t> section) : section_(section) {}
+    bool next(uint8_t& c) {
         while (at_ < section_.size() && IsHexSkip(section_[at_])) ++at_;
         if (at_ + 1 >= section_.size() || !IsHexDigit(section_[at_]) ||
             !IsHexDigit(section_[at_ + 1]))
@@ -80,7 +91,6 @@ public:
 
 private:
     std::span<const uint8_t> section_;
-    bool hex_;
     size_t at_ = 0;
 };
 
@@ -90,11 +100,11 @@ struct Decoded {
     size_t consumed = 0;
 };
 
-/// Decrypts the section at `start` into `plain`, at most `limit` bytes, ending after the text
-/// that ends the private part. `plain` may be the section itself: a plain byte never lands
-/// after the cipher bytes not yet read.
-Decoded DecryptFrom(std::span<const uint8_t> file, size_t start, uint8_t* plain, size_t limit) {
-    CipherBytes source(file.subspan(start), IsHexSection(file, start));
+/// Decrypts the cipher bytes into `plain`, at most `limit` bytes, ending after the text that
+/// ends the private part. `plain` may be the section itself: a plain byte never lands after
+/// the cipher bytes not yet read.
+template <class CipherBytes>
+Decoded Decrypt(CipherBytes source, uint8_t* plain, size_t limit) {
     Type1Cipher cipher(kEexecKey);
     Decoded done;
     uint8_t c = 0;
@@ -105,6 +115,13 @@ Decoded DecryptFrom(std::span<const uint8_t> file, size_t start, uint8_t* plain,
     }
     done.consumed = source.consumed();
     return done;
+}
+
+/// Decrypts the section at `start`, hexadecimal or binary, as Decrypt does.
+Decoded DecryptFrom(std::span<const uint8_t> file, size_t start, uint8_t* plain, size_t limit) {
+    const std::span<const uint8_t> section = file.subspan(start);
+    if (IsHexSection(file, start)) return Decrypt(HexCipherBytes(section), plain, limit);
+    return Decrypt(BinaryCipherBytes(section), plain, limit);
 }
 
 /// True when the plain text right after the lead bytes of a section looks like PostScript.
