@@ -222,9 +222,10 @@ void AddImportStem(ImportStems& stems, int16_t position, int16_t width, StemDire
     hints.push_back({{}, position, static_cast<int16_t>(position + width), width});
 }
 
-bool StoreImportStems(FontHandle font, CharHandle ch, const ImportStems& stems) {
-    if (stems.vertical.empty() && stems.horizontal.empty()) return true;
-    return TrySetCharHintLists(font, ch, stems.vertical, stems.horizontal);
+bool StoreImportStems(FontHandle font, CharHandle ch, std::span<const StemHint> vertical,
+                      std::span<const StemHint> horizontal) {
+    if (vertical.empty() && horizontal.empty()) return true;
+    return TrySetCharHintLists(font, ch, vertical, horizontal);
 }
 
 void SetImportCharWidth(CharHandle ch, int16_t width) { ch->width = width; }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -84,7 +85,8 @@ void AddImportStem(ImportStems& stems, int16_t position, int16_t width, StemDire
 /// Stores the stems as the character's hints (nothing for lists left empty). False when the
 /// font's hint table is full: the character then keeps no stored hints, and the finder hints
 /// it when hints are asked for, as any character without them.
-bool StoreImportStems(FontHandle font, CharHandle ch, const ImportStems& stems);
+bool StoreImportStems(FontHandle font, CharHandle ch, std::span<const StemHint> vertical,
+                      std::span<const StemHint> horizontal);
 void SetImportCharWidth(CharHandle ch, int16_t width);
 
 /// The default glyph names of the codes, for a font in the standard encoding: codes 0 up to the

@@ -40,6 +40,11 @@ TEST(CharStringCipher, RoundTripsAndDropsTheLeadBytes) {
     EncryptCharString(notdef, kType1LeadBytes);
     EXPECT_EQ(notdef, (std::vector<uint8_t>{0x10, 0xBF, 0x31, 0x70, 0x79, 0xC8, 0x2F, 0x06, 0x80}));
 
+    // Data shorter than its lead bytes holds no charstring.
+    std::vector<uint8_t> cut = {0x10, 0xBF};
+    DecryptCharString(cut, kType1LeadBytes);
+    EXPECT_TRUE(cut.empty());
+
     // A font with lenIV -1 keeps its charstrings in the clear.
     std::vector<uint8_t> plain = {139, 14};
     DecryptCharString(plain, -1);

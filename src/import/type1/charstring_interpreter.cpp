@@ -1,10 +1,12 @@
 #include "import/type1/charstring_interpreter.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
 #include "fontdb/glyph_names.h"
 #include "foundation/failure.h"
+#include "foundation/handle.h"
 #include "output/type1/charstring_tokens.h"
 
 namespace vm {
@@ -42,11 +44,11 @@ PathPoint CornerAt(ImportPoint p) {
 
 void CharstringStack::push(int32_t value) {
     values_[static_cast<size_t>(top_)] = value;
-    top_ = (top_ + 1) % kCharstringStackSize;
+    if (++top_ == kCharstringStackSize) top_ = 0;
 }
 
 int32_t CharstringStack::pop() {
-    top_ = (top_ + kCharstringStackSize - 1) % kCharstringStackSize;
+    top_ = (top_ == 0 ? kCharstringStackSize : top_) - 1;
     return values_[static_cast<size_t>(top_)];
 }
 
@@ -60,14 +62,19 @@ void CharstringStack::exchange() {
 void CharstringInterpreter::beginGlyph(CharHandle ch) {
     ch_ = ch;
     path_.clear();
+    drawn_.clear();
     pathOpen_ = false;
-    glyphWork_ = 0;
-    stems_ = {};
+    glyphTokens_ = std::min(kMaxTokensPerGlyph, fontTokensLeft_);
+    tokensLeft_ = glyphTokens_;
+    stems_.vertical.clear();
+    stems_.horizontal.clear();
 }
 
-ImportStems CharstringInterpreter::endGlyph() {
+const ImportStems& CharstringInterpreter::endGlyph() {
     if (pathOpen_) storePath(false);
-    return std::exchange(stems_, {});
+    appendDrawnPaths();
+    fontTokensLeft_ -= glyphTokens_ - tokensLeft_;
+    return stems_;
 }
 
 void CharstringInterpreter::run(std::span<const uint8_t> charstring) { runNested(charstring, 0); }
@@ -75,7 +82,7 @@ void CharstringInterpreter::run(std::span<const uint8_t> charstring) { runNested
 void CharstringInterpreter::runNested(std::span<const uint8_t> charstring, int depth) {
     size_t at = 0;
     while (at < charstring.size()) {
-        if (++glyphWork_ > kMaxTokensPerGlyph || ++fontWork_ > kMaxTokensPerFont) BadCharstring();
+        if (--tokensLeft_ < 0) BadCharstring();
         const CharStringToken token = DecodeCharStringToken(charstring.subspan(at));
         at += token.length;
         if (token.isOperator) {
@@ -276,6 +283,7 @@ void CharstringInterpreter::seac() {
     const int32_t asb = stack_.pop();
     stack_.clear();
     if (pathOpen_) storePath(false);
+    appendDrawnPaths();
     // A component the font does not have is left out rather than made a part of no character.
     if (const int32_t code = partCode(base); code >= 0)
         AddImportPart(ch_, 0, 0, static_cast<uint16_t>(code));
@@ -289,10 +297,21 @@ void CharstringInterpreter::closePath() {
 }
 
 void CharstringInterpreter::storePath(bool closed) {
-    AppendPathPoints(AddNewElement(ch_, ElementKind::OpenPath), path_);
-    if (closed) CloseImportPath(ch_);
+    // Made and filled at once, the youngest block grows where it lies.
+    OwnedHandle<> element(NewElement(ElementKind::OpenPath));
+    AppendPathPoints(element.raw(), path_);
+    drawn_.push_back({std::move(element), closed});
     path_.clear();
     pathOpen_ = false;
+}
+
+void CharstringInterpreter::appendDrawnPaths() {
+    for (DrawnPath& path : drawn_) {
+        AppendElement(ch_, path.element.raw());
+        path.element.release();
+        if (path.closed) CloseImportPath(ch_);
+    }
+    drawn_.clear();
 }
 
 void CharstringInterpreter::continuePath() {

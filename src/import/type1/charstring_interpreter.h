@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "fontdb/element.h"
+#include "foundation/handle.h"
 #include "import/import_font.h"
 #include "import/type1/type1_limits.h"
 #include "import/type1/type1_program.h"
@@ -47,8 +48,8 @@ public:
     /// Runs one glyph's charstring.
     void run(std::span<const uint8_t> charstring);
     /// Ends the glyph: its last path goes into the character, and the stems it gave go to the
-    /// caller, which stores them.
-    ImportStems endGlyph();
+    /// caller, which stores them. They stay valid until the next glyph begins.
+    const ImportStems& endGlyph();
 
 private:
     void runNested(std::span<const uint8_t> charstring, int depth);
@@ -59,8 +60,10 @@ private:
     void seac();
 
     void closePath();
-    /// Puts the path drawn so far into the character, closed or open, and ends it.
+    /// Makes the path drawn so far an element, closed or open, and ends it.
     void storePath(bool closed);
+    /// Puts the paths made so far into the character, in the order they were drawn.
+    void appendDrawnPaths();
     /// The path a segment from the current point continues, begun there when none is open.
     void continuePath();
     void lineBy(int32_t dx, int32_t dy);
@@ -75,14 +78,26 @@ private:
     CharstringStack stack_;
     ImportPoint current_;
     ImportPoint sideBearing_;
+    /// Emptied for each glyph, and kept between glyphs so that their room is reused.
     ImportStems stems_;
-    /// The points of the open path, stored in the character at once when the path ends: a path
+    /// The points of the open path, made into an element at once when the path ends: a path
     /// grown one point at a time would be copied over and over.
     std::vector<PathPoint> path_;
+    /// The glyph's paths, each made with all its points, that the character does not hold yet.
+    /// They join it together: the character then grows where it lies after moving once, rather
+    /// than moving past each new path.
+    struct DrawnPath {
+        OwnedHandle<> element;
+        bool closed = false;
+    };
+    std::vector<DrawnPath> drawn_;
     bool pathOpen_ = false;
     bool flex_ = false;
-    int64_t glyphWork_ = 0;
-    int64_t fontWork_ = 0;
+    /// The tokens the glyph may execute, Subrs included: its own bound, or less when the
+    /// font's bound comes first. One count, taken down by every token, keeps both.
+    int64_t glyphTokens_ = 0;
+    int64_t tokensLeft_ = 0;
+    int64_t fontTokensLeft_ = kMaxTokensPerFont;
 };
 
 }  // namespace vm

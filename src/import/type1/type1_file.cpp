@@ -56,6 +56,8 @@ std::vector<uint8_t> ReadType1FontFile(const std::filesystem::path& path) {
     std::vector<uint8_t> bytes(static_cast<size_t>(length));
     bytes.resize(file->read(bytes));
     if (!file->close()) Failure(Message::CannotReadDisk);
+    // A font in the text form is its program as it stands.
+    if (StartsTextForm(bytes)) return bytes;
     return JoinType1Segments(bytes);
 }
 

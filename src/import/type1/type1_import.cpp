@@ -1,8 +1,9 @@
 #include "import/type1/type1_import.h"
 
 #include <algorithm>
+#include <bitset>
+#include <span>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -33,31 +34,51 @@ constexpr int16_t kDefaultDescent = 200;
 constexpr int16_t kMaxMeasuredDescent = 399;
 
 /// The stems of drawn glyphs, stored once every outline is drawn: stored glyph by glyph, the
-/// font's hint table would move past each glyph's new paths as it grows.
+/// font's hint table would move past each glyph's new paths as it grows. The stems of all the
+/// waiting glyphs share one list, each glyph's vertical stems before its horizontal ones.
 class PendingStems {
 public:
-    void add(CharHandle ch, ImportStems stems) {
-        codes_.insert(ch->code);
-        glyphs_.emplace_back(ch, std::move(stems));
+    /// `ch` is a character of an imported font, whose codes stay below kMaxImportSlots.
+    void add(CharHandle ch, const ImportStems& stems) {
+        codes_.set(ch->code);
+        glyphs_.push_back({ch, hints_.size(), stems.vertical.size(), stems.horizontal.size()});
+        hints_.insert(hints_.end(), stems.vertical.begin(), stems.vertical.end());
+        hints_.insert(hints_.end(), stems.horizontal.begin(), stems.horizontal.end());
     }
     /// A glyph placed again at a code replaces the hints stored there, so what waits for that
     /// code is stored first, as it would have been before.
     void storeBefore(int32_t code, FontHandle font) {
-        if (code >= 0 && codes_.contains(static_cast<uint16_t>(code))) store(font);
+        if (code >= 0 && code < kMaxImportSlots && codes_.test(static_cast<size_t>(code)))
+            store(font);
     }
     /// A glyph whose stems the full hint table cannot take is kept without them.
     void store(FontHandle font) {
-        for (const auto& [ch, stems] : glyphs_) leftOut_ += !StoreImportStems(font, ch, stems);
+        const std::span<const StemHint> hints(hints_);
+        for (const Waiting& glyph : glyphs_) {
+            const std::span<const StemHint> vertical = hints.subspan(glyph.first, glyph.vertical);
+            const std::span<const StemHint> horizontal =
+                hints.subspan(glyph.first + glyph.vertical, glyph.horizontal);
+            leftOut_ += !StoreImportStems(font, glyph.ch, vertical, horizontal);
+        }
         glyphs_.clear();
-        codes_.clear();
+        hints_.clear();
+        codes_.reset();
     }
     /// The glyphs stored without their stems.
     size_t leftOut() const { return leftOut_; }
 
 private:
+    struct Waiting {
+        CharHandle ch;
+        /// Where the glyph's stems begin in the shared list, and how many of each kind.
+        size_t first;
+        size_t vertical;
+        size_t horizontal;
+    };
     size_t leftOut_ = 0;
-    std::vector<std::pair<CharHandle, ImportStems>> glyphs_;
-    std::unordered_set<uint16_t> codes_;
+    std::vector<Waiting> glyphs_;
+    std::vector<StemHint> hints_;
+    std::bitset<kMaxImportSlots> codes_;
 };
 
 void PlaceGlyphs(FontHandle font, ParsedType1Font& parsed, CharstringInterpreter& interpreter,

@@ -167,14 +167,16 @@ void ReadEncoding(TextBytes text, ParsedType1Font& font) {
     ReadEncodingEntries(text, at, *size, font.encoding);
 }
 
-/// Passes over what stands between entries ("ND", "|-", "noaccess def") up to the next token
-/// that begins an entry; returns that token without taking it.
-std::string PeekEntryStart(TextBytes text, int32_t& at, bool (*isStart)(std::string_view)) {
+/// Passes over what stands between entries ("ND", "|-", "noaccess def") and takes the next
+/// token that begins an entry. At the end of the text, the position stays and the token is
+/// empty.
+std::string TakeEntryStart(TextBytes text, int32_t& at, bool (*isStart)(std::string_view)) {
     for (int i = 0; i <= kMaxSeparatorTokens; ++i) {
         int32_t next = at;
         std::string token = TextReadToken(text, next);
-        if (at == kNotFound || token.empty() || isStart(token)) return token;
+        if (at == kNotFound || token.empty()) return token;
         at = next;
+        if (isStart(token)) return token;
     }
     BadData();
 }
@@ -219,10 +221,9 @@ void ReadCharStrings(TextBytes text, int32_t leadBytes, bool hires, ParsedType1F
     font.glyphs.reserve(static_cast<size_t>(*count));
     for (int32_t i = 0; i < *count; ++i) {
         CheckCancel();
-        const std::string start = PeekEntryStart(text, at, StartsGlyphEntry);
+        const std::string start = TakeEntryStart(text, at, StartsGlyphEntry);
         if (start == "end") return;
         Require(start.size() > 1 && start.front() == '/');
-        TextReadToken(text, at);
         const std::optional<int32_t> length = TextReadInteger(text, at);
         Require(length && *length >= 0);
         if (*length == 0) return;
@@ -259,8 +260,7 @@ void ReadSubrs(TextBytes text, int32_t leadBytes, bool hires, ParsedType1Font& f
     for (int32_t i = 0; i < count; ++i) {
         CheckCancel();
         // A font may define fewer Subrs than it declares: the array then ends early.
-        if (PeekEntryStart(text, at, StartsSubrEntry) != "dup") return;
-        TextReadToken(text, at);
+        if (TakeEntryStart(text, at, StartsSubrEntry) != "dup") return;
         const std::optional<int32_t> index = TextReadInteger(text, at);
         const std::optional<int32_t> length = TextReadInteger(text, at);
         Require(index && length && *index >= 0 && *index < count && *length >= 0);

@@ -1,6 +1,7 @@
 #include "output/type1/type1_cipher.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -56,48 +57,77 @@ bool EndsPrivatePart(const uint8_t* plain, size_t count) {
     return last == kPrivateEnd;
 }
 
-/// Decrypts the section at `start` in place (hexadecimal or binary) and returns how many plain
-/// bytes it wrote and how many source bytes it read. With `limit`, stops after that many plain
-/// bytes and writes nothing.
+/// The cipher bytes of a binary section.
+class BinaryCipherBytes {
+public:
+    explicit BinaryCipherBytes(std::span<const uint8_t> section) : section_(section) {}
+    bool next(uint8_t& c) {
+        if (at_ == section_.size()) return false;
+        c = section_[at_++];
+        return true;
+    }
+    size_t consumed() const { return at_; }
+
+private:
+    std::span<const uint8_t> section_;
+    size_t at_ = 0;
+};
+
+/// The cipher bytes of a hexadecimal section: digit pairs, with line ends and spaces passed
+/// over, up to the first byte that is neither.
+class HexCipherBytes {
+public:
+    explicit HexCipherBytes(std::span<const uint8_t> section) : section_(section) {}
+    bool next(uint8_t& c) {
+        while (at_ < section_.size() && IsHexSkip(section_[at_])) ++at_;
+        if (at_ + 1 >= section_.size() || !IsHexDigit(section_[at_]) ||
+            !IsHexDigit(section_[at_ + 1]))
+            return false;
+        c = static_cast<uint8_t>(HexValue(section_[at_]) << 4 | HexValue(section_[at_ + 1]));
+        at_ += 2;
+        return true;
+    }
+    size_t consumed() const { return at_; }
+
+private:
+    std::span<const uint8_t> section_;
+    size_t at_ = 0;
+};
+
+/// How many plain bytes a decryption wrote and how many section bytes it read.
 struct Decoded {
     size_t plain = 0;
     size_t consumed = 0;
 };
-Decoded DecryptFrom(std::vector<uint8_t>& file, size_t start, std::vector<uint8_t>* trial,
-                    size_t limit) {
-    const bool hex = IsHexSection(file, start);
+
+/// Decrypts the cipher bytes into `plain`, at most `limit` bytes, ending after the text that
+/// ends the private part. `plain` may be the section itself: a plain byte never lands after
+/// the cipher bytes not yet read.
+template <class CipherBytes>
+Decoded Decrypt(CipherBytes source, uint8_t* plain, size_t limit) {
     Type1Cipher cipher(kEexecKey);
     Decoded done;
-    size_t in = start;
-    while (in < file.size() && (!trial || done.plain < limit)) {
-        uint8_t c = 0;
-        if (hex) {
-            while (in < file.size() && IsHexSkip(file[in])) ++in;
-            if (in + 1 >= file.size() || !IsHexDigit(file[in]) || !IsHexDigit(file[in + 1])) break;
-            c = static_cast<uint8_t>(HexValue(file[in]) << 4 | HexValue(file[in + 1]));
-            in += 2;
-        } else {
-            c = file[in++];
-        }
-        const uint8_t plain = cipher.Decrypt(c);
-        if (trial) {
-            trial->push_back(plain);
-        } else {
-            file[start + done.plain] = plain;
-        }
-        ++done.plain;
-        if (plain == '\n' && EndsPrivatePart(trial ? trial->data() : &file[start], done.plain))
-            break;
+    uint8_t c = 0;
+    while (done.plain < limit && source.next(c)) {
+        const uint8_t byte = cipher.Decrypt(c);
+        plain[done.plain++] = byte;
+        if (byte == '\n' && EndsPrivatePart(plain, done.plain)) break;
     }
-    done.consumed = in - start;
+    done.consumed = source.consumed();
     return done;
 }
 
+/// Decrypts the section at `start`, hexadecimal or binary, as Decrypt does.
+Decoded DecryptFrom(std::span<const uint8_t> file, size_t start, uint8_t* plain, size_t limit) {
+    const std::span<const uint8_t> section = file.subspan(start);
+    if (IsHexSection(file, start)) return Decrypt(HexCipherBytes(section), plain, limit);
+    return Decrypt(BinaryCipherBytes(section), plain, limit);
+}
+
 /// True when the plain text right after the lead bytes of a section looks like PostScript.
-bool LooksPlain(std::vector<uint8_t>& file, size_t start) {
-    std::vector<uint8_t> trial;
-    DecryptFrom(file, start, &trial, kType1LeadBytes + kTrialPlainBytes);
-    if (trial.size() < kType1LeadBytes + kTrialPlainBytes) return false;
+bool LooksPlain(std::span<const uint8_t> file, size_t start) {
+    std::array<uint8_t, kType1LeadBytes + kTrialPlainBytes> trial{};
+    if (DecryptFrom(file, start, trial.data(), trial.size()).plain < trial.size()) return false;
     return std::all_of(trial.begin() + kType1LeadBytes, trial.end(),
                        [](uint8_t c) { return (c >= ' ' && c < 0x7F) || IsWhite(c); });
 }
@@ -105,7 +135,7 @@ bool LooksPlain(std::vector<uint8_t>& file, size_t start) {
 /// Where the encrypted bytes begin. The format puts one white-space character after "eexec",
 /// but fonts in the wild put CR LF or more before a hexadecimal section; the first candidate
 /// that decrypts to text wins, and the single character is the answer otherwise.
-size_t FindSectionStart(std::vector<uint8_t>& file, size_t afterWord) {
+size_t FindSectionStart(std::span<const uint8_t> file, size_t afterWord) {
     const size_t single = std::min(afterWord + 1, file.size());
     if (LooksPlain(file, single)) return single;
     size_t skipped = afterWord;
@@ -132,9 +162,13 @@ void EncryptCharString(std::vector<uint8_t>& data, int leadBytes) {
 
 void DecryptCharString(std::vector<uint8_t>& data, int leadBytes) {
     if (leadBytes < 0) return;
+    const std::span<uint8_t> bytes(data);
+    const size_t lead = std::min(bytes.size(), static_cast<size_t>(leadBytes));
     Type1Cipher cipher(kCharStringKey);
-    for (uint8_t& byte : data) byte = cipher.Decrypt(byte);
-    data.erase(data.begin(), data.begin() + std::min(data.size(), static_cast<size_t>(leadBytes)));
+    // The lead bytes only move the key on; each plain byte lands where the lead bytes began.
+    for (size_t i = 0; i < lead; ++i) cipher.Decrypt(bytes[i]);
+    for (size_t i = lead; i < bytes.size(); ++i) bytes[i - lead] = cipher.Decrypt(bytes[i]);
+    data.resize(bytes.size() - lead);
 }
 
 size_t DecryptEexecSection(std::vector<uint8_t>& file) {
@@ -142,7 +176,7 @@ size_t DecryptEexecSection(std::vector<uint8_t>& file) {
     if (!afterWord) Failure(Message::Type1DataError);
     const size_t start = FindSectionStart(file, *afterWord);
     const bool hex = IsHexSection(file, start);
-    const Decoded done = DecryptFrom(file, start, nullptr, 0);
+    const Decoded done = DecryptFrom(file, start, file.data() + start, file.size() - start);
     if (hex) {
         // The plain bytes fill the front of the hexadecimal text; the rest of that text goes.
         const auto from = file.begin() + static_cast<ptrdiff_t>(start + done.plain);
