@@ -1,5 +1,6 @@
 #include "foundation/handle_string_list.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -8,11 +9,7 @@
 namespace vm {
 namespace {
 
-/// A string of the list: where it starts and how many bytes it has (its NUL not counted).
-struct Entry {
-    uint32_t offset;
-    uint32_t length;
-};
+using Entry = HandleListEntry;
 
 /// Walks the list up to string `n`; when it is shorter, `count` says how many it holds.
 std::optional<Entry> Locate(MemHandle list, int n, int* count = nullptr) {
@@ -30,16 +27,26 @@ std::optional<Entry> Locate(MemHandle list, int n, int* count = nullptr) {
     return std::nullopt;
 }
 
-std::span<const uint8_t> AsBytes(std::string_view text) {
-    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
-
 }  // namespace
 
-std::optional<uint32_t> FindHandleListString(MemHandle list, int n) {
+std::optional<HandleListEntry> FindHandleListEntry(MemHandle list, int n) {
     if (n < 0) return std::nullopt;
-    if (std::optional<Entry> entry = Locate(list, n)) return entry->offset;
-    return std::nullopt;
+    return Locate(list, n);
+}
+
+std::string_view HandleListEntryText(MemHandle list, HandleListEntry entry) {
+    return {reinterpret_cast<const char*>(DerefHandle(list)) + entry.offset, entry.length};
+}
+
+void ReplaceHandleListEntry(MemHandle list, HandleListEntry entry, std::string_view text) {
+    // A copy, since the text may lie in a handle that the resizing below moves.
+    const std::string value(text.substr(0, text.find('\0')));
+    // The list is resized first, at the end of the old string, so that a failure leaves it whole;
+    // the new bytes then go over the old ones.
+    const auto growth = static_cast<int32_t>(value.size()) - static_cast<int32_t>(entry.length);
+    const uint32_t kept = std::min<uint32_t>(entry.length, static_cast<uint32_t>(value.size()));
+    ReplaceHandleBytes(list, entry.offset + kept, nullptr, growth);
+    std::memcpy(DerefHandle(list) + entry.offset, value.data(), value.size());
 }
 
 std::optional<std::string> GetHandleListString(MemHandle list, int n) {
@@ -71,9 +78,7 @@ std::optional<uint32_t> SetHandleListString(MemHandle list, int n, std::string_v
 
     int count = 0;
     if (const std::optional<Entry> entry = Locate(list, n, &count)) {
-        DeleteHandleBytes(list, entry->offset, entry->length);
-        ReplaceHandleBytes(list, entry->offset, AsBytes(value).data(),
-                           static_cast<int32_t>(value.size()));
+        ReplaceHandleListEntry(list, *entry, value);
         return entry->offset;
     }
 

@@ -55,9 +55,9 @@ TEST_F(HandleStringListTest, ReplacingTheMiddleStringMovesTheNextOne) {
     SetHandleListString(list_.raw(), 0, "Sans");
     SetHandleListString(list_.raw(), 1, "Bold");
     SetHandleListString(list_.raw(), 2, "Sans Bold");
-    EXPECT_EQ(FindHandleListString(list_.raw(), 2), 10u);
+    EXPECT_EQ(FindHandleListEntry(list_.raw(), 2), (HandleListEntry{10, 9}));
     EXPECT_EQ(SetHandleListString(list_.raw(), 1, "Extra Bold"), 5u);
-    EXPECT_EQ(FindHandleListString(list_.raw(), 2), 16u);
+    EXPECT_EQ(FindHandleListEntry(list_.raw(), 2), (HandleListEntry{16, 9}));
     EXPECT_EQ(Contents(list_.raw()), std::string("Sans\0Extra Bold\0Sans Bold\0", 26));
     EXPECT_EQ(SetHandleListString(list_.raw(), 1, ""), 5u);
     EXPECT_EQ(Contents(list_.raw()), std::string("Sans\0\0Sans Bold\0", 16));
