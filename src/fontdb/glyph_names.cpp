@@ -36,21 +36,34 @@ std::optional<std::string> CodeItem(StringListId list, uint32_t code) {
     return item;
 }
 
-std::vector<uint16_t> ReadStandardCodeTable() {
+/// The code-to-standard-code table and its inverse.
+struct StandardCodeTables {
+    /// The standard code of each character code; 0 for none.
+    std::vector<uint16_t> toStandard;
+    /// The first character code of each standard code (0 to 256), or -1.
+    std::array<int32_t, kByteCodes + 1> toCode;
+};
+
+StandardCodeTables ReadStandardCodeTables() {
     const auto bytes =
         LoadAppResource(ResourceType::Data, static_cast<int16_t>(DataTableId::CodeToStandardCode));
     if (!bytes) Failure(Message::ResourceNotLoaded);
-    std::vector<uint16_t> words;
+    StandardCodeTables tables;
     for (size_t at = 0; at + 1 < bytes->size(); at += 2)
-        words.push_back(static_cast<uint16_t>((*bytes)[at] | ((*bytes)[at + 1] << 8)));
-    return words;
+        tables.toStandard.push_back(static_cast<uint16_t>((*bytes)[at] | ((*bytes)[at + 1] << 8)));
+    tables.toCode.fill(-1);
+    for (size_t code = 0; code < tables.toStandard.size(); ++code) {
+        const uint16_t standard = tables.toStandard[code];
+        if (standard < tables.toCode.size() && tables.toCode[standard] < 0)
+            tables.toCode[standard] = static_cast<int32_t>(code);
+    }
+    return tables;
 }
 
-/// The words of the code-to-standard-code table, read from its resource once: the resources
-/// are built in and never change.
-const std::vector<uint16_t>& StandardCodeTable() {
-    static const std::vector<uint16_t> words = ReadStandardCodeTable();
-    return words;
+/// The tables, read from their resource once: the resources are built in and never change.
+const StandardCodeTables& StandardCodes() {
+    static const StandardCodeTables tables = ReadStandardCodeTables();
+    return tables;
 }
 
 MemHandle& GlyphNameBlock(FontHandle font, uint32_t code) {
@@ -180,17 +193,14 @@ int32_t FindStandardEncodingName(std::string_view name) {
 }
 
 int32_t CodeToStandardCode(uint32_t code) {
-    const std::vector<uint16_t>& table = StandardCodeTable();
+    const std::vector<uint16_t>& table = StandardCodes().toStandard;
     if (code >= table.size() || code >= CodeToUnicodeVector().size()) return -1;
     return table[code] == 0 ? -1 : table[code];
 }
 
 int32_t StandardCodeToCode(int32_t standardCode) {
     if (standardCode < 0 || standardCode > static_cast<int32_t>(kByteCodes)) return -1;
-    const std::vector<uint16_t>& table = StandardCodeTable();
-    for (size_t code = 0; code < table.size(); ++code)
-        if (table[code] == standardCode) return static_cast<int32_t>(code);
-    return -1;
+    return StandardCodes().toCode[static_cast<size_t>(standardCode)];
 }
 
 }  // namespace vm

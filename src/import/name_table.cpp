@@ -18,11 +18,21 @@ constexpr uint16_t kKeywordTableEnd = 0xFFFF;
 /// The registry's code for a table stack that overflows or runs dry.
 constexpr int kTableStackError = 12;
 
-int CompareKeys(std::string_view a, std::string_view b) { return a.compare(b); }
-
-/// The key that follows a node's head, which must have been reached just now.
-std::string_view KeyOf(const NameTreeNode* head) {
+/// The NUL-ended key that follows a node's head, which must have been reached just now.
+const char* KeyOf(const NameTreeNode* head) {
     return reinterpret_cast<const char*>(head) + kNameTreeNodeSize;
+}
+
+/// Orders `name` against a node's key as the bytes compare, unsigned, a shorter key first. The
+/// key is read up to where the two differ, so that it needs no measuring first.
+int CompareKeys(std::string_view name, const char* key) {
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto a = static_cast<unsigned char>(name[i]);
+        const auto b = static_cast<unsigned char>(key[i]);
+        if (b == 0) return 1;  // the key ends first
+        if (a != b) return a < b ? -1 : 1;
+    }
+    return key[name.size()] == 0 ? 0 : -1;
 }
 
 MemHandle NewNode(std::string_view name, int16_t value) {
