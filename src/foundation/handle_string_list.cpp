@@ -11,12 +11,35 @@ namespace {
 
 using Entry = HandleListEntry;
 
+/// The bytes that a walk of the list counts the NULs of at a time.
+constexpr uint32_t kCountedStretch = 64;
+static_assert(kCountedStretch <= UINT8_MAX, "a stretch's count fits a byte");
+
+/// The NULs among the kCountedStretch bytes at `bytes`. The count is kept in a byte, so that the
+/// loop compiles to a few wide compares.
+int CountStretchNuls(const uint8_t* bytes) {
+    uint8_t nuls = 0;
+    for (uint32_t i = 0; i < kCountedStretch; ++i) nuls += bytes[i] == 0 ? 1 : 0;
+    return nuls;
+}
+
 /// Walks the list up to string `n`; when it is shorter, `count` says how many it holds.
 std::optional<Entry> Locate(MemHandle list, int n, int* count = nullptr) {
     const uint32_t size = GetHandleSize(list);
     const uint8_t* data = DerefHandle(list);
+    uint32_t at = 0;
     int index = 0;
-    for (uint32_t at = 0; at < size; ++index) {
+    // Stretches that end before string n begins are passed by counting their NULs, much quicker
+    // than finding their short strings one by one. The search below then starts inside string
+    // `index`, which is not string n, and so needs no start; it reaches the last string, even one
+    // without its NUL, since a stretch is passed only when more data follows it.
+    while (size - at > kCountedStretch) {
+        const int nuls = CountStretchNuls(data + at);
+        if (index + nuls >= n) break;
+        index += nuls;
+        at += kCountedStretch;
+    }
+    for (; at < size; ++index) {
         const void* nul = std::memchr(data + at, 0, size - at);
         const uint32_t end =
             nul ? static_cast<uint32_t>(static_cast<const uint8_t*>(nul) - data) : size;
