@@ -97,8 +97,8 @@ MemHandle RebalanceRight(MemHandle root) {
 
 Inserted Insert(MemHandle root, MemHandle node, std::string_view key, MemHandle& existing) {
     if (!root) return {node, true};
-    const NodeHandle r(root);
-    const NameTreeNode* head = r.get();
+    // Nodes stay where they are while the insertion runs, so each is reached once.
+    NameTreeNode* head = NodeHandle(root).get();
     const int order = CompareKeys(key, KeyOf(head));
     if (order == 0) {
         existing = root;
@@ -106,27 +106,27 @@ Inserted Insert(MemHandle root, MemHandle node, std::string_view key, MemHandle&
     }
     if (order < 0) {
         const Inserted below = Insert(head->left, node, key, existing);
-        r->left = below.root;
+        head->left = below.root;
         if (!below.grown) return {root, false};
-        if (r->balance == kRightHigher) {
-            r->balance = kEvenHeight;
+        if (head->balance == kRightHigher) {
+            head->balance = kEvenHeight;
             return {root, false};
         }
-        if (r->balance == kEvenHeight) {
-            r->balance = kLeftHigher;
+        if (head->balance == kEvenHeight) {
+            head->balance = kLeftHigher;
             return {root, true};
         }
         return {RebalanceLeft(root), false};
     }
     const Inserted below = Insert(head->right, node, key, existing);
-    r->right = below.root;
+    head->right = below.root;
     if (!below.grown) return {root, false};
-    if (r->balance == kLeftHigher) {
-        r->balance = kEvenHeight;
+    if (head->balance == kLeftHigher) {
+        head->balance = kEvenHeight;
         return {root, false};
     }
-    if (r->balance == kEvenHeight) {
-        r->balance = kRightHigher;
+    if (head->balance == kEvenHeight) {
+        head->balance = kRightHigher;
         return {root, true};
     }
     return {RebalanceRight(root), false};
