@@ -9,8 +9,6 @@
 namespace vm {
 namespace {
 
-using Entry = HandleListEntry;
-
 /// The bytes that a walk of the list counts the NULs of at a time.
 constexpr uint32_t kCountedStretch = 64;
 static_assert(kCountedStretch <= UINT8_MAX, "a stretch's count fits a byte");
@@ -24,7 +22,7 @@ int CountStretchNuls(const uint8_t* bytes) {
 }
 
 /// Walks the list up to string `n`; when it is shorter, `count` says how many it holds.
-std::optional<Entry> Locate(MemHandle list, int n, int* count = nullptr) {
+std::optional<HandleListEntry> Locate(MemHandle list, int n, int* count = nullptr) {
     const uint32_t size = GetHandleSize(list);
     const uint8_t* data = DerefHandle(list);
     uint32_t at = 0;
@@ -43,7 +41,7 @@ std::optional<Entry> Locate(MemHandle list, int n, int* count = nullptr) {
         const void* nul = std::memchr(data + at, 0, size - at);
         const uint32_t end =
             nul ? static_cast<uint32_t>(static_cast<const uint8_t*>(nul) - data) : size;
-        if (index == n) return Entry{at, end - at};
+        if (index == n) return HandleListEntry{at, end - at};
         at = end + 1;
     }
     if (count) *count = index;
@@ -74,7 +72,7 @@ void ReplaceHandleListEntry(MemHandle list, HandleListEntry entry, std::string_v
 
 std::optional<std::string> GetHandleListString(MemHandle list, int n) {
     if (n < 0) return std::nullopt;
-    const std::optional<Entry> entry = Locate(list, n);
+    const std::optional<HandleListEntry> entry = Locate(list, n);
     if (!entry) return std::nullopt;
     const auto* data = reinterpret_cast<const char*>(DerefHandle(list));
     return std::string(data + entry->offset, std::min<size_t>(entry->length, kMaxShortText));
@@ -100,7 +98,7 @@ std::optional<uint32_t> SetHandleListString(MemHandle list, int n, std::string_v
     const std::string value(text.substr(0, text.find('\0')));
 
     int count = 0;
-    if (const std::optional<Entry> entry = Locate(list, n, &count)) {
+    if (const std::optional<HandleListEntry> entry = Locate(list, n, &count)) {
         ReplaceHandleListEntry(list, *entry, value);
         return entry->offset;
     }
