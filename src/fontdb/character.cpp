@@ -20,11 +20,15 @@ uint16_t SlotOf(uint16_t code) { return code & kSlotCodeMask; }
 }  // namespace
 
 std::span<MemHandle> CharElements(CharHandle ch) {
-    auto* first = reinterpret_cast<MemHandle*>(DerefHandle(ch.raw()) + kElementsOffset);
-    return {first, ch->elementCount};
+    // The record and the handles after it are reached once.
+    uint8_t* record = DerefHandle(ch.raw());
+    const uint16_t count = reinterpret_cast<const Character*>(record)->elementCount;
+    return {reinterpret_cast<MemHandle*>(record + kElementsOffset), count};
 }
 
-MemHandle CharElement(CharHandle ch, uint16_t index) { return CharElements(ch)[index]; }
+MemHandle CharElement(CharHandle ch, uint16_t index) {
+    return reinterpret_cast<const MemHandle*>(DerefHandle(ch.raw()) + kElementsOffset)[index];
+}
 
 CharHandle NewChar(FontHandle font, uint16_t code) {
     OwnedHandle<Character> record(NewHandleClear(sizeof(Character)));
@@ -100,22 +104,22 @@ CharHandle NewSpaceChar(FontHandle font, uint16_t code) {
 
 CharHandle GetCharByCode(FontHandle font, uint16_t code) {
     const uint16_t slot = SlotOf(code);
-    CharHandle found;
     if (slot == kGuidelineCode) {
-        found = CharHandle(font->guidelineChar);
-    } else if (slot < font->slotCount) {
-        // Nothing in the walk allocates, so each character is reached once.
-        for (MemHandle at = SlotHead(font, slot); at;) {
-            const Character* character = CharHandle(at).get();
-            if (character->code == code) {
-                found = CharHandle(at);
-                break;
-            }
-            at = character->next;
-        }
+        const CharHandle guideline(font->guidelineChar);
+        if (guideline) ++guideline->useCount;
+        return guideline;
     }
-    if (found) ++found->useCount;
-    return found;
+    if (slot >= font->slotCount) return {};
+    // Nothing in the walk allocates, so each character is reached once.
+    for (MemHandle at = SlotHead(font, slot); at;) {
+        Character* character = CharHandle(at).get();
+        if (character->code == code) {
+            ++character->useCount;
+            return CharHandle(at);
+        }
+        at = character->next;
+    }
+    return {};
 }
 
 void ReleaseChar(FontHandle, CharHandle ch) { --ch->useCount; }

@@ -2,6 +2,9 @@
 #include "fontdb/glyph_names.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -22,6 +25,9 @@ constexpr uint32_t kLastEncodedCode = 255;
 constexpr uint32_t kByteCodes = 256;
 /// The font window's label field holds five characters.
 constexpr size_t kMaxKeyLabelLength = 5;
+/// A name made from a code: this letter, then the code in decimal.
+constexpr char kCodeGlyphNamePrefix = 'c';
+constexpr size_t kCodeGlyphNameCapacity = 1 + std::numeric_limits<uint32_t>::digits10 + 1;
 
 /// Item code + 1 of a list, or nothing when it is missing or empty.
 std::optional<std::string> CodeItem(StringListId list, uint32_t code) {
@@ -30,25 +36,55 @@ std::optional<std::string> CodeItem(StringListId list, uint32_t code) {
     return item;
 }
 
-std::vector<uint16_t> ReadStandardCodeTable() {
+/// The code-to-standard-code table and its inverse.
+struct StandardCodeTables {
+    /// The standard code of each character code; 0 for none.
+    std::vector<uint16_t> toStandard;
+    /// The first character code of each standard code (0 to 256), or -1.
+    std::array<int32_t, kByteCodes + 1> toCode;
+};
+
+StandardCodeTables ReadStandardCodeTables() {
     const auto bytes =
         LoadAppResource(ResourceType::Data, static_cast<int16_t>(DataTableId::CodeToStandardCode));
     if (!bytes) Failure(Message::ResourceNotLoaded);
-    std::vector<uint16_t> words;
+    StandardCodeTables tables;
     for (size_t at = 0; at + 1 < bytes->size(); at += 2)
-        words.push_back(static_cast<uint16_t>((*bytes)[at] | ((*bytes)[at + 1] << 8)));
-    return words;
+        tables.toStandard.push_back(static_cast<uint16_t>((*bytes)[at] | ((*bytes)[at + 1] << 8)));
+    tables.toCode.fill(-1);
+    for (size_t code = 0; code < tables.toStandard.size(); ++code) {
+        const uint16_t standard = tables.toStandard[code];
+        if (standard < tables.toCode.size() && tables.toCode[standard] < 0)
+            tables.toCode[standard] = static_cast<int32_t>(code);
+    }
+    return tables;
 }
 
-/// The words of the code-to-standard-code table, read from its resource once: the resources
-/// are built in and never change.
-const std::vector<uint16_t>& StandardCodeTable() {
-    static const std::vector<uint16_t> words = ReadStandardCodeTable();
-    return words;
+/// The tables, read from their resource once: the resources are built in and never change.
+const StandardCodeTables& StandardCodes() {
+    static const StandardCodeTables tables = ReadStandardCodeTables();
+    return tables;
 }
 
 MemHandle& GlyphNameBlock(FontHandle font, uint32_t code) {
     return font->glyphNameBlocks[code / kGlyphNamesPerBlock];
+}
+
+/// The default names of the codes, read from their list in one pass: code n's is item n + 1, and
+/// an empty item stands for none.
+std::vector<std::string> ReadDefaultGlyphNames() {
+    std::vector<std::string> names;
+    while (std::optional<std::string> item = GetIndexedString(StringListId::DefaultGlyphNames,
+                                                              static_cast<int>(names.size()) + 1))
+        names.push_back(std::move(*item));
+    return names;
+}
+
+/// The name of a code that has no custom name, from the list ReadDefaultGlyphNames gives.
+NameResult DefaultGlyphName(uint32_t code, const std::vector<std::string>& defaults) {
+    if (code < defaults.size() && !defaults[code].empty())
+        return {defaults[code], NameOrigin::Stored};
+    return {CodeGlyphName(code), NameOrigin::Derived};
 }
 
 /// The name of a code that has no custom name.
@@ -58,25 +94,18 @@ NameResult DefaultGlyphName(uint32_t code) {
     return {CodeGlyphName(code), NameOrigin::Derived};
 }
 
-/// Whether GetGlyphName gives `name` for the code, read where the custom name lies rather than
-/// copied out.
-bool HasGlyphName(FontHandle font, uint32_t code, std::string_view name) {
-    if (const MemHandle block = GlyphNameBlock(font, code)) {
-        if (const std::optional<uint32_t> at =
-                FindHandleListString(block, static_cast<int>(code % kGlyphNamesPerBlock))) {
-            const auto* data = reinterpret_cast<const char*>(DerefHandle(block));
-            const std::string_view rest(data + *at, GetHandleSize(block) - *at);
-            const std::string_view custom =
-                rest.substr(0, std::min(rest.find('\0'), kMaxShortText));
-            if (!custom.empty()) return custom == name;
-        }
-    }
-    return DefaultGlyphName(code).text == name;
+/// The custom name at `entry` as GetGlyphName reads it: cut to kMaxShortText bytes.
+std::string_view CustomNameAt(MemHandle block, HandleListEntry entry) {
+    return HandleListEntryText(block, entry).substr(0, kMaxShortText);
 }
 
 }  // namespace
 
-std::string CodeGlyphName(uint32_t code) { return "c" + std::to_string(code); }
+std::string CodeGlyphName(uint32_t code) {
+    std::array<char, kCodeGlyphNameCapacity> text{kCodeGlyphNamePrefix};
+    char* end = std::to_chars(text.data() + 1, text.data() + text.size(), code).ptr;
+    return std::string(text.data(), end);
+}
 
 NameResult GetGlyphName(FontHandle font, uint32_t code) {
     if (code >= kGlyphNameCodes) return {};
@@ -91,6 +120,7 @@ NameResult GetGlyphName(FontHandle font, uint32_t code) {
 }
 
 std::vector<NameResult> GetGlyphNames(FontHandle font) {
+    const std::vector<std::string> defaults = ReadDefaultGlyphNames();
     std::vector<NameResult> names;
     names.reserve(kGlyphNameCodes);
     std::vector<std::string> custom;  // of the block that holds `code`
@@ -103,22 +133,30 @@ std::vector<NameResult> GetGlyphNames(FontHandle font) {
         if (slot < custom.size() && !custom[slot].empty())
             names.push_back({std::move(custom[slot]), NameOrigin::Stored});
         else
-            names.push_back(DefaultGlyphName(code));
+            names.push_back(DefaultGlyphName(code, defaults));
     }
     return names;
 }
 
 void SetGlyphName(FontHandle font, uint32_t code, std::string_view name) {
     if (code >= kGlyphNameCodes) return;
-    if (HasGlyphName(font, code, name)) return;
-    OwnedHandle<> fresh;
-    MemHandle block = GlyphNameBlock(font, code);
-    if (!block) {
-        fresh.reset(NewHandleClear(kGlyphNamesPerBlock));  // 256 empty strings
-        block = fresh.raw();
+    const int slot = static_cast<int>(code % kGlyphNamesPerBlock);
+    const MemHandle block = GlyphNameBlock(font, code);
+    // The custom name is found once, both to compare it and to replace it.
+    const std::optional<HandleListEntry> entry =
+        block ? FindHandleListEntry(block, slot) : std::nullopt;
+    const std::string_view custom = entry ? CustomNameAt(block, *entry) : std::string_view{};
+    if (!custom.empty() ? custom == name : DefaultGlyphName(code).text == name) return;
+
+    if (entry) {
+        ReplaceHandleListEntry(block, *entry, name);
+    } else if (block) {
+        SetHandleListString(block, slot, name);
+    } else {
+        OwnedHandle<> fresh(NewHandleClear(kGlyphNamesPerBlock));  // 256 empty strings
+        SetHandleListString(fresh.raw(), slot, name);
+        GlyphNameBlock(font, code) = fresh.release();
     }
-    SetHandleListString(block, static_cast<int>(code % kGlyphNamesPerBlock), name);
-    if (fresh) GlyphNameBlock(font, code) = fresh.release();
     font->flags.set(FontFlag::Modified).set(FontFlag::CustomGlyphNames);
     if (code >= kFirstEncodedCode && code <= kLastEncodedCode) font->charSet = kSymbolCharSet;
 }
@@ -155,17 +193,14 @@ int32_t FindStandardEncodingName(std::string_view name) {
 }
 
 int32_t CodeToStandardCode(uint32_t code) {
-    const std::vector<uint16_t>& table = StandardCodeTable();
+    const std::vector<uint16_t>& table = StandardCodes().toStandard;
     if (code >= table.size() || code >= CodeToUnicodeVector().size()) return -1;
     return table[code] == 0 ? -1 : table[code];
 }
 
 int32_t StandardCodeToCode(int32_t standardCode) {
     if (standardCode < 0 || standardCode > static_cast<int32_t>(kByteCodes)) return -1;
-    const std::vector<uint16_t>& table = StandardCodeTable();
-    for (size_t code = 0; code < table.size(); ++code)
-        if (table[code] == standardCode) return static_cast<int32_t>(code);
-    return -1;
+    return StandardCodes().toCode[static_cast<size_t>(standardCode)];
 }
 
 }  // namespace vm

@@ -17,8 +17,23 @@ namespace vm {
 /// The numbers a list may use: 0 to 255.
 inline constexpr int kMaxHandleListStrings = 256;
 
-/// Where string `n` starts in the handle's data; nothing when the list has no string `n`.
-std::optional<uint32_t> FindHandleListString(MemHandle list, int n);
+/// A string of a list as it lies in the handle's data.
+struct HandleListEntry {
+    uint32_t offset;
+    /// In bytes, its NUL not counted.
+    uint32_t length;
+    constexpr bool operator==(const HandleListEntry&) const = default;
+};
+
+/// Where string `n` lies in the handle's data; nothing when the list has no string `n`.
+std::optional<HandleListEntry> FindHandleListEntry(MemHandle list, int n);
+
+/// The bytes of `entry`, read in place: valid until the handle next moves or changes.
+std::string_view HandleListEntryText(MemHandle list, HandleListEntry entry);
+
+/// Puts `text` in place of the string at `entry`, which FindHandleListEntry gave for the list as
+/// it is now. `text` ends at its first NUL. On a failure the list is unchanged.
+void ReplaceHandleListEntry(MemHandle list, HandleListEntry entry, std::string_view text);
 
 /// String `n`, cut to 255 bytes; nothing when the list has no string `n`.
 std::optional<std::string> GetHandleListString(MemHandle list, int n);

@@ -18,11 +18,21 @@ constexpr uint16_t kKeywordTableEnd = 0xFFFF;
 /// The registry's code for a table stack that overflows or runs dry.
 constexpr int kTableStackError = 12;
 
-int CompareKeys(std::string_view a, std::string_view b) { return a.compare(b); }
-
-/// The key that follows a node's head, which must have been reached just now.
-std::string_view KeyOf(const NameTreeNode* head) {
+/// The NUL-ended key that follows a node's head, which must have been reached just now.
+const char* KeyOf(const NameTreeNode* head) {
     return reinterpret_cast<const char*>(head) + kNameTreeNodeSize;
+}
+
+/// Orders `name` against a node's key as the bytes compare, unsigned, a shorter key first. The
+/// key is read up to where the two differ, so that it needs no measuring first.
+int CompareKeys(std::string_view name, const char* key) {
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto a = static_cast<unsigned char>(name[i]);
+        const auto b = static_cast<unsigned char>(key[i]);
+        if (b == 0) return 1;  // the key ends first
+        if (a != b) return a < b ? -1 : 1;
+    }
+    return key[name.size()] == 0 ? 0 : -1;
 }
 
 MemHandle NewNode(std::string_view name, int16_t value) {
@@ -87,8 +97,8 @@ MemHandle RebalanceRight(MemHandle root) {
 
 Inserted Insert(MemHandle root, MemHandle node, std::string_view key, MemHandle& existing) {
     if (!root) return {node, true};
-    const NodeHandle r(root);
-    const NameTreeNode* head = r.get();
+    // Nodes stay where they are while the insertion runs, so each is reached once.
+    NameTreeNode* head = NodeHandle(root).get();
     const int order = CompareKeys(key, KeyOf(head));
     if (order == 0) {
         existing = root;
@@ -96,27 +106,27 @@ Inserted Insert(MemHandle root, MemHandle node, std::string_view key, MemHandle&
     }
     if (order < 0) {
         const Inserted below = Insert(head->left, node, key, existing);
-        r->left = below.root;
+        head->left = below.root;
         if (!below.grown) return {root, false};
-        if (r->balance == kRightHigher) {
-            r->balance = kEvenHeight;
+        if (head->balance == kRightHigher) {
+            head->balance = kEvenHeight;
             return {root, false};
         }
-        if (r->balance == kEvenHeight) {
-            r->balance = kLeftHigher;
+        if (head->balance == kEvenHeight) {
+            head->balance = kLeftHigher;
             return {root, true};
         }
         return {RebalanceLeft(root), false};
     }
     const Inserted below = Insert(head->right, node, key, existing);
-    r->right = below.root;
+    head->right = below.root;
     if (!below.grown) return {root, false};
-    if (r->balance == kLeftHigher) {
-        r->balance = kEvenHeight;
+    if (head->balance == kLeftHigher) {
+        head->balance = kEvenHeight;
         return {root, false};
     }
-    if (r->balance == kEvenHeight) {
-        r->balance = kRightHigher;
+    if (head->balance == kEvenHeight) {
+        head->balance = kRightHigher;
         return {root, true};
     }
     return {RebalanceRight(root), false};

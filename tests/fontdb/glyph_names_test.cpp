@@ -81,6 +81,7 @@ TEST_F(GlyphNameTest, AllNamesAtOnceAgreeWithEachName) {
 
 TEST_F(GlyphNameTest, FailedAllocationLeavesTheFontUnchanged) {
     const FontHandle font = NewFont(256);
+    SetGlyphName(font, 300, "first");
     font->flags = {};
     SetSystemMemoryTestSettings({.refuse = [](uint32_t) { return true; }});
     // Fill what is left of the zones, so that the block cannot be made.
@@ -93,6 +94,10 @@ TEST_F(GlyphNameTest, FailedAllocationLeavesTheFontUnchanged) {
         }
     }
     EXPECT_EQ(FailureOf([&] { SetGlyphName(font, 65, "Alpha"); }), Message::OutOfMemory);
+    // A custom name that cannot grow stays as it was.
+    EXPECT_EQ(FailureOf([&] { SetGlyphName(font, 300, std::string(2000, 'x')); }),
+              Message::OutOfMemory);
+    EXPECT_EQ(GetGlyphName(font, 300).text, "first");
     EXPECT_FALSE(font->glyphNameBlocks[0]);
     EXPECT_TRUE(font->flags.empty());
     EXPECT_EQ(font->charSet, kAnsiCharSet);

@@ -8,6 +8,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "fontdb/font.h"
 #include "fontdb/glyph_names.h"
@@ -40,25 +41,48 @@ int CheckedHeight(MemHandle node) {
     return std::max(left, right) + 1;
 }
 
+/// The keys of the subtree in order, left to right.
+void AppendKeysInOrder(MemHandle node, std::vector<std::string>& keys) {
+    if (!node) return;
+    const NameTreeNode head = *Handle<NameTreeNode>(node);
+    AppendKeysInOrder(head.left, keys);
+    keys.emplace_back(NodeKey(node));
+    AppendKeysInOrder(head.right, keys);
+}
+
 TEST_F(NameTableTest, StaysBalancedAndAgreesWithAMap) {
     NameTable table;
     std::map<std::string, int16_t> expected;
     std::mt19937 random(7);
+    // Prefixes of one another, and bytes above 127, which order as unsigned.
+    const std::string starts[] = {"g", "\xE9", ""};
     for (int i = 0; i < 600; ++i) {
-        const std::string name = "g" + std::to_string(random() % 400);
+        const std::string name = starts[i % 3] + std::to_string(random() % 400);
         const auto added = table.add(name, static_cast<int16_t>(i));
         EXPECT_EQ(added.inserted, expected.emplace(name, static_cast<int16_t>(i)).second);
     }
     const int height = CheckedHeight(table.root());
     ASSERT_GT(height, 0);
     EXPECT_LE(height, 13);  // 1.44 log2 of the node count
+    std::vector<std::string> keys;
+    AppendKeysInOrder(table.root(), keys);
+    std::vector<std::string> sorted;
+    for (const auto& entry : expected) sorted.push_back(entry.first);
+    EXPECT_EQ(keys, sorted);
     for (const auto& [name, value] : expected) EXPECT_EQ(table.lookup(name), value);
     EXPECT_EQ(table.lookup("G1"), kNameAbsent);  // case counts
     EXPECT_EQ(table.lookup("\xE9"), kNameAbsent);
+    const std::string& present = expected.begin()->first;
+    EXPECT_EQ(table.lookup(present + '\0'), kNameAbsent);  // a key ends at its NUL
 
-    const auto again = table.add("g1", 99);  // the first value stays; the node counts the repeat
+    // The first value stays; the node counts the repeat.
+    const auto first = table.add(present, 98);
+    const uint16_t repeats = Handle<NameTreeNode>(first.node)->count;
+    const auto again = table.add(present, 99);
     EXPECT_FALSE(again.inserted);
-    EXPECT_EQ(Handle<NameTreeNode>(again.node)->count, 2);
+    EXPECT_EQ(again.node, first.node);
+    EXPECT_EQ(table.lookup(present), expected.begin()->second);
+    EXPECT_EQ(Handle<NameTreeNode>(again.node)->count, repeats + 1);
 }
 
 TEST_F(NameTableTest, GlyphNamesOfAFontKeepTheLowerCode) {

@@ -2,6 +2,7 @@
 #include "fontdb/geometry/path_bounds.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <limits>
 
@@ -167,10 +168,14 @@ namespace {
 constexpr int32_t kSampleWeightSum = 32766;
 constexpr int kSampleShift = 15;
 
-/// Whether every sample of the curve lies within `low`..`high` on one axis: each lies between the
-/// samples that the smallest and the largest of the four coordinates would give alone.
-bool SamplesWithin(std::initializer_list<int32_t> coordinates, int16_t low, int16_t high) {
-    const auto [smallest, largest] = std::minmax(coordinates);
+/// Whether every sample of the curve lies within `low`..`high` on one axis, given its four
+/// coordinates on that axis: each sample lies between those that the smallest and the largest
+/// coordinate would give alone.
+bool SamplesWithin(const std::array<int32_t, 4>& coordinates, int16_t low, int16_t high) {
+    const int32_t smallest = std::min(std::min(coordinates[0], coordinates[1]),
+                                      std::min(coordinates[2], coordinates[3]));
+    const int32_t largest = std::max(std::max(coordinates[0], coordinates[1]),
+                                     std::max(coordinates[2], coordinates[3]));
     return ((smallest * kSampleWeightSum) >> kSampleShift) >= low &&
            ((largest * kSampleWeightSum) >> kSampleShift) <= high;
 }
@@ -183,37 +188,31 @@ bool SamplesInside(const SegmentPoints& seg, const FontRect& rect) {
                          rect.top, rect.bottom);
 }
 
-/// AddSegmentBounds over a path's points, reached once by the caller: point i and the segment
-/// that leaves it, with the neighbour and shape that NextPointIndex and GetSegmentPoints give.
-void AddPointSegmentBounds(std::span<const PathPoint> points, bool closed, int16_t i,
-                           FontRect& rect, BoundsFlags flags) {
-    if (flags.has(BoundsFlag::EmptyFirst)) RectSetEmpty(rect);
-    const bool tight = flags.has(BoundsFlag::Tight);
-    const PathPoint& point = points[static_cast<size_t>(i)];
-    if (!tight) {
-        RectAddPoint(rect, point.in);
-        RectAddPoint(rect, point.out);
-    }
-    RectAddPoint(rect, point.pos);
-    const auto count = static_cast<int16_t>(points.size());
-    const int16_t j =
-        i + 1 < count ? static_cast<int16_t>(i + 1) : (closed ? int16_t{0} : int16_t{-1});
-    if (j < 0) return;
-    const PathPoint& end = points[static_cast<size_t>(j)];
+/// The four points of the segment from `start` to `end`.
+SegmentPoints SegmentBetween(const PathPoint& start, const PathPoint& end) {
     SegmentPoints seg;
-    seg[kSegStart] = ToIntPoint(point.pos);
+    seg[kSegStart] = ToIntPoint(start.pos);
     seg[kSegEnd] = ToIntPoint(end.pos);
-    seg[kSegStartOut] = ToIntPoint(point.out);
+    seg[kSegStartOut] = ToIntPoint(start.out);
     seg[kSegEndIn] = ToIntPoint(end.in);
-    const bool straight = point.out == point.pos && end.in == end.pos;
-    if (straight) {
-        AddIntPoint(rect, seg[kSegStart]);
-        AddIntPoint(rect, seg[kSegEnd]);
-    } else if (!tight) {
-        for (IntPoint p : seg) AddIntPoint(rect, p);
-    } else if (SamplesInside(seg, rect)) {
-        AddIntPoint(rect, seg[kSegEnd]);
-    } else {
+    return seg;
+}
+
+bool IsStraight(const PathPoint& start, const PathPoint& end) {
+    return start.out == start.pos && end.in == end.pos;
+}
+
+/// The tight bounds of a path, given a rectangle that holds its on-curve points already: only a
+/// curve can reach beyond them, and only one whose samples do not all lie inside.
+void AddCurveExcursions(std::span<const PathPoint> points, bool closed, FontRect& rect) {
+    const size_t count = points.size();
+    const size_t segments = closed || count == 0 ? count : count - 1;
+    for (size_t i = 0; i < segments; ++i) {
+        const PathPoint& start = points[i];
+        const PathPoint& end = points[i + 1 < count ? i + 1 : 0];
+        if (IsStraight(start, end)) continue;
+        const SegmentPoints seg = SegmentBetween(start, end);
+        if (SamplesInside(seg, rect)) continue;
         FlattenedPoints flattened;
         const int n = FlattenCubic(ToCubic(seg), flattened);
         for (int k = 0; k < n; ++k) AddIntPoint(rect, flattened[k]);
@@ -264,12 +263,17 @@ void GetElementBounds(MemHandle element, FontRect& rect, BoundsFlags flags) {
             // Nothing is allocated here, so the points are reached once for the whole path.
             const std::span<const PathPoint> points = PathPoints(element);
             const bool closed = GetElementKind(element) == ElementKind::ClosedPath;
+            if (!flags.has(BoundsFlag::Tight)) {
+                // Every point of a segment is one of the path's points or their controls.
+                for (const PathPoint& point : points)
+                    for (const FontPoint p : {point.in, point.out, point.pos})
+                        RectAddPoint(rect, p);
+                return;
+            }
             // The bounds are the same whatever the order their points come in. With every on-curve
             // point in first, most curves are seen to lie inside and need no flattening.
-            if (flags.has(BoundsFlag::Tight))
-                for (const PathPoint& point : points) RectAddPoint(rect, point.pos);
-            for (size_t i = 0; i < points.size(); ++i)
-                AddPointSegmentBounds(points, closed, static_cast<int16_t>(i), rect, flags);
+            for (const PathPoint& point : points) RectAddPoint(rect, point.pos);
+            AddCurveExcursions(points, closed, rect);
             return;
         }
     }

@@ -93,6 +93,12 @@ TEST_F(PathBoundsTest, TightBoundsEqualThoseOfEveryCurveFlattened) {
         FontRect found;
         GetElementBounds(path, found, BoundsFlag::EmptyFirst | BoundsFlag::Tight);
         ASSERT_EQ(found, FlattenedBounds(points, closed)) << "trial " << trial;
+        // Without Tight, the bounds are those of every point and control.
+        FontRect loose = kEmptyFontRect;
+        for (const PathPoint& p : points)
+            for (const FontPoint q : {p.pos, p.in, p.out}) RectAddPoint(loose, q);
+        GetElementBounds(path, found, BoundsFlag::EmptyFirst);
+        ASSERT_EQ(found, loose) << "trial " << trial;
         UnlinkAndFreeChar({}, ch);
     }
 }
