@@ -4,7 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <map>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,14 +71,14 @@ std::string Lowercase(std::string text) {
 
 /// Enters pairs, counting those that a full table leaves out.
 ///
-/// The pairs are gathered in order of key and the font's table is written once, at the end: a
-/// metric file holds thousands of pairs, and inserting each into the sorted table would move
-/// the table once per pair. Each pair is entered as SetKernPair would enter it.
+/// Each pair is entered as SetKernPair would enter it, in the order offered: a later value
+/// replaces an earlier one, a value 0 removes the pair, and a new pair is left out while the
+/// table is full. A metric file holds thousands of pairs, so they are only listed as they come
+/// and the font's table is written once, at the end, after one sort by key.
 class PairSink {
 public:
-    explicit PairSink(FontHandle font) : font_(font) {
-        for (const KernPair& pair : GetKernPairs(font->kernTable))
-            pairs_.emplace(KernKey(pair.left, pair.right), pair);
+    explicit PairSink(FontHandle font) : font_(font), offers_(GetKernPairs(font->kernTable)) {
+        stored_ = offers_.size();
     }
 
     /// `value` in 1000ths of the em.
@@ -86,27 +86,35 @@ public:
         const int16_t scaled =
             MulDivRound16(static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX)),
                           font_->em, kMetricUnitsPerEm);
-        const auto known = pairs_.find(KernKey(left, right));
-        if (known == pairs_.end()) {
-            if (scaled == 0) return;
-            if (pairs_.size() >= kKernTableCapacity) {
-                ++leftOut_;
-                return;
-            }
-            pairs_.emplace(KernKey(left, right), KernPair{right, left, scaled, 0});
-        } else if (scaled != 0) {
-            known->second.value = scaled;
-        } else {
-            pairs_.erase(known);
-        }
+        offers_.push_back(KernPair{right, left, scaled, 0});
     }
 
     /// Writes the pairs gathered into the font's table.
-    void commit() const {
-        std::vector<KernPair> sorted;
-        sorted.reserve(pairs_.size());
-        for (const auto& [key, pair] : pairs_) sorted.push_back(pair);
-        SetKernPairs(font_->kernTable, sorted);
+    void commit() {
+        std::vector<KernPair> keys;
+        std::vector<uint32_t> keyOf = NumberKeys(keys);
+        size_t count = 0;
+        for (size_t i = 0; i < offers_.size(); ++i) {
+            KernPair& entered = keys[keyOf[i]];
+            const int16_t value = offers_[i].value;
+            if (i < stored_) {
+                // The font's own pairs are there from the start.
+                entered.value = value;
+                ++count;
+            } else if (entered.value != 0) {
+                entered.value = value;
+                if (value == 0) --count;
+            } else if (value != 0) {
+                if (count >= kKernTableCapacity) {
+                    ++leftOut_;
+                    continue;
+                }
+                entered.value = value;
+                ++count;
+            }
+        }
+        std::erase_if(keys, [](const KernPair& pair) { return pair.value == 0; });
+        SetKernPairs(font_->kernTable, keys);
     }
 
     void reportLeftOut(const fs::path& path) const {
@@ -116,8 +124,29 @@ public:
     }
 
 private:
+    static int32_t KeyOf(const KernPair& pair) { return KernKey(pair.left, pair.right); }
+
+    /// Fills `keys` with one pair of value 0 for each key offered, ascending, and answers the
+    /// index in `keys` of each offer's key.
+    std::vector<uint32_t> NumberKeys(std::vector<KernPair>& keys) const {
+        std::vector<uint32_t> byKey(offers_.size());
+        std::iota(byKey.begin(), byKey.end(), 0U);
+        std::ranges::sort(byKey, {}, [&](uint32_t i) { return KeyOf(offers_[i]); });
+        std::vector<uint32_t> keyOf(offers_.size());
+        for (const uint32_t i : byKey) {
+            const KernPair& offer = offers_[i];
+            if (keys.empty() || KeyOf(keys.back()) != KeyOf(offer))
+                keys.push_back(KernPair{offer.right, offer.left, 0, 0});
+            keyOf[i] = static_cast<uint32_t>(keys.size() - 1);
+        }
+        return keyOf;
+    }
+
     FontHandle font_;
-    std::map<int32_t, KernPair> pairs_;
+    /// The font's pairs, then the pairs offered, in order; a value 0 asks for a removal.
+    std::vector<KernPair> offers_;
+    /// How many of the offers are the font's own pairs.
+    size_t stored_ = 0;
     size_t leftOut_ = 0;
 };
 

@@ -1,7 +1,11 @@
 #include "output/metrics/afm_writer.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <concepts>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fontdb/geometry/db_records.h"
@@ -22,19 +26,16 @@ constexpr int16_t kType1Em = 1000;
 struct CharMetricLine {
     int32_t code;
     uint16_t slot;
-    std::string name;
 };
 
 /// Every character line in order: for an ANSI font the standard-encoded characters by their
-/// standard code, then the others unencoded; for other fonts every character by its code. The
-/// names are those of the font program, so that the kerning pairs find their glyphs.
-std::vector<CharMetricLine> CharMetricLines(FontHandle font, const OutputGlyphNames& names) {
+/// standard code, then the others unencoded; for other fonts every character by its code.
+std::vector<CharMetricLine> CharMetricLines(FontHandle font) {
     std::vector<CharMetricLine> lines;
     if (font->charSet != kAnsiCharSet) {
         for (uint16_t code = 0; code < font->slotCount; ++code) {
             if (!IsWrittenGlyph(font, code)) continue;
-            lines.push_back(
-                {code <= kLastEncodedCode ? int32_t{code} : kUnencoded, code, names(code)});
+            lines.push_back({code <= kLastEncodedCode ? int32_t{code} : kUnencoded, code});
         }
         return lines;
     }
@@ -46,14 +47,34 @@ std::vector<CharMetricLine> CharMetricLines(FontHandle font, const OutputGlyphNa
         const auto slot = static_cast<uint16_t>(code);
         const NameResult name = GetStandardGlyphName(static_cast<uint32_t>(standard));
         if (!IsWrittenGlyph(font, slot) || name.origin != NameOrigin::Stored) continue;
-        lines.push_back({standard, slot, names(slot)});
+        lines.push_back({standard, slot});
         listed[slot] = true;
     }
     for (uint16_t code = 0; code < font->slotCount; ++code) {
         if (CodeToStandardCode(code) > 0 || listed[code] || !IsWrittenGlyph(font, code)) continue;
-        lines.push_back({kUnencoded, code, names(code)});
+        lines.push_back({kUnencoded, code});
     }
     return lines;
+}
+
+void AppendPiece(OutputStream& out, std::string_view text) { out.AppendToLine(text); }
+
+void AppendPiece(OutputStream& out, std::integral auto value) {
+    // Room for the sign and every digit of a 32-bit number.
+    std::array<char, 12> digits{};
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    out.AppendToLine(std::string_view(digits.data(), end));
+}
+
+/// A lone character would read as a number.
+void AppendPiece(OutputStream& out, char) = delete;
+
+/// One line of text and numbers, ended by CR. The character and kerning lines are written by
+/// the thousand, so their pieces go straight into the stream's pending line.
+template <typename... Pieces>
+void EmitLine(OutputStream& out, const Pieces&... pieces) {
+    (AppendPiece(out, pieces), ...);
+    out.EndLine();
 }
 
 int32_t Truncated(int32_t value, int16_t em) {
@@ -89,7 +110,7 @@ std::string CompositeLine(FontHandle font, const OutputGlyphNames& names, CharHa
 }  // namespace
 
 uint16_t CountAfmCharMetrics(FontHandle font) {
-    return static_cast<uint16_t>(CharMetricLines(font, OutputGlyphNames(font)).size());
+    return static_cast<uint16_t>(CharMetricLines(font).size());
 }
 
 void WriteAfmHeader(FontHandle font, OutputStream& out) {
@@ -98,17 +119,16 @@ void WriteAfmHeader(FontHandle font, OutputStream& out) {
 
 void WriteAfmCharMetrics(FontHandle font, const OutputGlyphNames& names, OutputStream& out) {
     const int16_t em = font->em;
-    for (const CharMetricLine& line : CharMetricLines(font, names)) {
+    for (const CharMetricLine& line : CharMetricLines(font)) {
         CheckCancel();
         const HeldChar ch(font, line.slot);
         FontRect box = kEmptyFontRect;
         GetCharBounds(ch.get(), box, BoundsFlag::EmptyFirst);
-        out.EmitText("C " + std::to_string(line.code) + " ; WX " +
-                     std::to_string(ToType1Units(ch->width, em)) + " ; N " + line.name + " ; B " +
-                     std::to_string(Truncated(box.left, em)) + ' ' +
-                     std::to_string(Truncated(-box.bottom, em)) + ' ' +
-                     std::to_string(Truncated(box.right, em)) + ' ' +
-                     std::to_string(Truncated(-box.top, em)) + " ; \r");
+        // The names are those of the font program, so that the kerning pairs find their glyphs.
+        EmitLine(out, "C ", line.code, " ; WX ", ToType1Units(ch->width, em), " ; N ",
+                 names(line.slot), " ; B ", Truncated(box.left, em), " ",
+                 Truncated(-box.bottom, em), " ", Truncated(box.right, em), " ",
+                 Truncated(-box.top, em), " ; ");
     }
 }
 
@@ -118,8 +138,8 @@ void WriteAfmTrailer(FontHandle font, const OutputGlyphNames& names, OutputStrea
     if (!pairs.empty()) {
         ExpandTemplate(StringListId::AfmKernHead, font, out, TemplateText::Plain);
         for (const OutputKernPair& pair : pairs) {
-            out.EmitText("KPX " + names(pair.left) + ' ' + names(pair.right) + ' ' +
-                         std::to_string(ToType1Units(pair.value, font->em)) + '\r');
+            EmitLine(out, "KPX ", names(pair.left), " ", names(pair.right), " ",
+                     ToType1Units(pair.value, font->em));
         }
         ExpandTemplate(StringListId::AfmKernEnd, font, out, TemplateText::Plain);
     }
