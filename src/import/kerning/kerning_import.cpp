@@ -15,6 +15,7 @@
 #include "fontdb/announcements.h"
 #include "fontdb/character.h"
 #include "fontdb/glyph_names.h"
+#include "fontdb/glyph_names_below.h"
 #include "fontdb/kerning.h"
 #include "foundation/bytes.h"
 #include "foundation/dialog/file_dialogs.h"
@@ -214,10 +215,11 @@ bool SeekToKeyword(TextLines& lines, std::string_view keyword) {
 }
 
 /// The code of each glyph name of the font that a pair can refer to: the lower code keeps a name
-/// given twice, and a name whose code holds no character refers to nothing.
+/// given twice, and a name whose code holds no character refers to nothing. Only the codes below
+/// the slot count can hold characters, so a name above them could only hide codes higher still.
 class PairGlyphNames {
 public:
-    explicit PairGlyphNames(FontHandle font) : names_(GetGlyphNames(font)) {
+    explicit PairGlyphNames(FontHandle font) : names_(GetGlyphNamesBelow(font, font->slotCount)) {
         codes_.reserve(names_.size());
         for (uint32_t code = 0; code < names_.size(); ++code) {
             if (names_[code].origin != NameOrigin::Stored) continue;

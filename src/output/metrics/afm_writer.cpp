@@ -21,6 +21,7 @@ namespace {
 /// The code of a character that the encoding leaves out.
 constexpr int32_t kUnencoded = -1;
 constexpr uint16_t kLastEncodedCode = 255;
+constexpr size_t kStandardCodes = kLastEncodedCode + 1;
 constexpr int16_t kType1Em = 1000;
 
 struct CharMetricLine {
@@ -28,30 +29,45 @@ struct CharMetricLine {
     uint16_t slot;
 };
 
+/// The first code below the font's slot count that is placed at each standard code (as
+/// StandardCodeToCode finds it), or kUnencoded.
+std::array<int32_t, kStandardCodes> FirstCodesOfStandardCodes(FontHandle font) {
+    std::array<int32_t, kStandardCodes> placed{};
+    placed.fill(kUnencoded);
+    // Downward, so that the lowest code placed at a standard code is the one kept.
+    for (uint16_t code = font->slotCount; code-- > 0;) {
+        const int32_t standard = CodeToStandardCode(code);
+        if (standard >= 0 && standard <= kLastEncodedCode) placed[standard] = code;
+    }
+    return placed;
+}
+
 /// Every character line in order: for an ANSI font the standard-encoded characters by their
 /// standard code, then the others unencoded; for other fonts every character by its code.
 std::vector<CharMetricLine> CharMetricLines(FontHandle font) {
+    const std::vector<bool> written = WrittenGlyphs(font);
     std::vector<CharMetricLine> lines;
     if (font->charSet != kAnsiCharSet) {
         for (uint16_t code = 0; code < font->slotCount; ++code) {
-            if (!IsWrittenGlyph(font, code)) continue;
+            if (!written[code]) continue;
             lines.push_back({code <= kLastEncodedCode ? int32_t{code} : kUnencoded, code});
         }
         return lines;
     }
+    const std::array<int32_t, kStandardCodes> placed = FirstCodesOfStandardCodes(font);
     std::vector<bool> listed(font->slotCount, false);
     for (int32_t standard = 0; standard <= kLastEncodedCode && standard < font->slotCount;
          ++standard) {
-        const int32_t code = StandardCodeToCode(standard);
-        if (code < 0 || code >= font->slotCount) continue;
+        const int32_t code = placed[standard];
+        if (code == kUnencoded) continue;
         const auto slot = static_cast<uint16_t>(code);
         const NameResult name = GetStandardGlyphName(static_cast<uint32_t>(standard));
-        if (!IsWrittenGlyph(font, slot) || name.origin != NameOrigin::Stored) continue;
+        if (!written[slot] || name.origin != NameOrigin::Stored) continue;
         lines.push_back({standard, slot});
         listed[slot] = true;
     }
     for (uint16_t code = 0; code < font->slotCount; ++code) {
-        if (CodeToStandardCode(code) > 0 || listed[code] || !IsWrittenGlyph(font, code)) continue;
+        if (CodeToStandardCode(code) > 0 || listed[code] || !written[code]) continue;
         lines.push_back({kUnencoded, code});
     }
     return lines;
