@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -130,15 +129,21 @@ private:
     /// Fills `keys` with one pair of value 0 for each key offered, ascending, and answers the
     /// index in `keys` of each offer's key.
     std::vector<uint32_t> NumberKeys(std::vector<KernPair>& keys) const {
-        std::vector<uint32_t> byKey(offers_.size());
-        std::iota(byKey.begin(), byKey.end(), 0U);
-        std::ranges::sort(byKey, {}, [&](uint32_t i) { return KeyOf(offers_[i]); });
+        struct KeyedOffer {
+            int32_t key;
+            uint32_t offer;
+        };
+        std::vector<KeyedOffer> byKey;
+        byKey.reserve(offers_.size());
+        for (uint32_t i = 0; i < offers_.size(); ++i) byKey.push_back({KeyOf(offers_[i]), i});
+        std::ranges::sort(byKey, {}, &KeyedOffer::key);
         std::vector<uint32_t> keyOf(offers_.size());
-        for (const uint32_t i : byKey) {
-            const KernPair& offer = offers_[i];
-            if (keys.empty() || KeyOf(keys.back()) != KeyOf(offer))
+        for (const KeyedOffer& keyed : byKey) {
+            if (keys.empty() || KeyOf(keys.back()) != keyed.key) {
+                const KernPair& offer = offers_[keyed.offer];
                 keys.push_back(KernPair{offer.right, offer.left, 0, 0});
-            keyOf[i] = static_cast<uint32_t>(keys.size() - 1);
+            }
+            keyOf[keyed.offer] = static_cast<uint32_t>(keys.size() - 1);
         }
         return keyOf;
     }
@@ -277,6 +282,9 @@ void ReadAfmKerning(File& file, FontHandle font, PairSink& sink) {
     ReadAfmHeader(lines, font);
     if (!SeekToKeyword(lines, kStartKernPairs)) return;
     const PairGlyphNames names(font);
+    // The pairs of one glyph usually come one after another: its name is looked up once.
+    std::string_view lastFirst;
+    int32_t lastLeft = kNameAbsent;
     for (std::string_view line = lines.next(); !line.empty(); line = lines.next()) {
         size_t at = 0;
         const std::string_view key = NextWord(line, at);
@@ -286,7 +294,11 @@ void ReadAfmKerning(File& file, FontHandle font, PairSink& sink) {
         const std::string_view second = NextWord(line, at);
         const std::optional<int32_t> value = ParseLeadingInteger(NextWord(line, at));
         if (first.empty() || second.empty() || !value) continue;
-        const int32_t left = names.find(first);
+        if (first != lastFirst) {
+            lastFirst = first;
+            lastLeft = names.find(first);
+        }
+        const int32_t left = lastLeft;
         const int32_t right = names.find(second);
         if (left == kNameAbsent || right == kNameAbsent) continue;
         sink.add(static_cast<uint16_t>(left), static_cast<uint16_t>(right), *value);
