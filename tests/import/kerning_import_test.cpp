@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fontdb/character.h"
+#include "fontdb/glyph_names.h"
 #include "fontdb/kerning.h"
 #include "foundation/bytes.h"
 #include "platform/recording_host.h"
@@ -84,6 +85,47 @@ TEST_F(KerningImportTest, AnAfmWithoutPairsStillCounts) {
                                   PfmStyle::Ignore));
     EXPECT_EQ(font_->italicAngle, 0);
     EXPECT_EQ(KernPairCount(font_->kernTable), 0);
+}
+
+TEST_F(KerningImportTest, PairsAreEnteredInFileOrderUntilTheTableIsFull) {
+    // Every pair between the printable codes: more than the table holds.
+    constexpr uint16_t kFirst = '!';
+    constexpr uint16_t kLast = '~';
+    constexpr int kGlyphs = kLast - kFirst + 1;
+    constexpr int kCapacity = 8188;  // the pairs that fit in the table's handle
+    font_->em = 1000;
+    for (uint16_t code = kFirst; code <= kLast; ++code)
+        if (!CharExists(font_, code)) ReleaseChar(font_, NewChar(font_, code));
+    SetKernPair(font_->kernTable, 'A', 'V', -5);
+    const auto name = [&](uint16_t code) { return GetGlyphName(font_, code).text; };
+    const auto kpx = [&](uint16_t left, uint16_t right, int value) {
+        return "KPX " + name(left) + " " + name(right) + " " + std::to_string(value) + "\n";
+    };
+
+    std::string afm =
+        "EndCharMetrics\nStartKernPairs\n" + kpx('A', 'V', 0);  // the font's own pair goes
+    for (uint16_t left = kFirst; left <= kLast; ++left)
+        for (uint16_t right = kFirst; right <= kLast; ++right) afm += kpx(left, right, -10);
+    afm += kpx(kFirst, kFirst, 0);  // makes room for one more pair
+    afm += kpx(kLast, kLast, -7);   // left out before, now fits
+    afm += kpx('A', 'V', -3);       // replaces a pair entered from this file
+    afm += "EndKernPairs\n";
+    ASSERT_TRUE(ImportKerningFile(write("full.afm", afm), font_, PfmStyle::Ignore));
+
+    EXPECT_EQ(KernPairCount(font_->kernTable), kCapacity);
+    EXPECT_EQ(kern(kFirst, kFirst), 0);
+    EXPECT_EQ(kern(kLast, kLast), -7);
+    EXPECT_EQ(kern('A', 'V'), -3);
+    // The last pair of the full table, and the first left out after it.
+    const int lastKept = kCapacity - 1;
+    const auto left = static_cast<char>(kFirst + lastKept / kGlyphs);
+    const auto right = static_cast<char>(kFirst + lastKept % kGlyphs);
+    EXPECT_EQ(kern(left, right), -10);
+    EXPECT_EQ(kern(left, static_cast<char>(right + 1)), 0);
+    ASSERT_EQ(host_.messages.size(), 1u);
+    const int leftOut = kGlyphs * kGlyphs - kCapacity;
+    EXPECT_NE(host_.messages[0].text.find(std::to_string(leftOut) + " pairs"), std::string::npos)
+        << host_.messages[0].text;
 }
 
 /// A PFM file with the three fixed blocks and a pair table.

@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 #include "fontdb/announcements.h"
 #include "fontdb/character.h"
 #include "fontdb/glyph_names.h"
+#include "fontdb/glyph_names_below.h"
 #include "fontdb/kerning.h"
 #include "foundation/bytes.h"
 #include "foundation/dialog/file_dialogs.h"
@@ -71,14 +71,14 @@ std::string Lowercase(std::string text) {
 
 /// Enters pairs, counting those that a full table leaves out.
 ///
-/// The pairs are gathered in order of key and the font's table is written once, at the end: a
-/// metric file holds thousands of pairs, and inserting each into the sorted table would move
-/// the table once per pair. Each pair is entered as SetKernPair would enter it.
+/// Each pair is entered as SetKernPair would enter it, in the order offered: a later value
+/// replaces an earlier one, a value 0 removes the pair, and a new pair is left out while the
+/// table is full. A metric file holds thousands of pairs, so they are only listed as they come
+/// and the font's table is written once, at the end, after one sort by key.
 class PairSink {
 public:
-    explicit PairSink(FontHandle font) : font_(font) {
-        for (const KernPair& pair : GetKernPairs(font->kernTable))
-            pairs_.emplace(KernKey(pair.left, pair.right), pair);
+    explicit PairSink(FontHandle font) : font_(font), offers_(GetKernPairs(font->kernTable)) {
+        stored_ = offers_.size();
     }
 
     /// `value` in 1000ths of the em.
@@ -86,27 +86,35 @@ public:
         const int16_t scaled =
             MulDivRound16(static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX)),
                           font_->em, kMetricUnitsPerEm);
-        const auto known = pairs_.find(KernKey(left, right));
-        if (known == pairs_.end()) {
-            if (scaled == 0) return;
-            if (pairs_.size() >= kKernTableCapacity) {
-                ++leftOut_;
-                return;
-            }
-            pairs_.emplace(KernKey(left, right), KernPair{right, left, scaled, 0});
-        } else if (scaled != 0) {
-            known->second.value = scaled;
-        } else {
-            pairs_.erase(known);
-        }
+        offers_.push_back(KernPair{right, left, scaled, 0});
     }
 
     /// Writes the pairs gathered into the font's table.
-    void commit() const {
-        std::vector<KernPair> sorted;
-        sorted.reserve(pairs_.size());
-        for (const auto& [key, pair] : pairs_) sorted.push_back(pair);
-        SetKernPairs(font_->kernTable, sorted);
+    void commit() {
+        std::vector<KernPair> keys;
+        std::vector<uint32_t> keyOf = NumberKeys(keys);
+        size_t count = 0;
+        for (size_t i = 0; i < offers_.size(); ++i) {
+            KernPair& entered = keys[keyOf[i]];
+            const int16_t value = offers_[i].value;
+            if (i < stored_) {
+                // The font's own pairs are there from the start.
+                entered.value = value;
+                ++count;
+            } else if (entered.value != 0) {
+                entered.value = value;
+                if (value == 0) --count;
+            } else if (value != 0) {
+                if (count >= kKernTableCapacity) {
+                    ++leftOut_;
+                    continue;
+                }
+                entered.value = value;
+                ++count;
+            }
+        }
+        std::erase_if(keys, [](const KernPair& pair) { return pair.value == 0; });
+        SetKernPairs(font_->kernTable, keys);
     }
 
     void reportLeftOut(const fs::path& path) const {
@@ -116,8 +124,35 @@ public:
     }
 
 private:
+    static int32_t KeyOf(const KernPair& pair) { return KernKey(pair.left, pair.right); }
+
+    /// Fills `keys` with one pair of value 0 for each key offered, ascending, and answers the
+    /// index in `keys` of each offer's key.
+    std::vector<uint32_t> NumberKeys(std::vector<KernPair>& keys) const {
+        struct KeyedOffer {
+            int32_t key;
+            uint32_t offer;
+        };
+        std::vector<KeyedOffer> byKey;
+        byKey.reserve(offers_.size());
+        for (uint32_t i = 0; i < offers_.size(); ++i) byKey.push_back({KeyOf(offers_[i]), i});
+        std::ranges::sort(byKey, {}, &KeyedOffer::key);
+        std::vector<uint32_t> keyOf(offers_.size());
+        for (const KeyedOffer& keyed : byKey) {
+            if (keys.empty() || KeyOf(keys.back()) != keyed.key) {
+                const KernPair& offer = offers_[keyed.offer];
+                keys.push_back(KernPair{offer.right, offer.left, 0, 0});
+            }
+            keyOf[keyed.offer] = static_cast<uint32_t>(keys.size() - 1);
+        }
+        return keyOf;
+    }
+
     FontHandle font_;
-    std::map<int32_t, KernPair> pairs_;
+    /// The font's pairs, then the pairs offered, in order; a value 0 asks for a removal.
+    std::vector<KernPair> offers_;
+    /// How many of the offers are the font's own pairs.
+    size_t stored_ = 0;
     size_t leftOut_ = 0;
 };
 
@@ -185,10 +220,11 @@ bool SeekToKeyword(TextLines& lines, std::string_view keyword) {
 }
 
 /// The code of each glyph name of the font that a pair can refer to: the lower code keeps a name
-/// given twice, and a name whose code holds no character refers to nothing.
+/// given twice, and a name whose code holds no character refers to nothing. Only the codes below
+/// the slot count can hold characters, so a name above them could only hide codes higher still.
 class PairGlyphNames {
 public:
-    explicit PairGlyphNames(FontHandle font) : names_(GetGlyphNames(font)) {
+    explicit PairGlyphNames(FontHandle font) : names_(GetGlyphNamesBelow(font, font->slotCount)) {
         codes_.reserve(names_.size());
         for (uint32_t code = 0; code < names_.size(); ++code) {
             if (names_[code].origin != NameOrigin::Stored) continue;
@@ -246,6 +282,9 @@ void ReadAfmKerning(File& file, FontHandle font, PairSink& sink) {
     ReadAfmHeader(lines, font);
     if (!SeekToKeyword(lines, kStartKernPairs)) return;
     const PairGlyphNames names(font);
+    // The pairs of one glyph usually come one after another: its name is looked up once.
+    std::string_view lastFirst;
+    int32_t lastLeft = kNameAbsent;
     for (std::string_view line = lines.next(); !line.empty(); line = lines.next()) {
         size_t at = 0;
         const std::string_view key = NextWord(line, at);
@@ -255,7 +294,11 @@ void ReadAfmKerning(File& file, FontHandle font, PairSink& sink) {
         const std::string_view second = NextWord(line, at);
         const std::optional<int32_t> value = ParseLeadingInteger(NextWord(line, at));
         if (first.empty() || second.empty() || !value) continue;
-        const int32_t left = names.find(first);
+        if (first != lastFirst) {
+            lastFirst = first;
+            lastLeft = names.find(first);
+        }
+        const int32_t left = lastLeft;
         const int32_t right = names.find(second);
         if (left == kNameAbsent || right == kNameAbsent) continue;
         sink.add(static_cast<uint16_t>(left), static_cast<uint16_t>(right), *value);

@@ -1,7 +1,11 @@
 #include "output/metrics/afm_writer.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <concepts>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fontdb/geometry/db_records.h"
@@ -17,43 +21,76 @@ namespace {
 /// The code of a character that the encoding leaves out.
 constexpr int32_t kUnencoded = -1;
 constexpr uint16_t kLastEncodedCode = 255;
+constexpr size_t kStandardCodes = kLastEncodedCode + 1;
 constexpr int16_t kType1Em = 1000;
 
 struct CharMetricLine {
     int32_t code;
     uint16_t slot;
-    std::string name;
 };
 
+/// The first code below the font's slot count that is placed at each standard code (as
+/// StandardCodeToCode finds it), or kUnencoded.
+std::array<int32_t, kStandardCodes> FirstCodesOfStandardCodes(FontHandle font) {
+    std::array<int32_t, kStandardCodes> placed{};
+    placed.fill(kUnencoded);
+    // Downward, so that the lowest code placed at a standard code is the one kept.
+    for (uint16_t code = font->slotCount; code-- > 0;) {
+        const int32_t standard = CodeToStandardCode(code);
+        if (standard >= 0 && standard <= kLastEncodedCode) placed[standard] = code;
+    }
+    return placed;
+}
+
 /// Every character line in order: for an ANSI font the standard-encoded characters by their
-/// standard code, then the others unencoded; for other fonts every character by its code. The
-/// names are those of the font program, so that the kerning pairs find their glyphs.
-std::vector<CharMetricLine> CharMetricLines(FontHandle font, const OutputGlyphNames& names) {
+/// standard code, then the others unencoded; for other fonts every character by its code.
+std::vector<CharMetricLine> CharMetricLines(FontHandle font) {
+    const std::vector<bool> written = WrittenGlyphs(font);
     std::vector<CharMetricLine> lines;
     if (font->charSet != kAnsiCharSet) {
         for (uint16_t code = 0; code < font->slotCount; ++code) {
-            if (!IsWrittenGlyph(font, code)) continue;
-            lines.push_back(
-                {code <= kLastEncodedCode ? int32_t{code} : kUnencoded, code, names(code)});
+            if (!written[code]) continue;
+            lines.push_back({code <= kLastEncodedCode ? int32_t{code} : kUnencoded, code});
         }
         return lines;
     }
+    const std::array<int32_t, kStandardCodes> placed = FirstCodesOfStandardCodes(font);
     std::vector<bool> listed(font->slotCount, false);
     for (int32_t standard = 0; standard <= kLastEncodedCode && standard < font->slotCount;
          ++standard) {
-        const int32_t code = StandardCodeToCode(standard);
-        if (code < 0 || code >= font->slotCount) continue;
+        const int32_t code = placed[standard];
+        if (code == kUnencoded) continue;
         const auto slot = static_cast<uint16_t>(code);
         const NameResult name = GetStandardGlyphName(static_cast<uint32_t>(standard));
-        if (!IsWrittenGlyph(font, slot) || name.origin != NameOrigin::Stored) continue;
-        lines.push_back({standard, slot, names(slot)});
+        if (!written[slot] || name.origin != NameOrigin::Stored) continue;
+        lines.push_back({standard, slot});
         listed[slot] = true;
     }
     for (uint16_t code = 0; code < font->slotCount; ++code) {
-        if (CodeToStandardCode(code) > 0 || listed[code] || !IsWrittenGlyph(font, code)) continue;
-        lines.push_back({kUnencoded, code, names(code)});
+        if (CodeToStandardCode(code) > 0 || listed[code] || !written[code]) continue;
+        lines.push_back({kUnencoded, code});
     }
     return lines;
+}
+
+void AppendPiece(OutputStream& out, std::string_view text) { out.AppendToLine(text); }
+
+void AppendPiece(OutputStream& out, std::integral auto value) {
+    // Room for the sign and every digit of a 32-bit number.
+    std::array<char, 12> digits{};
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    out.AppendToLine(std::string_view(digits.data(), end));
+}
+
+/// A lone character would read as a number.
+void AppendPiece(OutputStream& out, char) = delete;
+
+/// One line of text and numbers, ended by CR. The character and kerning lines are written by
+/// the thousand, so their pieces go straight into the stream's pending line.
+template <typename... Pieces>
+void EmitLine(OutputStream& out, const Pieces&... pieces) {
+    (AppendPiece(out, pieces), ...);
+    out.EndLine();
 }
 
 int32_t Truncated(int32_t value, int16_t em) {
@@ -89,7 +126,7 @@ std::string CompositeLine(FontHandle font, const OutputGlyphNames& names, CharHa
 }  // namespace
 
 uint16_t CountAfmCharMetrics(FontHandle font) {
-    return static_cast<uint16_t>(CharMetricLines(font, OutputGlyphNames(font)).size());
+    return static_cast<uint16_t>(CharMetricLines(font).size());
 }
 
 void WriteAfmHeader(FontHandle font, OutputStream& out) {
@@ -98,17 +135,16 @@ void WriteAfmHeader(FontHandle font, OutputStream& out) {
 
 void WriteAfmCharMetrics(FontHandle font, const OutputGlyphNames& names, OutputStream& out) {
     const int16_t em = font->em;
-    for (const CharMetricLine& line : CharMetricLines(font, names)) {
+    for (const CharMetricLine& line : CharMetricLines(font)) {
         CheckCancel();
         const HeldChar ch(font, line.slot);
         FontRect box = kEmptyFontRect;
         GetCharBounds(ch.get(), box, BoundsFlag::EmptyFirst);
-        out.EmitText("C " + std::to_string(line.code) + " ; WX " +
-                     std::to_string(ToType1Units(ch->width, em)) + " ; N " + line.name + " ; B " +
-                     std::to_string(Truncated(box.left, em)) + ' ' +
-                     std::to_string(Truncated(-box.bottom, em)) + ' ' +
-                     std::to_string(Truncated(box.right, em)) + ' ' +
-                     std::to_string(Truncated(-box.top, em)) + " ; \r");
+        // The names are those of the font program, so that the kerning pairs find their glyphs.
+        EmitLine(out, "C ", line.code, " ; WX ", ToType1Units(ch->width, em), " ; N ",
+                 names(line.slot), " ; B ", Truncated(box.left, em), " ",
+                 Truncated(-box.bottom, em), " ", Truncated(box.right, em), " ",
+                 Truncated(-box.top, em), " ; ");
     }
 }
 
@@ -118,8 +154,8 @@ void WriteAfmTrailer(FontHandle font, const OutputGlyphNames& names, OutputStrea
     if (!pairs.empty()) {
         ExpandTemplate(StringListId::AfmKernHead, font, out, TemplateText::Plain);
         for (const OutputKernPair& pair : pairs) {
-            out.EmitText("KPX " + names(pair.left) + ' ' + names(pair.right) + ' ' +
-                         std::to_string(ToType1Units(pair.value, font->em)) + '\r');
+            EmitLine(out, "KPX ", names(pair.left), " ", names(pair.right), " ",
+                     ToType1Units(pair.value, font->em));
         }
         ExpandTemplate(StringListId::AfmKernEnd, font, out, TemplateText::Plain);
     }

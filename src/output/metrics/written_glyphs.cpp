@@ -5,6 +5,7 @@
 
 #include "fontdb/character.h"
 #include "fontdb/glyph_names.h"
+#include "fontdb/glyph_names_below.h"
 #include "fontdb/kerning.h"
 #include "output/postscript/postscript_names.h"
 
@@ -13,6 +14,13 @@ namespace vm {
 bool IsWrittenGlyph(FontHandle font, uint16_t code) {
     const HeldChar ch(font, code);
     return ch && ch->elementCount > 0;
+}
+
+std::vector<bool> WrittenGlyphs(FontHandle font) {
+    std::vector<bool> written(font->slotCount);
+    for (uint16_t code = 0; code < font->slotCount; ++code)
+        written[code] = IsWrittenGlyph(font, code);
+    return written;
 }
 
 std::vector<OutputKernPair> WrittenKernPairs(FontHandle font) {
@@ -27,9 +35,7 @@ std::vector<OutputKernPair> WrittenKernPairs(FontHandle font) {
         all.assign(stored, stored + count);
     }
     // A glyph takes part in many pairs: whether it is written is found once.
-    std::vector<bool> written(font->slotCount);
-    for (uint16_t code = 0; code < font->slotCount; ++code)
-        written[code] = IsWrittenGlyph(font, code);
+    const std::vector<bool> written = WrittenGlyphs(font);
     const auto isWritten = [&](uint16_t code) {
         return code < written.size() ? written[code] : IsWrittenGlyph(font, code);
     };
@@ -41,11 +47,13 @@ std::vector<OutputKernPair> WrittenKernPairs(FontHandle font) {
 }
 
 OutputGlyphNames::OutputGlyphNames(FontHandle font) : font_(font) {
-    const std::vector<NameResult> names = GetGlyphNames(font);
-    const size_t count = std::min<size_t>(font->slotCount, names.size());
-    names_.reserve(count);
-    for (uint32_t code = 0; code < count; ++code)
-        names_.push_back(MakePostScriptName(names[code].text, CodeGlyphName(code)));
+    const std::vector<NameResult> names = GetGlyphNamesBelow(font, font->slotCount);
+    names_.reserve(names.size());
+    for (uint32_t code = 0; code < names.size(); ++code) {
+        // The code's own name stands in for one that leaves nothing once made safe.
+        std::string name = MakePostScriptName(names[code].text, {});
+        names_.push_back(name.empty() ? CodeGlyphName(code) : std::move(name));
+    }
 }
 
 std::string OutputGlyphNames::operator()(uint16_t code) const {

@@ -14,6 +14,8 @@ namespace vm {
 
 /// True when the font has a character of `code` with at least one element.
 bool IsWrittenGlyph(FontHandle font, uint16_t code);
+/// IsWrittenGlyph of every code below the font's slot count, for those who ask of many glyphs.
+std::vector<bool> WrittenGlyphs(FontHandle font);
 
 struct OutputKernPair {
     uint16_t left;
