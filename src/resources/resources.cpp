@@ -36,27 +36,23 @@ const std::map<StringListId, Image>& StringListImages() {
     return images;
 }
 
-/// Where each item of a laid-out list begins and ends, so that an item is found without
-/// walking the ones before it (glyph names are looked up by the thousand).
-struct ItemSpan {
-    uint32_t begin;
-    uint32_t end;
-};
-
-std::vector<ItemSpan> IndexStringList(std::span<const uint8_t> list) {
-    std::vector<ItemSpan> items;
+/// The items of each laid-out list, so that an item is found without walking the ones before
+/// it (glyph names are looked up by the thousand). The texts point into the images, which live
+/// as long as the program.
+std::vector<std::string_view> IndexStringList(std::span<const uint8_t> list) {
+    std::vector<std::string_view> items;
     for (size_t at = 0; at < list.size() && list[at] != kStringListEnd;) {
         size_t end = at;
         while (end < list.size() && list[end] != 0) ++end;
-        items.push_back({static_cast<uint32_t>(at), static_cast<uint32_t>(end)});
+        items.emplace_back(reinterpret_cast<const char*>(list.data() + at), end - at);
         at = end + 1;
     }
     return items;
 }
 
-const std::map<StringListId, std::vector<ItemSpan>>& StringListIndexes() {
-    static const std::map<StringListId, std::vector<ItemSpan>> indexes = [] {
-        std::map<StringListId, std::vector<ItemSpan>> indexed;
+const std::map<StringListId, std::vector<std::string_view>>& StringListItems() {
+    static const std::map<StringListId, std::vector<std::string_view>> indexes = [] {
+        std::map<StringListId, std::vector<std::string_view>> indexed;
         for (const auto& [id, image] : StringListImages())
             indexed.emplace(id, IndexStringList(image));
         return indexed;
@@ -130,13 +126,10 @@ std::optional<std::string> ReadStringListItem(std::span<const uint8_t> list, int
 }
 
 std::optional<std::string> GetIndexedString(StringListId list, int item) {
-    const auto image = StringListImages().find(list);
-    if (image == StringListImages().end() || item < 1) return std::nullopt;
-    const std::vector<ItemSpan>& items = StringListIndexes().at(list);
-    if (static_cast<size_t>(item) > items.size()) return std::nullopt;
-    const ItemSpan span = items[static_cast<size_t>(item) - 1];
-    const size_t length = std::min<size_t>(span.end - span.begin, kMaxIndexedString);
-    return std::string(reinterpret_cast<const char*>(image->second.data() + span.begin), length);
+    const auto items = StringListItems().find(list);
+    if (items == StringListItems().end() || item < 1) return std::nullopt;
+    if (static_cast<size_t>(item) > items->second.size()) return std::nullopt;
+    return std::string(items->second[static_cast<size_t>(item) - 1].substr(0, kMaxIndexedString));
 }
 
 std::optional<std::string_view> LoadAppString(AppStringId id) {

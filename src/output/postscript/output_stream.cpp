@@ -9,7 +9,6 @@
 #include "fontdb/kerning.h"
 #include "foundation/failure.h"
 #include "foundation/failure_file_name.h"
-#include "foundation/text_utils.h"
 #include "platform/file.h"
 
 namespace vm {
@@ -26,6 +25,13 @@ constexpr uint8_t kPfbBinary = 2;
 constexpr uint8_t kFirstPlainShowChar = 32;
 constexpr uint8_t kLastPlainShowChar = 126;
 constexpr size_t kFileChunk = 4096;
+/// The digits of upper-case hexadecimal, by value.
+constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+constexpr unsigned kLowNibble = 0xF;
+constexpr unsigned kNibbleBits = 4;
+
+char HighHexDigit(uint8_t b) { return kHexDigits[b >> kNibbleBits]; }
+char LowHexDigit(uint8_t b) { return kHexDigits[b & kLowNibble]; }
 
 }  // namespace
 
@@ -92,8 +98,8 @@ void OutputStream::EmitTextChar(uint8_t c) {
 }
 
 void OutputStream::EmitHexByte(uint8_t b) {
-    line_.push_back(HexDigitChar(b >> 4));
-    line_.push_back(HexDigitChar(b));
+    line_.push_back(HighHexDigit(b));
+    line_.push_back(LowHexDigit(b));
     if (line_.size() > kHexLineLength) Flush();
 }
 
@@ -104,7 +110,9 @@ void OutputStream::EmitDecimalToken(int32_t n) {
 }
 
 std::vector<uint8_t>& OutputStream::CharStringBlock() {
-    Flush();
+    // The flush, without the detour through EmitText: this runs for every number of every
+    // charstring, and the line is nearly always empty.
+    if (!line_.empty()) SendLine();
     return block_;
 }
 
@@ -152,8 +160,8 @@ void OutputStream::WriteHexLines(std::span<const uint8_t> bytes) {
             bytes.subspan(line * kHexBytesPerLine,
                           std::min(kHexBytesPerLine, bytes.size() - line * kHexBytesPerLine));
         for (const uint8_t b : row) {
-            *out++ = HexDigitChar(b >> 4);
-            *out++ = HexDigitChar(b);
+            *out++ = HighHexDigit(b);
+            *out++ = LowHexDigit(b);
         }
         ++out;  // the line's end, already in place
     }
