@@ -126,8 +126,9 @@ std::optional<std::string> ReadStringListItem(std::span<const uint8_t> list, int
 }
 
 std::optional<std::string> GetIndexedString(StringListId list, int item) {
-    const auto items = StringListItems().find(list);
-    if (items == StringListItems().end() || item < 1) return std::nullopt;
+    const auto& lists = StringListItems();
+    const auto items = lists.find(list);
+    if (items == lists.end() || item < 1) return std::nullopt;
     if (static_cast<size_t>(item) > items->second.size()) return std::nullopt;
     return std::string(items->second[static_cast<size_t>(item) - 1].substr(0, kMaxIndexedString));
 }

@@ -29,9 +29,18 @@ constexpr size_t kFileChunk = 4096;
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 constexpr unsigned kLowNibble = 0xF;
 constexpr unsigned kNibbleBits = 4;
+constexpr size_t kByteValues = 256;
 
-char HighHexDigit(uint8_t b) { return kHexDigits[b >> kNibbleBits]; }
-char LowHexDigit(uint8_t b) { return kHexDigits[b & kLowNibble]; }
+using HexPair = std::array<char, 2>;
+
+/// The two digits of every byte, made by the compiler: the private part of a font is written
+/// as hexadecimal byte by byte.
+constexpr std::array<HexPair, kByteValues> kHexPairs = [] {
+    std::array<HexPair, kByteValues> pairs{};
+    for (size_t b = 0; b < kByteValues; ++b)
+        pairs[b] = {kHexDigits[b >> kNibbleBits], kHexDigits[b & kLowNibble]};
+    return pairs;
+}();
 
 }  // namespace
 
@@ -98,8 +107,7 @@ void OutputStream::EmitTextChar(uint8_t c) {
 }
 
 void OutputStream::EmitHexByte(uint8_t b) {
-    line_.push_back(HighHexDigit(b));
-    line_.push_back(LowHexDigit(b));
+    line_.append(kHexPairs[b].data(), kHexPairs[b].size());
     if (line_.size() > kHexLineLength) Flush();
 }
 
@@ -107,31 +115,6 @@ void OutputStream::EmitDecimalToken(int32_t n) {
     line_.append(std::to_string(n));
     line_.push_back(' ');
     if (line_.size() > kTokenLineLength) EndLine();
-}
-
-std::vector<uint8_t>& OutputStream::CharStringBlock() {
-    // The flush, without the detour through EmitText: this runs for every number of every
-    // charstring, and the line is nearly always empty.
-    if (!line_.empty()) SendLine();
-    return block_;
-}
-
-void OutputStream::EmitCharStringNumber(int32_t v) { AppendCharStringNumber(CharStringBlock(), v); }
-
-void OutputStream::EmitCharStringOperator(Type1Operator op) {
-    AppendCharStringOperator(CharStringBlock(), op);
-}
-
-void OutputStream::EmitNumberOperator(int32_t v, Type1Operator op) {
-    EmitCharStringNumber(v);
-    EmitCharStringOperator(op);
-}
-
-void OutputStream::EmitPointOperator(int32_t x, int32_t y, Type1Operator op, bool setCurrent) {
-    EmitCharStringNumber(x);
-    EmitCharStringNumber(y);
-    if (setCurrent) current = {x, y};
-    EmitCharStringOperator(op);
 }
 
 void OutputStream::WriteBytes(std::span<const uint8_t> bytes, bool asHex) {
@@ -155,14 +138,9 @@ void OutputStream::WriteHexLines(std::span<const uint8_t> bytes) {
     const size_t lines = (bytes.size() + kHexBytesPerLine - 1) / kHexBytesPerLine;
     std::string text(bytes.size() * 2 + lines, kCR);
     char* out = text.data();
-    for (size_t line = 0; line < lines; ++line) {
-        const std::span<const uint8_t> row =
-            bytes.subspan(line * kHexBytesPerLine,
-                          std::min(kHexBytesPerLine, bytes.size() - line * kHexBytesPerLine));
-        for (const uint8_t b : row) {
-            *out++ = HighHexDigit(b);
-            *out++ = LowHexDigit(b);
-        }
+    for (size_t at = 0; at < bytes.size(); at += kHexBytesPerLine) {
+        const size_t end = std::min(at + kHexBytesPerLine, bytes.size());
+        for (size_t i = at; i < end; ++i) out = std::copy_n(kHexPairs[bytes[i]].begin(), 2, out);
         ++out;  // the line's end, already in place
     }
     WriteToFile(text);

@@ -114,13 +114,24 @@ public:
     void EmitDecimalToken(int32_t n);
 
     // --- Charstring bytes, into the block (each first flushes the pending line) ---------------
+    // Inline, since every number and operator of every charstring passes through them.
 
-    void EmitCharStringNumber(int32_t v);
-    void EmitCharStringOperator(Type1Operator op);
-    void EmitNumberOperator(int32_t v, Type1Operator op);
+    void EmitCharStringNumber(int32_t v) { AppendCharStringNumber(CharStringBlock(), v); }
+    void EmitCharStringOperator(Type1Operator op) {
+        AppendCharStringOperator(CharStringBlock(), op);
+    }
+    void EmitNumberOperator(int32_t v, Type1Operator op) {
+        EmitCharStringNumber(v);
+        EmitCharStringOperator(op);
+    }
     /// x and y, then the operator (unless None); with `setCurrent` the current point becomes
     /// (x, y).
-    void EmitPointOperator(int32_t x, int32_t y, Type1Operator op, bool setCurrent);
+    void EmitPointOperator(int32_t x, int32_t y, Type1Operator op, bool setCurrent) {
+        EmitCharStringNumber(x);
+        EmitCharStringNumber(y);
+        if (setCurrent) current = {x, y};
+        EmitCharStringOperator(op);
+    }
 
     // --- Whole blocks to the target -----------------------------------------------------------
 
@@ -152,8 +163,12 @@ private:
     void WriteToFile(std::span<const uint8_t> bytes);
     void WriteToFile(std::string_view text);
     void SendToPrinter(std::string_view bytes);
-    /// The charstring emitters write into the block behind any pending text.
-    std::vector<uint8_t>& CharStringBlock();
+    /// The charstring emitters write into the block behind any pending text: the flush, without
+    /// the detour through EmitText, as the line is nearly always empty.
+    std::vector<uint8_t>& CharStringBlock() {
+        if (!line_.empty()) SendLine();
+        return block_;
+    }
 
     OutputMode mode_;
     std::string line_;

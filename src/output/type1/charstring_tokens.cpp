@@ -5,17 +5,7 @@
 namespace vm {
 namespace {
 
-// The ranges of the number coding.
-constexpr int32_t kOneByteLimit = 107;
-constexpr int32_t kOneByteBias = 139;
-constexpr int32_t kTwoByteLimit = 1131;
-constexpr int32_t kTwoByteBias = 108;
-constexpr uint8_t kFirstPositivePair = 247;
-constexpr uint8_t kFirstNegativePair = 251;
-constexpr uint8_t kLongNumber = 255;
-constexpr uint8_t kFirstNumberByte = 32;
-constexpr uint8_t kEscape = 12;
-constexpr uint16_t kEscapedBase = 1200;
+using namespace charstring_coding;
 
 CharStringOp OneByteOp(uint8_t byte) {
     switch (byte) {
@@ -87,36 +77,6 @@ void Need(std::span<const uint8_t> bytes, size_t count) {
 
 }  // namespace
 
-void AppendCharStringNumber(std::vector<uint8_t>& out, int32_t value) {
-    if (value >= -kOneByteLimit && value <= kOneByteLimit) {
-        out.push_back(static_cast<uint8_t>(value + kOneByteBias));
-    } else if (value > 0 && value < kTwoByteLimit) {
-        const int32_t u = value - kTwoByteBias;
-        out.push_back(static_cast<uint8_t>(u / 256 + kFirstPositivePair));
-        out.push_back(static_cast<uint8_t>(u % 256));
-    } else if (value < 0 && value > -kTwoByteLimit) {
-        const int32_t u = -value - kTwoByteBias;
-        out.push_back(static_cast<uint8_t>(u / 256 + kFirstNegativePair));
-        out.push_back(static_cast<uint8_t>(u % 256));
-    } else {
-        const auto bits = static_cast<uint32_t>(value);
-        out.push_back(kLongNumber);
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out.push_back(static_cast<uint8_t>(bits >> shift));
-    }
-}
-
-void AppendCharStringOperator(std::vector<uint8_t>& out, Type1Operator op) {
-    const auto code = static_cast<uint16_t>(op);
-    if (op == Type1Operator::None) return;
-    if (code >= kEscapedBase) {
-        out.push_back(kEscape);
-        out.push_back(static_cast<uint8_t>(code - kEscapedBase));
-    } else {
-        out.push_back(static_cast<uint8_t>(code));
-    }
-}
-
 CharStringToken DecodeCharStringToken(std::span<const uint8_t> bytes) {
     Need(bytes, 1);
     return bytes[0] >= kFirstNumberByte ? DecodeCharStringNumber(bytes)
@@ -132,8 +92,8 @@ CharStringToken DecodeCharStringNumber(std::span<const uint8_t> bytes) {
         Need(bytes, 2);
         const int32_t w = bytes[1];
         if (v < kFirstNegativePair)
-            return {false, (v - kFirstPositivePair) * 256 + w + kTwoByteBias, 2};
-        return {false, -(v - kFirstNegativePair) * 256 - w - kTwoByteBias, 2};
+            return {false, (v - kFirstPositivePair) * kPairByteRange + w + kTwoByteBias, 2};
+        return {false, -(v - kFirstNegativePair) * kPairByteRange - w - kTwoByteBias, 2};
     }
     Need(bytes, 5);
     const uint32_t bits = uint32_t{bytes[1]} << 24 | uint32_t{bytes[2]} << 16 |
