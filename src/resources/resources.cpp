@@ -40,12 +40,12 @@ const std::map<StringListId, Image>& StringListImages() {
 /// it (glyph names are looked up by the thousand). The texts point into the images, which live
 /// as long as the program.
 std::vector<std::string_view> IndexStringList(std::span<const uint8_t> list) {
+    const std::string_view text(reinterpret_cast<const char*>(list.data()), list.size());
     std::vector<std::string_view> items;
-    for (size_t at = 0; at < list.size() && list[at] != kStringListEnd;) {
-        size_t end = at;
-        while (end < list.size() && list[end] != 0) ++end;
-        items.emplace_back(reinterpret_cast<const char*>(list.data() + at), end - at);
-        at = end + 1;
+    for (size_t at = 0; at < text.size() && static_cast<uint8_t>(text[at]) != kStringListEnd;) {
+        const std::string_view item = text.substr(at, text.find('\0', at) - at);
+        items.push_back(item);
+        at += item.size() + 1;
     }
     return items;
 }
