@@ -17,6 +17,9 @@ namespace {
 constexpr char kCR = '\r';
 constexpr char kLF = '\n';
 constexpr size_t kHexBytesPerLine = 64;
+/// A hexadecimal line: two digits a byte, then CR.
+constexpr size_t kHexLineSize = 2 * kHexBytesPerLine + 1;
+constexpr size_t kHexChunkLines = 64;
 constexpr uint8_t kPfbMarker = 0x80;
 constexpr uint8_t kPfbText = 1;
 constexpr uint8_t kPfbBinary = 2;
@@ -133,17 +136,20 @@ void OutputStream::WriteBytes(std::span<const uint8_t> bytes, bool asHex) {
 }
 
 void OutputStream::WriteHexLines(std::span<const uint8_t> bytes) {
-    // Written line by line into one buffer of the exact size: the private part of a font is
-    // tens of kilobytes.
-    const size_t lines = (bytes.size() + kHexBytesPerLine - 1) / kHexBytesPerLine;
-    std::string text(bytes.size() * 2 + lines, kCR);
-    char* out = text.data();
-    for (size_t at = 0; at < bytes.size(); at += kHexBytesPerLine) {
-        const size_t end = std::min(at + kHexBytesPerLine, bytes.size());
-        for (size_t i = at; i < end; ++i) out = std::copy_n(kHexPairs[bytes[i]].begin(), 2, out);
-        ++out;  // the line's end, already in place
+    // Written some lines at a time through one small buffer: the private part of a font is
+    // tens of kilobytes, twice that as hexadecimal.
+    std::array<char, kHexChunkLines * kHexLineSize> chunk{};
+    while (!bytes.empty()) {
+        char* out = chunk.data();
+        for (size_t line = 0; line < kHexChunkLines && !bytes.empty(); ++line) {
+            const std::span<const uint8_t> row =
+                bytes.first(std::min(kHexBytesPerLine, bytes.size()));
+            for (const uint8_t b : row) out = std::copy_n(kHexPairs[b].begin(), 2, out);
+            *out++ = kCR;
+            bytes = bytes.subspan(row.size());
+        }
+        WriteToFile(std::string_view(chunk.data(), static_cast<size_t>(out - chunk.data())));
     }
-    WriteToFile(text);
 }
 
 void OutputStream::WritePfbSegment(std::span<const uint8_t> data, bool binary) {

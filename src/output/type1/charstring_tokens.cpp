@@ -75,18 +75,12 @@ void Need(std::span<const uint8_t> bytes, size_t count) {
     if (bytes.size() < count) Failure(Message::Type1DataError);
 }
 
-}  // namespace
+// The two decoders below are called with at least one byte, the first of the right kind; the
+// public ones check that once, so that decoding a whole charstring token by token checks each
+// byte once.
 
-CharStringToken DecodeCharStringToken(std::span<const uint8_t> bytes) {
-    Need(bytes, 1);
-    return bytes[0] >= kFirstNumberByte ? DecodeCharStringNumber(bytes)
-                                        : DecodeCharStringOperator(bytes);
-}
-
-CharStringToken DecodeCharStringNumber(std::span<const uint8_t> bytes) {
-    Need(bytes, 1);
+CharStringToken NumberAt(std::span<const uint8_t> bytes) {
     const uint8_t v = bytes[0];
-    if (v < kFirstNumberByte) Failure(Message::BadType1Number);
     if (v < kFirstPositivePair) return {false, int32_t{v} - kOneByteBias, 1};
     if (v < kLongNumber) {
         Need(bytes, 2);
@@ -101,13 +95,30 @@ CharStringToken DecodeCharStringNumber(std::span<const uint8_t> bytes) {
     return {false, static_cast<int32_t>(bits), 5};
 }
 
-CharStringToken DecodeCharStringOperator(std::span<const uint8_t> bytes) {
-    Need(bytes, 1);
+CharStringToken OperatorAt(std::span<const uint8_t> bytes) {
     if (bytes[0] == kEscape) {
         Need(bytes, 2);
         return {true, static_cast<int32_t>(EscapedOp(bytes[1])), 2};
     }
     return {true, static_cast<int32_t>(OneByteOp(bytes[0])), 1};
+}
+
+}  // namespace
+
+CharStringToken DecodeCharStringToken(std::span<const uint8_t> bytes) {
+    Need(bytes, 1);
+    return bytes[0] >= kFirstNumberByte ? NumberAt(bytes) : OperatorAt(bytes);
+}
+
+CharStringToken DecodeCharStringNumber(std::span<const uint8_t> bytes) {
+    Need(bytes, 1);
+    if (bytes[0] < kFirstNumberByte) Failure(Message::BadType1Number);
+    return NumberAt(bytes);
+}
+
+CharStringToken DecodeCharStringOperator(std::span<const uint8_t> bytes) {
+    Need(bytes, 1);
+    return OperatorAt(bytes);
 }
 
 }  // namespace vm
