@@ -1,6 +1,7 @@
 #include "resources/resources.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <vector>
 
@@ -22,13 +23,17 @@ Image LayOutStringList(std::span<const std::string_view> items) {
     return image;
 }
 
+/// The sources of every string list, group by group.
+std::array<std::span<const resources::StringListSource>, 6> StringListSourceGroups() {
+    return {resources::StringListSources(),         resources::CharacterNameListSources(),
+            resources::PostScriptTemplateSources(), resources::AttributeStringListSources(),
+            resources::MacintoshGlyphNameSources(), resources::PrintListSources()};
+}
+
 const std::map<StringListId, Image>& StringListImages() {
     static const std::map<StringListId, Image> images = [] {
         std::map<StringListId, Image> laidOut;
-        for (const auto sources :
-             {resources::StringListSources(), resources::CharacterNameListSources(),
-              resources::PostScriptTemplateSources(), resources::AttributeStringListSources(),
-              resources::MacintoshGlyphNameSources(), resources::PrintListSources()})
+        for (const auto sources : StringListSourceGroups())
             for (const resources::StringListSource& list : sources)
                 laidOut.emplace(list.id, LayOutStringList(list.items));
         return laidOut;
@@ -36,16 +41,21 @@ const std::map<StringListId, Image>& StringListImages() {
     return images;
 }
 
-/// The items of each laid-out list, so that an item is found without walking the ones before
-/// it (glyph names are looked up by the thousand). The texts point into the images, which live
-/// as long as the program.
-std::vector<std::string_view> IndexStringList(std::span<const uint8_t> list) {
-    const std::string_view text(reinterpret_cast<const char*>(list.data()), list.size());
+/// The items of a list as its laid-out image holds them, so that an item is found without
+/// walking the ones before it (glyph names are looked up by the thousand). They are taken
+/// from the source texts, which live as long as the program, without laying the list out: an
+/// item ends at a NUL, where the image would end it, and an item that starts with the end
+/// marker ends the list.
+std::vector<std::string_view> IndexStringList(std::span<const std::string_view> source) {
     std::vector<std::string_view> items;
-    for (size_t at = 0; at < text.size() && static_cast<uint8_t>(text[at]) != kStringListEnd;) {
-        const std::string_view item = text.substr(at, text.find('\0', at) - at);
-        items.push_back(item);
-        at += item.size() + 1;
+    for (std::string_view text : source) {
+        for (;;) {
+            if (!text.empty() && static_cast<uint8_t>(text.front()) == kStringListEnd) return items;
+            const size_t nul = text.find('\0');
+            items.push_back(text.substr(0, nul));
+            if (nul == std::string_view::npos) break;
+            text.remove_prefix(nul + 1);
+        }
     }
     return items;
 }
@@ -53,8 +63,9 @@ std::vector<std::string_view> IndexStringList(std::span<const uint8_t> list) {
 const std::map<StringListId, std::vector<std::string_view>>& StringListItems() {
     static const std::map<StringListId, std::vector<std::string_view>> indexes = [] {
         std::map<StringListId, std::vector<std::string_view>> indexed;
-        for (const auto& [id, image] : StringListImages())
-            indexed.emplace(id, IndexStringList(image));
+        for (const auto sources : StringListSourceGroups())
+            for (const resources::StringListSource& list : sources)
+                indexed.emplace(list.id, IndexStringList(list.items));
         return indexed;
     }();
     return indexes;
