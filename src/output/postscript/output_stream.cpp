@@ -120,6 +120,12 @@ void OutputStream::EmitDecimalToken(int32_t n) {
     if (line_.size() > kTokenLineLength) EndLine();
 }
 
+void OutputStream::EmitOperation(std::initializer_list<int32_t> numbers, Type1Operator op) {
+    std::vector<uint8_t>& block = CharStringBlock();
+    for (const int32_t v : numbers) AppendCharStringNumber(block, v);
+    AppendCharStringOperator(block, op);
+}
+
 void OutputStream::WriteBytes(std::span<const uint8_t> bytes, bool asHex) {
     if (mode_ != OutputMode::Printer) {
         WriteToFile(bytes);

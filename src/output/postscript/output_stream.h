@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -114,23 +115,17 @@ public:
     void EmitDecimalToken(int32_t n);
 
     // --- Charstring bytes, into the block (each first flushes the pending line) ---------------
-    // Inline, since every number and operator of every charstring passes through them.
 
-    void EmitCharStringNumber(int32_t v) { AppendCharStringNumber(CharStringBlock(), v); }
-    void EmitCharStringOperator(Type1Operator op) {
-        AppendCharStringOperator(CharStringBlock(), op);
-    }
-    void EmitNumberOperator(int32_t v, Type1Operator op) {
-        EmitCharStringNumber(v);
-        EmitCharStringOperator(op);
-    }
+    /// The numbers, then the operator (unless None): one operation of a charstring.
+    void EmitOperation(std::initializer_list<int32_t> numbers, Type1Operator op);
+    void EmitCharStringNumber(int32_t v) { EmitOperation({v}, Type1Operator::None); }
+    void EmitCharStringOperator(Type1Operator op) { EmitOperation({}, op); }
+    void EmitNumberOperator(int32_t v, Type1Operator op) { EmitOperation({v}, op); }
     /// x and y, then the operator (unless None); with `setCurrent` the current point becomes
     /// (x, y).
     void EmitPointOperator(int32_t x, int32_t y, Type1Operator op, bool setCurrent) {
-        EmitCharStringNumber(x);
-        EmitCharStringNumber(y);
+        EmitOperation({x, y}, op);
         if (setCurrent) current = {x, y};
-        EmitCharStringOperator(op);
     }
 
     // --- Whole blocks to the target -----------------------------------------------------------

@@ -383,18 +383,12 @@ void CharStringBuilder::EmitCurveTo(Point c1, Point c2, Point end) {
     const Point d1{c1.x - out_.current.x, c1.y - out_.current.y};
     const Point d2{c2.x - c1.x, c2.y - c1.y};
     const Point d3{end.x - c2.x, end.y - c2.y};
-    const auto numbers = [&](std::initializer_list<int32_t> values) {
-        for (int32_t v : values) out_.EmitCharStringNumber(v);
-    };
     if (d1.y == 0 && d3.x == 0) {
-        numbers({d1.x, d2.x, d2.y, d3.y});
-        out_.EmitCharStringOperator(Op::HVCurveTo);
+        out_.EmitOperation({d1.x, d2.x, d2.y, d3.y}, Op::HVCurveTo);
     } else if (d1.x == 0 && d3.y == 0) {
-        numbers({d1.y, d2.x, d2.y, d3.x});
-        out_.EmitCharStringOperator(Op::VHCurveTo);
+        out_.EmitOperation({d1.y, d2.x, d2.y, d3.x}, Op::VHCurveTo);
     } else {
-        numbers({d1.x, d1.y, d2.x, d2.y, d3.x, d3.y});
-        out_.EmitCharStringOperator(Op::RRCurveTo);
+        out_.EmitOperation({d1.x, d1.y, d2.x, d2.y, d3.x, d3.y}, Op::RRCurveTo);
     }
     out_.current = {end.x, end.y};
 }
