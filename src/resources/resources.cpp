@@ -1,6 +1,7 @@
 #include "resources/resources.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <vector>
 
@@ -22,13 +23,17 @@ Image LayOutStringList(std::span<const std::string_view> items) {
     return image;
 }
 
+/// The sources of every string list, group by group.
+std::array<std::span<const resources::StringListSource>, 6> StringListSourceGroups() {
+    return {resources::StringListSources(),         resources::CharacterNameListSources(),
+            resources::PostScriptTemplateSources(), resources::AttributeStringListSources(),
+            resources::MacintoshGlyphNameSources(), resources::PrintListSources()};
+}
+
 const std::map<StringListId, Image>& StringListImages() {
     static const std::map<StringListId, Image> images = [] {
         std::map<StringListId, Image> laidOut;
-        for (const auto sources :
-             {resources::StringListSources(), resources::CharacterNameListSources(),
-              resources::PostScriptTemplateSources(), resources::AttributeStringListSources(),
-              resources::MacintoshGlyphNameSources(), resources::PrintListSources()})
+        for (const auto sources : StringListSourceGroups())
             for (const resources::StringListSource& list : sources)
                 laidOut.emplace(list.id, LayOutStringList(list.items));
         return laidOut;
@@ -36,29 +41,31 @@ const std::map<StringListId, Image>& StringListImages() {
     return images;
 }
 
-/// Where each item of a laid-out list begins and ends, so that an item is found without
-/// walking the ones before it (glyph names are looked up by the thousand).
-struct ItemSpan {
-    uint32_t begin;
-    uint32_t end;
-};
-
-std::vector<ItemSpan> IndexStringList(std::span<const uint8_t> list) {
-    std::vector<ItemSpan> items;
-    for (size_t at = 0; at < list.size() && list[at] != kStringListEnd;) {
-        size_t end = at;
-        while (end < list.size() && list[end] != 0) ++end;
-        items.push_back({static_cast<uint32_t>(at), static_cast<uint32_t>(end)});
-        at = end + 1;
+/// The items of a list as its laid-out image holds them, so that an item is found without
+/// walking the ones before it (glyph names are looked up by the thousand). They are taken
+/// from the source texts, which live as long as the program, without laying the list out: an
+/// item ends at a NUL, where the image would end it, and an item that starts with the end
+/// marker ends the list.
+std::vector<std::string_view> IndexStringList(std::span<const std::string_view> source) {
+    std::vector<std::string_view> items;
+    for (std::string_view text : source) {
+        for (;;) {
+            if (!text.empty() && static_cast<uint8_t>(text.front()) == kStringListEnd) return items;
+            const size_t nul = text.find('\0');
+            items.push_back(text.substr(0, nul));
+            if (nul == std::string_view::npos) break;
+            text.remove_prefix(nul + 1);
+        }
     }
     return items;
 }
 
-const std::map<StringListId, std::vector<ItemSpan>>& StringListIndexes() {
-    static const std::map<StringListId, std::vector<ItemSpan>> indexes = [] {
-        std::map<StringListId, std::vector<ItemSpan>> indexed;
-        for (const auto& [id, image] : StringListImages())
-            indexed.emplace(id, IndexStringList(image));
+const std::map<StringListId, std::vector<std::string_view>>& StringListItems() {
+    static const std::map<StringListId, std::vector<std::string_view>> indexes = [] {
+        std::map<StringListId, std::vector<std::string_view>> indexed;
+        for (const auto sources : StringListSourceGroups())
+            for (const resources::StringListSource& list : sources)
+                indexed.emplace(list.id, IndexStringList(list.items));
         return indexed;
     }();
     return indexes;
@@ -130,13 +137,11 @@ std::optional<std::string> ReadStringListItem(std::span<const uint8_t> list, int
 }
 
 std::optional<std::string> GetIndexedString(StringListId list, int item) {
-    const auto image = StringListImages().find(list);
-    if (image == StringListImages().end() || item < 1) return std::nullopt;
-    const std::vector<ItemSpan>& items = StringListIndexes().at(list);
-    if (static_cast<size_t>(item) > items.size()) return std::nullopt;
-    const ItemSpan span = items[static_cast<size_t>(item) - 1];
-    const size_t length = std::min<size_t>(span.end - span.begin, kMaxIndexedString);
-    return std::string(reinterpret_cast<const char*>(image->second.data() + span.begin), length);
+    const auto& lists = StringListItems();
+    const auto items = lists.find(list);
+    if (items == lists.end() || item < 1) return std::nullopt;
+    if (static_cast<size_t>(item) > items->second.size()) return std::nullopt;
+    return std::string(items->second[static_cast<size_t>(item) - 1].substr(0, kMaxIndexedString));
 }
 
 std::optional<std::string_view> LoadAppString(AppStringId id) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -91,6 +92,20 @@ TEST(OutputStream, HexLinesHoldSixtyFourBytesEachEndedByOneCR) {
     EXPECT_EQ(sixtyFive.size(), 128u + 1 + 2 + 1);
     EXPECT_EQ(sixtyFive.substr(129), "AB\r");
     EXPECT_EQ(dump(0), "");
+
+    // Every byte value, over many more lines than are written at a time.
+    std::vector<uint8_t> bytes(10000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+    std::string expected;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02X", bytes[i]);
+        expected += digits;
+        if (i % 64 == 63 || i + 1 == bytes.size()) expected += '\r';
+    }
+    EXPECT_EQ(
+        WrittenToFile(OutputMode::UnixFile, [&](OutputStream& out) { out.WriteHexLines(bytes); }),
+        expected);
 }
 
 TEST(OutputStream, PfbSegmentHeaderCarriesKindAndLittleEndianLength) {

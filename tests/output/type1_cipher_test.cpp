@@ -51,6 +51,17 @@ TEST(CharStringCipher, RoundTripsAndDropsTheLeadBytes) {
     EXPECT_EQ(plain, (std::vector<uint8_t>{139, 14}));
 }
 
+TEST(CharStringCipher, AppendingEncryptsAsInPlaceAndKeepsWhatIsBefore) {
+    const std::vector<uint8_t> notdef = {139, 248, 136, 13, 14};
+    for (const int lead : {kType1LeadBytes, 0, -1}) {
+        std::vector<uint8_t> inPlace = notdef;
+        EncryptCharString(inPlace, lead);
+        std::vector<uint8_t> appended = Bytes("/a 9 RD ");
+        AppendEncryptedCharString(notdef, lead, appended);
+        EXPECT_EQ(Text(appended), "/a 9 RD " + Text(inPlace)) << "lead bytes " << lead;
+    }
+}
+
 /// A clear part, then the private part encrypted in the given form after the separator.
 std::vector<uint8_t> MakeFile(std::string_view separator, bool hex, std::string_view privatePart,
                               std::string_view after = "0000\rcleartomark\r") {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "resources/string_list_sources.h"
+
 namespace vm {
 namespace {
 
@@ -62,6 +64,25 @@ TEST(AppResources, CompiledListsHaveTheirFormAndItemCounts) {
     }
     EXPECT_FALSE(LoadAppResource(ResourceType::StringList, 0).has_value());
     EXPECT_FALSE(LoadAppResource(ResourceType::StringList, 9999).has_value());
+}
+
+// The items are found through an index; walking the laid-out list must give the same answer,
+// for every item of every list, the cut at 255 bytes and the items past the end included.
+TEST(AppResources, IndexedItemsAreTheItemsOfTheLaidOutLists) {
+    for (const auto sources :
+         {resources::StringListSources(), resources::CharacterNameListSources(),
+          resources::PostScriptTemplateSources(), resources::AttributeStringListSources(),
+          resources::MacintoshGlyphNameSources(), resources::PrintListSources()}) {
+        for (const resources::StringListSource& list : sources) {
+            const auto image =
+                LoadAppResource(ResourceType::StringList, static_cast<int16_t>(list.id));
+            ASSERT_TRUE(image.has_value());
+            const int last = static_cast<int>(list.items.size()) + 1;
+            for (int item = 0; item <= last; ++item)
+                ASSERT_EQ(GetIndexedString(list.id, item), ReadStringListItem(*image, item))
+                    << "list " << static_cast<int>(list.id) << " item " << item;
+        }
+    }
 }
 
 TEST(AppResources, TextsAreTheEditorsOwn) {

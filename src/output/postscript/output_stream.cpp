@@ -9,7 +9,6 @@
 #include "fontdb/kerning.h"
 #include "foundation/failure.h"
 #include "foundation/failure_file_name.h"
-#include "foundation/text_utils.h"
 #include "platform/file.h"
 
 namespace vm {
@@ -18,6 +17,9 @@ namespace {
 constexpr char kCR = '\r';
 constexpr char kLF = '\n';
 constexpr size_t kHexBytesPerLine = 64;
+/// A hexadecimal line: two digits a byte, then CR.
+constexpr size_t kHexLineSize = 2 * kHexBytesPerLine + 1;
+constexpr size_t kHexChunkLines = 64;
 constexpr uint8_t kPfbMarker = 0x80;
 constexpr uint8_t kPfbText = 1;
 constexpr uint8_t kPfbBinary = 2;
@@ -26,6 +28,22 @@ constexpr uint8_t kPfbBinary = 2;
 constexpr uint8_t kFirstPlainShowChar = 32;
 constexpr uint8_t kLastPlainShowChar = 126;
 constexpr size_t kFileChunk = 4096;
+/// The digits of upper-case hexadecimal, by value.
+constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+constexpr unsigned kLowNibble = 0xF;
+constexpr unsigned kNibbleBits = 4;
+constexpr size_t kByteValues = 256;
+
+using HexPair = std::array<char, 2>;
+
+/// The two digits of every byte, made by the compiler: the private part of a font is written
+/// as hexadecimal byte by byte.
+constexpr std::array<HexPair, kByteValues> kHexPairs = [] {
+    std::array<HexPair, kByteValues> pairs{};
+    for (size_t b = 0; b < kByteValues; ++b)
+        pairs[b] = {kHexDigits[b >> kNibbleBits], kHexDigits[b & kLowNibble]};
+    return pairs;
+}();
 
 }  // namespace
 
@@ -92,8 +110,7 @@ void OutputStream::EmitTextChar(uint8_t c) {
 }
 
 void OutputStream::EmitHexByte(uint8_t b) {
-    line_.push_back(HexDigitChar(b >> 4));
-    line_.push_back(HexDigitChar(b));
+    line_.append(kHexPairs[b].data(), kHexPairs[b].size());
     if (line_.size() > kHexLineLength) Flush();
 }
 
@@ -103,27 +120,10 @@ void OutputStream::EmitDecimalToken(int32_t n) {
     if (line_.size() > kTokenLineLength) EndLine();
 }
 
-std::vector<uint8_t>& OutputStream::CharStringBlock() {
-    Flush();
-    return block_;
-}
-
-void OutputStream::EmitCharStringNumber(int32_t v) { AppendCharStringNumber(CharStringBlock(), v); }
-
-void OutputStream::EmitCharStringOperator(Type1Operator op) {
-    AppendCharStringOperator(CharStringBlock(), op);
-}
-
-void OutputStream::EmitNumberOperator(int32_t v, Type1Operator op) {
-    EmitCharStringNumber(v);
-    EmitCharStringOperator(op);
-}
-
-void OutputStream::EmitPointOperator(int32_t x, int32_t y, Type1Operator op, bool setCurrent) {
-    EmitCharStringNumber(x);
-    EmitCharStringNumber(y);
-    if (setCurrent) current = {x, y};
-    EmitCharStringOperator(op);
+void OutputStream::EmitOperation(std::initializer_list<int32_t> numbers, Type1Operator op) {
+    std::vector<uint8_t>& block = CharStringBlock();
+    for (const int32_t v : numbers) AppendCharStringNumber(block, v);
+    AppendCharStringOperator(block, op);
 }
 
 void OutputStream::WriteBytes(std::span<const uint8_t> bytes, bool asHex) {
@@ -142,22 +142,20 @@ void OutputStream::WriteBytes(std::span<const uint8_t> bytes, bool asHex) {
 }
 
 void OutputStream::WriteHexLines(std::span<const uint8_t> bytes) {
-    // Written line by line into one buffer of the exact size: the private part of a font is
-    // tens of kilobytes.
-    const size_t lines = (bytes.size() + kHexBytesPerLine - 1) / kHexBytesPerLine;
-    std::string text(bytes.size() * 2 + lines, kCR);
-    char* out = text.data();
-    for (size_t line = 0; line < lines; ++line) {
-        const std::span<const uint8_t> row =
-            bytes.subspan(line * kHexBytesPerLine,
-                          std::min(kHexBytesPerLine, bytes.size() - line * kHexBytesPerLine));
-        for (const uint8_t b : row) {
-            *out++ = HexDigitChar(b >> 4);
-            *out++ = HexDigitChar(b);
+    // Written some lines at a time through one small buffer: the private part of a font is
+    // tens of kilobytes, twice that as hexadecimal.
+    std::array<char, kHexChunkLines * kHexLineSize> chunk{};
+    while (!bytes.empty()) {
+        char* out = chunk.data();
+        for (size_t line = 0; line < kHexChunkLines && !bytes.empty(); ++line) {
+            const std::span<const uint8_t> row =
+                bytes.first(std::min(kHexBytesPerLine, bytes.size()));
+            for (const uint8_t b : row) out = std::copy_n(kHexPairs[b].begin(), 2, out);
+            *out++ = kCR;
+            bytes = bytes.subspan(row.size());
         }
-        ++out;  // the line's end, already in place
+        WriteToFile(std::string_view(chunk.data(), static_cast<size_t>(out - chunk.data())));
     }
-    WriteToFile(text);
 }
 
 void OutputStream::WritePfbSegment(std::span<const uint8_t> data, bool binary) {

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -115,12 +116,17 @@ public:
 
     // --- Charstring bytes, into the block (each first flushes the pending line) ---------------
 
-    void EmitCharStringNumber(int32_t v);
-    void EmitCharStringOperator(Type1Operator op);
-    void EmitNumberOperator(int32_t v, Type1Operator op);
+    /// The numbers, then the operator (unless None): one operation of a charstring.
+    void EmitOperation(std::initializer_list<int32_t> numbers, Type1Operator op);
+    void EmitCharStringNumber(int32_t v) { EmitOperation({v}, Type1Operator::None); }
+    void EmitCharStringOperator(Type1Operator op) { EmitOperation({}, op); }
+    void EmitNumberOperator(int32_t v, Type1Operator op) { EmitOperation({v}, op); }
     /// x and y, then the operator (unless None); with `setCurrent` the current point becomes
     /// (x, y).
-    void EmitPointOperator(int32_t x, int32_t y, Type1Operator op, bool setCurrent);
+    void EmitPointOperator(int32_t x, int32_t y, Type1Operator op, bool setCurrent) {
+        EmitOperation({x, y}, op);
+        if (setCurrent) current = {x, y};
+    }
 
     // --- Whole blocks to the target -----------------------------------------------------------
 
@@ -152,8 +158,12 @@ private:
     void WriteToFile(std::span<const uint8_t> bytes);
     void WriteToFile(std::string_view text);
     void SendToPrinter(std::string_view bytes);
-    /// The charstring emitters write into the block behind any pending text.
-    std::vector<uint8_t>& CharStringBlock();
+    /// The charstring emitters write into the block behind any pending text: the flush, without
+    /// the detour through EmitText, as the line is nearly always empty.
+    std::vector<uint8_t>& CharStringBlock() {
+        if (!line_.empty()) SendLine();
+        return block_;
+    }
 
     OutputMode mode_;
     std::string line_;

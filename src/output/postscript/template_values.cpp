@@ -17,7 +17,6 @@
 namespace vm {
 namespace {
 
-constexpr int16_t kType1Em = 1000;
 /// Alignment values outside this range (the unset marker among them) are not written.
 constexpr int16_t kBlueValueLimit = 8000;
 /// A stem that the tables leave at 0 is written as a whole em.
@@ -50,10 +49,6 @@ std::string Join(std::initializer_list<int32_t> values) {
 const char* TrueFalse(bool value) { return value ? "true" : "false"; }
 
 }  // namespace
-
-int16_t ToType1Units(int32_t value, int16_t em) {
-    return MulDivRound16(static_cast<int16_t>(value), kType1Em, em);
-}
 
 std::string FontTemplateValues::Scaled(int32_t value) const {
     return std::to_string(ToType1Units(value, font_->em));

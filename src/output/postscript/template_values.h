@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fontdb/font.h"
+#include "foundation/fixed.h"
 #include "output/postscript/output_stream.h"
 #include "output/postscript/template_expander.h"
 
@@ -52,7 +53,15 @@ private:
 void ExpandTemplate(StringListId list, FontHandle font, OutputStream& out,
                     TemplateText style = TemplateText::PostScript);
 
-/// A font-unit value at the 1000-unit em: rounded half away from zero.
-int16_t ToType1Units(int32_t value, int16_t em);
+/// The em of PostScript fonts, in their units.
+inline constexpr int16_t kPostScriptEm = 1000;
+
+/// A font-unit value at the 1000-unit em: rounded half away from zero. Inline, since every
+/// coordinate of every charstring passes through it; a font already at that em needs no
+/// division.
+inline int16_t ToType1Units(int32_t value, int16_t em) {
+    const auto units = static_cast<int16_t>(value);
+    return em == kPostScriptEm ? units : MulDivRound16(units, kPostScriptEm, em);
+}
 
 }  // namespace vm

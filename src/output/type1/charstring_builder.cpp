@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "fontdb/geometry/element_iterator.h"
@@ -69,6 +70,8 @@ struct Stem {
     int32_t position;
     int32_t width;
 };
+
+Stem ToStem(const Type1HintPair& pair) { return {pair.position, pair.width}; }
 
 /// Three stems that are evenly spaced, with equal outer widths, in ascending order with
 /// positive widths; nothing when they are not such a triple.
@@ -184,23 +187,22 @@ void CharStringBuilder::WriteHints(uint16_t code) {
     if (!tables || code >= Type1HintSlotCount(tables)) return;
     const MemHandle list = GetType1HintList(tables, code);
     if (!list) return;
-    std::vector<Stem> vertical;
-    std::vector<Stem> horizontal;
-    {
-        const HandleLock lock(list);
-        const auto* counts = lock.as<Type1HintCounts>();
-        const auto* pairs = reinterpret_cast<const Type1HintPair*>(counts + 1);
-        const size_t available =
-            (GetHandleSize(list) - sizeof(Type1HintCounts)) / sizeof(Type1HintPair);
-        const size_t nv = std::min<size_t>(counts->vertical & kHintCountMask, available);
-        const size_t nh = std::min<size_t>(counts->horizontal & kHintCountMask, available - nv);
-        for (size_t i = 0; i < nv; ++i) vertical.push_back({pairs[i].position, pairs[i].width});
-        for (size_t i = 0; i < nh; ++i)
-            horizontal.push_back({pairs[nv + i].position, pairs[nv + i].width});
-    }
-    const auto triple = [](const std::vector<Stem>& stems) -> std::optional<std::array<Stem, 3>> {
+    // The stems are written straight from the locked list: writing charstring bytes allocates
+    // no handle memory.
+    const HandleLock lock(list);
+    const auto* counts = lock.as<Type1HintCounts>();
+    const auto* pairs = reinterpret_cast<const Type1HintPair*>(counts + 1);
+    const size_t available =
+        (GetHandleSize(list) - sizeof(Type1HintCounts)) / sizeof(Type1HintPair);
+    const size_t nv = std::min<size_t>(counts->vertical & kHintCountMask, available);
+    const size_t nh = std::min<size_t>(counts->horizontal & kHintCountMask, available - nv);
+    const std::span<const Type1HintPair> vertical(pairs, nv);
+    const std::span<const Type1HintPair> horizontal(pairs + nv, nh);
+
+    const auto triple =
+        [](std::span<const Type1HintPair> stems) -> std::optional<std::array<Stem, 3>> {
         if (stems.size() != kStemsInTriple) return std::nullopt;
-        return StemTriple({stems[0], stems[1], stems[2]});
+        return StemTriple({ToStem(stems[0]), ToStem(stems[1]), ToStem(stems[2])});
     };
     if (const auto three = triple(vertical)) {
         for (const Stem& s : *three) {
@@ -209,7 +211,7 @@ void CharStringBuilder::WriteHints(uint16_t code) {
         }
         out_.EmitCharStringOperator(Op::VStem3);
     } else {
-        for (const Stem& s : vertical) {
+        for (const Type1HintPair& s : vertical) {
             out_.EmitCharStringNumber(s.position - out_.current.x);
             out_.EmitNumberOperator(s.width, Op::VStem);
         }
@@ -226,7 +228,7 @@ void CharStringBuilder::WriteHints(uint16_t code) {
     // standard stem width.
     const int32_t stdHW = Units(GetType1HintHeader(tables).horizontalByFrequency.stems[0]);
     const int16_t* blue = font_->BlueValues;
-    for (const Stem& s : horizontal) {
+    for (const Type1HintPair& s : horizontal) {
         if (s.position == blue[1] && s.width == stdHW) {
             EmitCallSubr(static_cast<int32_t>(StandardSubr::BaselineStem));
         } else if (s.position == blue[2] && s.width == -stdHW) {
@@ -280,7 +282,7 @@ bool CharStringBuilder::IsFlexPair(const std::vector<PathPoint>& points, size_t 
 
 void CharStringBuilder::DrawPath(MemHandle element, const AffineMatrix* matrix) {
     const bool closed = GetElementKind(element) == ElementKind::ClosedPath;
-    std::vector<PathPoint> points;
+    std::vector<PathPoint>& points = points_;
     {
         const std::span<const PathPoint> stored = PathPoints(element);
         points.assign(stored.begin(), stored.end());
@@ -381,18 +383,12 @@ void CharStringBuilder::EmitCurveTo(Point c1, Point c2, Point end) {
     const Point d1{c1.x - out_.current.x, c1.y - out_.current.y};
     const Point d2{c2.x - c1.x, c2.y - c1.y};
     const Point d3{end.x - c2.x, end.y - c2.y};
-    const auto numbers = [&](std::initializer_list<int32_t> values) {
-        for (int32_t v : values) out_.EmitCharStringNumber(v);
-    };
     if (d1.y == 0 && d3.x == 0) {
-        numbers({d1.x, d2.x, d2.y, d3.y});
-        out_.EmitCharStringOperator(Op::HVCurveTo);
+        out_.EmitOperation({d1.x, d2.x, d2.y, d3.y}, Op::HVCurveTo);
     } else if (d1.x == 0 && d3.y == 0) {
-        numbers({d1.y, d2.x, d2.y, d3.x});
-        out_.EmitCharStringOperator(Op::VHCurveTo);
+        out_.EmitOperation({d1.y, d2.x, d2.y, d3.x}, Op::VHCurveTo);
     } else {
-        numbers({d1.x, d1.y, d2.x, d2.y, d3.x, d3.y});
-        out_.EmitCharStringOperator(Op::RRCurveTo);
+        out_.EmitOperation({d1.x, d1.y, d2.x, d2.y, d3.x, d3.y}, Op::RRCurveTo);
     }
     out_.current = {end.x, end.y};
 }

@@ -21,6 +21,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "fontdb/geometry/db_records.h"
 #include "output/postscript/output_stream.h"
@@ -77,6 +79,8 @@ private:
     int16_t flexLimit_;
     bool flex_;
     bool hints_;
+    /// The path being written, in writing order; kept from path to path for its room.
+    std::vector<PathPoint> points_;
 };
 
 /// Subr numbers that the charstrings call.

@@ -5,17 +5,7 @@
 namespace vm {
 namespace {
 
-// The ranges of the number coding.
-constexpr int32_t kOneByteLimit = 107;
-constexpr int32_t kOneByteBias = 139;
-constexpr int32_t kTwoByteLimit = 1131;
-constexpr int32_t kTwoByteBias = 108;
-constexpr uint8_t kFirstPositivePair = 247;
-constexpr uint8_t kFirstNegativePair = 251;
-constexpr uint8_t kLongNumber = 255;
-constexpr uint8_t kFirstNumberByte = 32;
-constexpr uint8_t kEscape = 12;
-constexpr uint16_t kEscapedBase = 1200;
+using namespace charstring_coding;
 
 CharStringOp OneByteOp(uint8_t byte) {
     switch (byte) {
@@ -85,55 +75,19 @@ void Need(std::span<const uint8_t> bytes, size_t count) {
     if (bytes.size() < count) Failure(Message::Type1DataError);
 }
 
-}  // namespace
+// The two decoders below are called with at least one byte, the first of the right kind; the
+// public ones check that once, so that decoding a whole charstring token by token checks each
+// byte once.
 
-void AppendCharStringNumber(std::vector<uint8_t>& out, int32_t value) {
-    if (value >= -kOneByteLimit && value <= kOneByteLimit) {
-        out.push_back(static_cast<uint8_t>(value + kOneByteBias));
-    } else if (value > 0 && value < kTwoByteLimit) {
-        const int32_t u = value - kTwoByteBias;
-        out.push_back(static_cast<uint8_t>(u / 256 + kFirstPositivePair));
-        out.push_back(static_cast<uint8_t>(u % 256));
-    } else if (value < 0 && value > -kTwoByteLimit) {
-        const int32_t u = -value - kTwoByteBias;
-        out.push_back(static_cast<uint8_t>(u / 256 + kFirstNegativePair));
-        out.push_back(static_cast<uint8_t>(u % 256));
-    } else {
-        const auto bits = static_cast<uint32_t>(value);
-        out.push_back(kLongNumber);
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out.push_back(static_cast<uint8_t>(bits >> shift));
-    }
-}
-
-void AppendCharStringOperator(std::vector<uint8_t>& out, Type1Operator op) {
-    const auto code = static_cast<uint16_t>(op);
-    if (op == Type1Operator::None) return;
-    if (code >= kEscapedBase) {
-        out.push_back(kEscape);
-        out.push_back(static_cast<uint8_t>(code - kEscapedBase));
-    } else {
-        out.push_back(static_cast<uint8_t>(code));
-    }
-}
-
-CharStringToken DecodeCharStringToken(std::span<const uint8_t> bytes) {
-    Need(bytes, 1);
-    return bytes[0] >= kFirstNumberByte ? DecodeCharStringNumber(bytes)
-                                        : DecodeCharStringOperator(bytes);
-}
-
-CharStringToken DecodeCharStringNumber(std::span<const uint8_t> bytes) {
-    Need(bytes, 1);
+CharStringToken NumberAt(std::span<const uint8_t> bytes) {
     const uint8_t v = bytes[0];
-    if (v < kFirstNumberByte) Failure(Message::BadType1Number);
     if (v < kFirstPositivePair) return {false, int32_t{v} - kOneByteBias, 1};
     if (v < kLongNumber) {
         Need(bytes, 2);
         const int32_t w = bytes[1];
         if (v < kFirstNegativePair)
-            return {false, (v - kFirstPositivePair) * 256 + w + kTwoByteBias, 2};
-        return {false, -(v - kFirstNegativePair) * 256 - w - kTwoByteBias, 2};
+            return {false, (v - kFirstPositivePair) * kPairByteRange + w + kTwoByteBias, 2};
+        return {false, -(v - kFirstNegativePair) * kPairByteRange - w - kTwoByteBias, 2};
     }
     Need(bytes, 5);
     const uint32_t bits = uint32_t{bytes[1]} << 24 | uint32_t{bytes[2]} << 16 |
@@ -141,13 +95,30 @@ CharStringToken DecodeCharStringNumber(std::span<const uint8_t> bytes) {
     return {false, static_cast<int32_t>(bits), 5};
 }
 
-CharStringToken DecodeCharStringOperator(std::span<const uint8_t> bytes) {
-    Need(bytes, 1);
+CharStringToken OperatorAt(std::span<const uint8_t> bytes) {
     if (bytes[0] == kEscape) {
         Need(bytes, 2);
         return {true, static_cast<int32_t>(EscapedOp(bytes[1])), 2};
     }
     return {true, static_cast<int32_t>(OneByteOp(bytes[0])), 1};
+}
+
+}  // namespace
+
+CharStringToken DecodeCharStringToken(std::span<const uint8_t> bytes) {
+    Need(bytes, 1);
+    return bytes[0] >= kFirstNumberByte ? NumberAt(bytes) : OperatorAt(bytes);
+}
+
+CharStringToken DecodeCharStringNumber(std::span<const uint8_t> bytes) {
+    Need(bytes, 1);
+    if (bytes[0] < kFirstNumberByte) Failure(Message::BadType1Number);
+    return NumberAt(bytes);
+}
+
+CharStringToken DecodeCharStringOperator(std::span<const uint8_t> bytes) {
+    Need(bytes, 1);
+    return OperatorAt(bytes);
 }
 
 }  // namespace vm

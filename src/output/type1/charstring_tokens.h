@@ -75,10 +75,56 @@ enum class CharStringOp : uint8_t {
     Unknown = 26,
 };
 
+/// The ranges and bytes of the coding.
+namespace charstring_coding {
+inline constexpr int32_t kOneByteLimit = 107;
+inline constexpr int32_t kOneByteBias = 139;
+inline constexpr int32_t kTwoByteLimit = 1131;
+inline constexpr int32_t kTwoByteBias = 108;
+inline constexpr uint8_t kFirstPositivePair = 247;
+inline constexpr uint8_t kFirstNegativePair = 251;
+inline constexpr uint8_t kLongNumber = 255;
+inline constexpr uint8_t kFirstNumberByte = 32;
+inline constexpr uint8_t kEscape = 12;
+inline constexpr uint16_t kEscapedBase = 1200;
+inline constexpr int32_t kPairByteRange = 256;
+}  // namespace charstring_coding
+
+// The two appenders are inline: every coordinate of every charstring goes through them.
+
 /// Appends the shortest coding of a number.
-void AppendCharStringNumber(std::vector<uint8_t>& out, int32_t value);
+inline void AppendCharStringNumber(std::vector<uint8_t>& out, int32_t value) {
+    using namespace charstring_coding;
+    if (value >= -kOneByteLimit && value <= kOneByteLimit) {
+        out.push_back(static_cast<uint8_t>(value + kOneByteBias));
+    } else if (value > 0 && value < kTwoByteLimit) {
+        const int32_t u = value - kTwoByteBias;
+        out.push_back(static_cast<uint8_t>(u / kPairByteRange + kFirstPositivePair));
+        out.push_back(static_cast<uint8_t>(u % kPairByteRange));
+    } else if (value < 0 && value > -kTwoByteLimit) {
+        const int32_t u = -value - kTwoByteBias;
+        out.push_back(static_cast<uint8_t>(u / kPairByteRange + kFirstNegativePair));
+        out.push_back(static_cast<uint8_t>(u % kPairByteRange));
+    } else {
+        const auto bits = static_cast<uint32_t>(value);
+        out.push_back(kLongNumber);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<uint8_t>(bits >> shift));
+    }
+}
+
 /// Appends the byte or bytes of an operator; nothing for Type1Operator::None.
-void AppendCharStringOperator(std::vector<uint8_t>& out, Type1Operator op);
+inline void AppendCharStringOperator(std::vector<uint8_t>& out, Type1Operator op) {
+    using namespace charstring_coding;
+    const auto code = static_cast<uint16_t>(op);
+    if (op == Type1Operator::None) return;
+    if (code >= kEscapedBase) {
+        out.push_back(kEscape);
+        out.push_back(static_cast<uint8_t>(code - kEscapedBase));
+    } else {
+        out.push_back(static_cast<uint8_t>(code));
+    }
+}
 
 struct CharStringToken {
     bool isOperator = false;

@@ -160,6 +160,17 @@ void EncryptCharString(std::vector<uint8_t>& data, int leadBytes) {
     EncryptWithLeadBytes(data, leadBytes, kCharStringKey);
 }
 
+void AppendEncryptedCharString(std::span<const uint8_t> plain, int leadBytes,
+                               std::vector<uint8_t>& out) {
+    const auto lead = static_cast<size_t>(std::max(leadBytes, 0));
+    const size_t start = out.size();
+    out.resize(start + lead + plain.size());
+    const std::span<uint8_t> cipherText = std::span(out).subspan(start);
+    Type1Cipher cipher(kCharStringKey);
+    for (size_t i = 0; i < lead; ++i) cipherText[i] = cipher.Encrypt(0);
+    for (size_t i = 0; i < plain.size(); ++i) cipherText[lead + i] = cipher.Encrypt(plain[i]);
+}
+
 void DecryptCharString(std::vector<uint8_t>& data, int leadBytes) {
     if (leadBytes < 0) return;
     const std::span<uint8_t> bytes(data);

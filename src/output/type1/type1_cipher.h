@@ -51,6 +51,11 @@ void EncryptEexec(std::vector<uint8_t>& data);
 /// Puts `leadBytes` zero bytes in front of a charstring or Subr and encrypts it all in place.
 void EncryptCharString(std::vector<uint8_t>& data, int leadBytes);
 
+/// The same encryption of a charstring or Subr, appended to `out`: the plain bytes stay as
+/// they are.
+void AppendEncryptedCharString(std::span<const uint8_t> plain, int leadBytes,
+                               std::vector<uint8_t>& out);
+
 /// Decrypts a charstring or Subr in place and drops its lead bytes. A negative count (a font
 /// whose charstrings are stored in the clear) leaves the data as it is. Data shorter than its
 /// lead bytes becomes empty.

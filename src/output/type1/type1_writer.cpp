@@ -1,6 +1,7 @@
 #include "output/type1/type1_writer.h"
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -18,6 +19,8 @@ using Op = Type1Operator;
 /// second adds it to the font program's size.
 constexpr int64_t kVmUsageBase = 1024;
 constexpr std::array<uint8_t, 2> kPfbEnd = {0x80, 0x03};
+/// Room for the decimal text of any size_t.
+constexpr size_t kMaxNumberText = 24;
 
 void Append(std::vector<uint8_t>& to, std::string_view text) {
     to.insert(to.end(), text.begin(), text.end());
@@ -63,26 +66,33 @@ void Type1Writer::WriteHeader() {
     out_.SetToBlock(false);
 }
 
-void Type1Writer::AppendEntry(std::string_view head, std::vector<uint8_t> plain,
-                              std::string_view tail) {
-    EncryptCharString(plain, kType1LeadBytes);
+void Type1Writer::AppendEntry(std::string_view head, std::string_view key, std::string_view tail) {
+    // The block holds the plain charstring; it is emptied again, keeping its room for the next.
+    std::vector<uint8_t>& plain = out_.block();
+    std::array<char, kMaxNumberText> length{};
+    const char* lengthEnd = std::to_chars(length.data(), length.data() + length.size(),
+                                          plain.size() + static_cast<size_t>(kType1LeadBytes))
+                                .ptr;
     Append(privatePart_, head);
-    Append(privatePart_, std::to_string(plain.size()));
+    Append(privatePart_, key);
+    Append(privatePart_, " ");
+    Append(privatePart_, std::string_view(length.data(), lengthEnd));
     Append(privatePart_, " RD ");
-    privatePart_.insert(privatePart_.end(), plain.begin(), plain.end());
+    AppendEncryptedCharString(plain, kType1LeadBytes, privatePart_);
     Append(privatePart_, tail);
+    plain.clear();
 }
 
 void Type1Writer::WriteCharString(CharHandle ch, FontRect& bounds, std::string_view name) {
     out_.Flush();
-    out_.TakeBlock();
+    out_.block().clear();
     builder_.Build(ch, bounds);
-    AppendEntry("/" + std::string(name) + " ", out_.TakeBlock(), " ND\r");
+    AppendEntry("/", name, " ND\r");
 }
 
 void Type1Writer::WriteSubr(int n) {
     out_.EmitCharStringOperator(Op::Return);
-    AppendEntry("dup " + std::to_string(n) + " ", out_.TakeBlock(), " NP\r");
+    AppendEntry("dup ", std::to_string(n), " NP\r");
 }
 
 // Subrs 0 to 2 hand flex to the OtherSubrs, 4 switches hints, 11 to 15 hold the stems that

@@ -45,7 +45,9 @@ public:
 private:
     void WriteStandardSubrs();
     void WriteSubr(int n);
-    void AppendEntry(std::string_view head, std::vector<uint8_t> plain, std::string_view tail);
+    /// Adds the entry of the charstring in the stream's block: head, key, the length, "RD",
+    /// the encrypted charstring, tail.
+    void AppendEntry(std::string_view head, std::string_view key, std::string_view tail);
     void MoveBlockToPrivatePart();
     void PatchVmUsage(size_t privateSize, size_t trailerSize);
 
