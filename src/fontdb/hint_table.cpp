@@ -2,6 +2,7 @@
 #include "fontdb/hint_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -332,23 +333,31 @@ uint32_t GetHintBlockOffset(MemHandle table, uint16_t code) {
     return ReadU32(data + EntryAt(code));
 }
 
-std::vector<StemHint> GetCharHints(FontHandle font, CharHandle ch, HintList list) {
+size_t ReadCharHints(FontHandle font, CharHandle ch, HintList list,
+                     std::span<StemHint, kMaxHintsPerList> hints) {
     const uint16_t code = ch->code;
-    if (!IsHintedSlot(font, code)) return {};
+    if (!IsHintedSlot(font, code)) return 0;
     if (GetHintBlockOffset(font->hints, code) == 0) {
-        if (!g_finder || !g_finder->autoHintChar(font, ch)) return {};
+        if (!g_finder || !g_finder->autoHintChar(font, ch)) return 0;
         ch->flags.clear(kHintStateBits);
     }
-    const uint32_t at = GetHintBlockOffset(font->hints, code);
-    if (at == 0) return {};
-    const uint8_t* block = DerefHandle(font->hints) + at;
+    const MemHandle table = font->hints;
+    const uint32_t at = GetHintBlockOffset(table, code);
+    if (at == 0) return 0;
+    const uint8_t* block = DerefHandle(table) + at;
     const uint32_t vertical = ReadU16(block + kVerticalCountAt);
     const uint32_t horizontal = ReadU16(block + kHorizontalCountAt);
     const uint32_t first = list == HintList::Vertical ? 0 : vertical;
     const uint32_t count = list == HintList::Vertical ? vertical : horizontal;
-    std::vector<StemHint> hints(std::min<size_t>(count, kMaxHintsPerList));
-    if (!hints.empty()) std::memcpy(hints.data(), block + HintAt(first), hints.size() * kHintSize);
-    return hints;
+    const size_t kept = std::min<size_t>(count, kMaxHintsPerList);
+    if (kept > 0) std::memcpy(hints.data(), block + HintAt(first), kept * kHintSize);
+    return kept;
+}
+
+std::vector<StemHint> GetCharHints(FontHandle font, CharHandle ch, HintList list) {
+    std::array<StemHint, kMaxHintsPerList> hints;
+    const size_t count = ReadCharHints(font, ch, list, hints);
+    return {hints.begin(), hints.begin() + static_cast<std::ptrdiff_t>(count)};
 }
 
 namespace {

@@ -81,6 +81,9 @@ uint32_t GetHintBlockOffset(MemHandle table, uint16_t code);
 /// The hints of one list (at most kMaxHintsPerList), running the finder for a character that
 /// has none stored. Background characters and the guideline plane have none.
 std::vector<StemHint> GetCharHints(FontHandle font, CharHandle ch, HintList list);
+/// GetCharHints into `hints` instead of a new vector; returns how many it holds.
+size_t ReadCharHints(FontHandle font, CharHandle ch, HintList list,
+                     std::span<StemHint, kMaxHintsPerList> hints);
 /// Replaces one list (cut to kMaxHintsPerList). Fails with OutOfMemory, the table unchanged,
 /// when even after dropping automatic hints the table would not fit its handle.
 void SetCharHints(FontHandle font, CharHandle ch, HintList list, std::span<const StemHint> hints);

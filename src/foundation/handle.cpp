@@ -172,7 +172,7 @@ void SetHandleSize(MemHandle handle, uint32_t size) {
     }
     if (heap::GrowBlockInPlace(found.master.zone, found.block, size)) return;
 
-    const heap::BlockRef grown = heap::AllocateBlock(size);
+    const heap::BlockRef grown = heap::AllocateBlock(size, heap::GrowthRoomFor(size));
     // The allocation may have moved the old block: find it again.
     const Located old = Locate(handle);
     const uint16_t oldZone = old.master.zone;
@@ -280,21 +280,16 @@ void ExchangeHandleContents(MemHandle a, MemHandle b) {
     }
     const uint32_t sizeA = GetHandleSize(a);
     const uint32_t sizeB = GetHandleSize(b);
-    const uint32_t larger = std::max(sizeA, sizeB);
-    SetHandleSize(a, larger);
-    {
-        // a's zone stays in memory while b grows, so that a can be cut back or swapped.
-        const ZonePin pin(heap::LiveMaster(a).zone);
-        try {
-            SetHandleSize(b, larger);
-        } catch (...) {
-            SetHandleSize(a, sizeA);  // shrinking never allocates
-            throw;
-        }
-        uint8_t* bytesA = DerefHandle(a);
-        uint8_t* bytesB = DerefHandle(b);
-        std::swap_ranges(bytesA, bytesA + larger, bytesB);
-    }
+    // Only the smaller handle grows, while the other's zone is held in memory: once the growth
+    // has succeeded nothing can fail, so a failure leaves both handles as they were.
+    const bool aGrows = sizeA < sizeB;
+    const MemHandle growing = aGrows ? a : b;
+    const ZonePin pin(Locate(aGrows ? b : a).master.zone);
+    SetHandleSize(growing, std::max(sizeA, sizeB));
+    uint8_t* bytesA = DerefHandle(a);
+    uint8_t* bytesB = DerefHandle(b);
+    std::swap_ranges(bytesA, bytesA + std::max(sizeA, sizeB), bytesB);
+    // Shrinking never allocates.
     SetHandleSize(a, sizeB);
     SetHandleSize(b, sizeA);
 }

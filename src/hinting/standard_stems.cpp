@@ -66,12 +66,20 @@ StemPair Ascending(const int16_t stems[2]) {
 void CountCharWidths(FontHandle font, CharHandle ch, HintList direction, bool normalised,
                      WidthStatistics& statistics) {
     StemList list = LoadStemList(font, ch, direction);
+    bool widthsChanged = false;
     for (StemHint& hint : list.used()) {
         if (hint.flags.has(StemHintFlag::Ghost)) continue;
-        if (!normalised) hint.width = static_cast<int16_t>(EdgeDistance(hint));
+        if (!normalised) {
+            const auto width = static_cast<int16_t>(EdgeDistance(hint));
+            widthsChanged |= width != hint.width;
+            hint.width = width;
+        }
         statistics.Count(hint.width);
     }
-    StoreStemList(font, ch, direction, list);
+    // Hints stored as they are need not be stored again, with two exceptions. An empty list is
+    // stored, which records for a character that the finder could not hint that it found
+    // nothing; and a full one, which may have been cut to the most a list holds on loading.
+    if (widthsChanged || list.count == 0 || list.full()) StoreStemList(font, ch, direction, list);
 }
 
 bool HasHandSetStems(FontHandle font) {

@@ -1,8 +1,8 @@
 #include "hinting/type1_hint_tables.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <vector>
 
 #include "foundation/fixed.h"
 #include "hinting/hint_cleanup.h"
@@ -25,37 +25,58 @@ bool DropsStoredHints(CharHandle ch, HintBuild build) {
            GetHintOptions().has(HintOption::RehintDropsHandEdited);
 }
 
-void AppendType1Pairs(const StemList& list, int16_t em, std::vector<Type1HintPair>& pairs,
-                      int16_t& count) {
-    for (const StemHint& hint : list.used()) {
-        if (!hint.flags.has(StemHintFlag::InUse)) continue;
-        int16_t width = hint.width;
-        if (hint.edge1 > hint.edge2 && width > 0) width = static_cast<int16_t>(-width);
-        pairs.push_back(
-            {MulDivRound16(hint.edge1, kType1Em, em), MulDivRound16(width, kType1Em, em)});
-        ++count;
+/// A character's Type1HintList as it is being made: its counts, then its pairs.
+class Type1HintListImage {
+public:
+    /// Adds the in-use hints of one direction's list.
+    void append(const StemList& list, HintList direction, int16_t em) {
+        int16_t& count = direction == HintList::Vertical ? counts_.vertical : counts_.horizontal;
+        for (const StemHint& hint : list.used()) {
+            if (!hint.flags.has(StemHintFlag::InUse)) continue;
+            int16_t width = hint.width;
+            if (hint.edge1 > hint.edge2 && width > 0) width = static_cast<int16_t>(-width);
+            pairs_[pairCount_++] = {MulDivRound16(hint.edge1, kType1Em, em),
+                                    MulDivRound16(width, kType1Em, em)};
+            ++count;
+        }
     }
-}
+    uint32_t byteSize() const {
+        return static_cast<uint32_t>(sizeof counts_ + pairCount_ * sizeof(Type1HintPair));
+    }
+    /// Writes the list to `data`, which has room for byteSize() bytes.
+    void writeTo(uint8_t* data) const {
+        std::memcpy(data, &counts_, sizeof counts_);
+        if (pairCount_ > 0)
+            std::memcpy(data + sizeof counts_, pairs_.data(), pairCount_ * sizeof pairs_[0]);
+    }
 
-}  // namespace
+private:
+    Type1HintCounts counts_{};
+    /// Room for two full lists.
+    std::array<Type1HintPair, 2 * kMaxHintsPerList> pairs_;
+    size_t pairCount_ = 0;
+};
 
-void MakeCharType1Hints(FontHandle font, CharHandle ch, MemHandle list, HintBuild build) {
+/// The character's in-use hints as a Type1HintList, the stored hints cleaned first.
+Type1HintListImage CharType1Hints(FontHandle font, CharHandle ch, HintBuild build) {
     if (DropsStoredHints(ch, build)) {
         ch->flags.clear(CharFlag::HintsByHand);
         InvalidateCharHints(ch);
     }
     if (!ch->flags.has(CharFlag::HintsCleaned)) CleanCharHints(ch);
     const int16_t em = font->em;
-    Type1HintCounts counts{};
-    std::vector<Type1HintPair> pairs;
-    AppendType1Pairs(LoadStemList(font, ch, HintList::Vertical), em, pairs, counts.vertical);
-    AppendType1Pairs(LoadStemList(font, ch, HintList::Horizontal), em, pairs, counts.horizontal);
-    SetHandleSize(list,
-                  sizeof counts + static_cast<uint32_t>(pairs.size() * sizeof(Type1HintPair)));
-    uint8_t* data = DerefHandle(list);
-    std::memcpy(data, &counts, sizeof counts);
-    if (!pairs.empty())
-        std::memcpy(data + sizeof counts, pairs.data(), pairs.size() * sizeof pairs[0]);
+    Type1HintListImage image;
+    for (const HintList direction : {HintList::Vertical, HintList::Horizontal})
+        image.append(LoadStemList(font, ch, direction), direction, em);
+    return image;
+}
+
+}  // namespace
+
+void MakeCharType1Hints(FontHandle font, CharHandle ch, MemHandle list, HintBuild build) {
+    const Type1HintListImage image = CharType1Hints(font, ch, build);
+    SetHandleSize(list, image.byteSize());
+    image.writeTo(DerefHandle(list));
 }
 
 void FillType1HintTables(FontHandle font, MemHandle tables, HintBuild build) {
@@ -63,8 +84,9 @@ void FillType1HintTables(FontHandle font, MemHandle tables, HintBuild build) {
     for (uint16_t code = 0; code < slots; ++code) {
         const HeldChar ch(font, code);
         if (!ch || ch->elementCount == 0) continue;
-        OwnedHandle<> list(NewHandleClear(sizeof(Type1HintCounts)));
-        MakeCharType1Hints(font, ch.get(), list.raw(), build);
+        const Type1HintListImage image = CharType1Hints(font, ch.get(), build);
+        OwnedHandle<> list(NewHandle(image.byteSize()));
+        image.writeTo(DerefHandle(list.raw()));
         SetType1HintList(tables, code, list.release());
     }
 }

@@ -265,7 +265,11 @@ bool ResizeGlobalBlock(SystemBlock block, uint32_t size) {
     return SwappingUntil([&] { return ResizeSystemBlock(block, size); });
 }
 
-BlockRef AllocateBlock(uint32_t logicalSize) {
+uint32_t GrowthRoomFor(uint32_t logicalSize) {
+    return Heap().moveEveryAllocation ? 0 : logicalSize / kGrowthShare;
+}
+
+BlockRef AllocateBlock(uint32_t logicalSize, uint32_t room) {
     HeapState& heap = Heap();
     if (logicalSize > kMaxHandleSize) Failure(Message::OutOfMemory);
     if (heap.allocationsUntilFailure > 0) {
@@ -281,7 +285,10 @@ BlockRef AllocateBlock(uint32_t logicalSize) {
         zone = FindZoneWithRoom(blockSize);
     }
     const uint16_t chosen = zone >= 0 ? static_cast<uint16_t>(zone) : MakeZone(blockSize);
-    return CarveFromTop(chosen, blockSize, logicalSize);
+    const uint32_t roomySize =
+        PhysicalSizeFor(logicalSize + std::min(room, kMaxHandleSize - logicalSize));
+    return CarveFromTop(chosen, Zone(chosen).topSize >= roomySize ? roomySize : blockSize,
+                        logicalSize);
 }
 
 bool GrowBlockInPlace(uint16_t number, uint32_t block, uint32_t logicalSize) {

@@ -6,6 +6,10 @@
 #include "foundation/memory/heap.h"
 
 namespace vm::heap {
+
+static_assert(uint64_t{kMaxMasterBlocks} * kMastersPerBlock >=
+              uint64_t{kUsableZones} * (kMaxZoneSize / kMinBlockSize));
+
 namespace {
 
 MasterTable& Table() { return Masters(); }

@@ -15,9 +15,12 @@
 
 namespace vm::heap {
 
-inline constexpr uint32_t kMastersPerBlock = 5440;
+/// A power of two, so that finding a master pointer's block and place in it takes a shift and a
+/// mask: every handle access does it.
+inline constexpr uint32_t kMasterBlockShift = 12;
+inline constexpr uint32_t kMastersPerBlock = uint32_t{1} << kMasterBlockShift;
 /// Enough blocks for one master pointer per 16-byte block in every possible zone.
-inline constexpr uint32_t kMaxMasterBlocks = 386;
+inline constexpr uint32_t kMaxMasterBlocks = 512;
 /// The tag word of every handle made by NewHandle; DuplicateHandle copies its source's.
 inline constexpr int16_t kNewHandleTag = -1;
 
@@ -63,16 +66,19 @@ inline MasterTable& Masters() {
     return table;
 }
 
+/// The block of master pointers that holds the 1-based `index`, and the place in it.
+constexpr uint32_t MasterBlockOf(uint32_t index) { return (index - 1) >> kMasterBlockShift; }
+constexpr uint32_t MasterPlaceOf(uint32_t index) { return (index - 1) & (kMastersPerBlock - 1); }
+
 /// The master pointer a bound block names.
 inline MasterPointer& MasterAt(uint32_t index) {
-    const uint32_t slot = index - 1;
-    return Masters().blocks[slot / kMastersPerBlock][slot % kMastersPerBlock];
+    return Masters().blocks[MasterBlockOf(index)][MasterPlaceOf(index)];
 }
 
 /// The master pointer of a live handle, or null.
 inline MasterPointer* FindLiveMaster(MemHandle handle) {
     const uint32_t index = handle.index();
-    if (index == 0 || index > Masters().blockCount * kMastersPerBlock) return nullptr;
+    if (index == 0 || MasterBlockOf(index) >= Masters().blockCount) return nullptr;
     MasterPointer& master = MasterAt(index);
     return master.state == MasterState::Live ? &master : nullptr;
 }

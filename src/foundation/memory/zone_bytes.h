@@ -63,8 +63,13 @@ constexpr uint32_t PhysicalSizeFor(uint32_t logicalSize) {
 VM_UNWATCHED inline uint32_t LoadWord(const uint8_t* p) {
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
+/// Spelled out byte by byte, as LoadWord reads them, so that the compiler merges the stores into
+/// one; it leaves a loop over the bytes as a loop.
 VM_UNWATCHED inline void StoreWord(uint8_t* p, uint32_t value) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+    p[0] = static_cast<uint8_t>(value);
+    p[1] = static_cast<uint8_t>(value >> 8);
+    p[2] = static_cast<uint8_t>(value >> 16);
+    p[3] = static_cast<uint8_t>(value >> 24);
 }
 VM_UNWATCHED inline uint16_t LoadHalf(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | p[1] << 8);
