@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <concepts>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,8 +77,8 @@ std::vector<CharMetricLine> CharMetricLines(FontHandle font) {
 void AppendPiece(OutputStream& out, std::string_view text) { out.AppendToLine(text); }
 
 void AppendPiece(OutputStream& out, std::integral auto value) {
-    // Room for the sign and every digit of a 32-bit number.
-    std::array<char, 12> digits{};
+    // Room for the sign and every digit.
+    std::array<char, std::numeric_limits<decltype(value)>::digits10 + 2> digits;
     const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
     out.AppendToLine(std::string_view(digits.data(), end));
 }

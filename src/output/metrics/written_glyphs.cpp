@@ -1,6 +1,7 @@
 #include "output/metrics/written_glyphs.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "fontdb/character.h"
@@ -34,11 +35,16 @@ std::vector<OutputKernPair> WrittenKernPairs(FontHandle font) {
         const auto* stored = reinterpret_cast<const KernPair*>(lock.data() + kKernCountSize);
         all.assign(stored, stored + count);
     }
-    // A glyph takes part in many pairs: whether it is written is found once.
-    const std::vector<bool> written = WrittenGlyphs(font);
+    // A glyph takes part in many pairs, and most glyphs in none: whether a glyph is written is
+    // found once, when a pair first asks.
+    std::vector<std::optional<bool>> written(font->slotCount);
     const auto isWritten = [&](uint16_t code) {
-        return code < written.size() ? written[code] : IsWrittenGlyph(font, code);
+        if (code >= written.size()) return IsWrittenGlyph(font, code);
+        std::optional<bool>& known = written[code];
+        if (!known) known = IsWrittenGlyph(font, code);
+        return *known;
     };
+    pairs.reserve(all.size());
     for (const KernPair& pair : all) {
         if (isWritten(pair.left) && isWritten(pair.right))
             pairs.push_back({pair.left, pair.right, pair.value});
