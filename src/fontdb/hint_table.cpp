@@ -333,18 +333,31 @@ uint32_t GetHintBlockOffset(MemHandle table, uint16_t code) {
     return ReadU32(data + EntryAt(code));
 }
 
+namespace {
+
+/// The code's block in the table, or null where GetHintBlockOffset gives 0.
+const uint8_t* FindHintBlock(MemHandle table, uint16_t code) {
+    if (!table) return nullptr;
+    const uint8_t* data = DerefHandle(table);
+    if (code >= ReadU16(data)) return nullptr;
+    const uint32_t at = ReadU32(data + EntryAt(code));
+    return at == 0 ? nullptr : data + at;
+}
+
+}  // namespace
+
 size_t ReadCharHints(FontHandle font, CharHandle ch, HintList list,
                      std::span<StemHint, kMaxHintsPerList> hints) {
     const uint16_t code = ch->code;
     if (!IsHintedSlot(font, code)) return 0;
-    if (GetHintBlockOffset(font->hints, code) == 0) {
+    const uint8_t* block = FindHintBlock(font->hints, code);
+    if (!block) {
         if (!g_finder || !g_finder->autoHintChar(font, ch)) return 0;
         ch->flags.clear(kHintStateBits);
+        // The finder may have made the table, or moved it.
+        block = FindHintBlock(font->hints, code);
+        if (!block) return 0;
     }
-    const MemHandle table = font->hints;
-    const uint32_t at = GetHintBlockOffset(table, code);
-    if (at == 0) return 0;
-    const uint8_t* block = DerefHandle(table) + at;
     const uint32_t vertical = ReadU16(block + kVerticalCountAt);
     const uint32_t horizontal = ReadU16(block + kHorizontalCountAt);
     const uint32_t first = list == HintList::Vertical ? 0 : vertical;
