@@ -482,20 +482,21 @@ bool SetHintsInPlace(FontHandle font, uint16_t code, const ListEdit& edit) {
         image.insert(kTableHeaderSize + entries * kOffsetSize, added);
         image.putU16(0, static_cast<uint16_t>(code + 1));
     }
-    // The codes from `later` on are the ones that may have blocks after this one.
+    // The codes from `later` on are the ones that may have blocks after this one. Their offsets
+    // are shifted once, by all that the edit moves them.
     uint32_t at = image.offset(code);
     uint32_t later = uint32_t{code} + 1;
+    int32_t moved = 0;
     if (at == 0) {
         later = NextCodeWithBlock(image.data(), image.entryCount(), image.length(), code);
         at = later < image.entryCount() ? image.offset(later) : image.length();
         image.insert(at, kBlockHeaderSize);
         image.putU16(at + kBlockCodeAt, code);
         image.setOffset(code, at);
-        image.shiftOffsets(later, kBlockHeaderSize);
+        moved = kBlockHeaderSize;
     } else if (at + image.blockSize(at) == image.length()) {
         later = image.entryCount();  // the last block: nothing lies after it
     }
-    int32_t moved = 0;
     const auto replace = [&](std::span<const StemHint> hints, bool isVertical) {
         const uint32_t vertical = ReadU16(image.data() + at + kVerticalCountAt);
         const uint32_t start = at + kBlockHeaderSize + (isVertical ? 0 : vertical * kHintSize);
