@@ -333,18 +333,31 @@ uint32_t GetHintBlockOffset(MemHandle table, uint16_t code) {
     return ReadU32(data + EntryAt(code));
 }
 
+namespace {
+
+/// The code's block in the table, or null where GetHintBlockOffset gives 0.
+const uint8_t* FindHintBlock(MemHandle table, uint16_t code) {
+    if (!table) return nullptr;
+    const uint8_t* data = DerefHandle(table);
+    if (code >= ReadU16(data)) return nullptr;
+    const uint32_t at = ReadU32(data + EntryAt(code));
+    return at == 0 ? nullptr : data + at;
+}
+
+}  // namespace
+
 size_t ReadCharHints(FontHandle font, CharHandle ch, HintList list,
                      std::span<StemHint, kMaxHintsPerList> hints) {
     const uint16_t code = ch->code;
     if (!IsHintedSlot(font, code)) return 0;
-    if (GetHintBlockOffset(font->hints, code) == 0) {
+    const uint8_t* block = FindHintBlock(font->hints, code);
+    if (!block) {
         if (!g_finder || !g_finder->autoHintChar(font, ch)) return 0;
         ch->flags.clear(kHintStateBits);
+        // The finder may have made the table, or moved it.
+        block = FindHintBlock(font->hints, code);
+        if (!block) return 0;
     }
-    const MemHandle table = font->hints;
-    const uint32_t at = GetHintBlockOffset(table, code);
-    if (at == 0) return 0;
-    const uint8_t* block = DerefHandle(table) + at;
     const uint32_t vertical = ReadU16(block + kVerticalCountAt);
     const uint32_t horizontal = ReadU16(block + kHorizontalCountAt);
     const uint32_t first = list == HintList::Vertical ? 0 : vertical;
@@ -469,20 +482,21 @@ bool SetHintsInPlace(FontHandle font, uint16_t code, const ListEdit& edit) {
         image.insert(kTableHeaderSize + entries * kOffsetSize, added);
         image.putU16(0, static_cast<uint16_t>(code + 1));
     }
-    // The codes from `later` on are the ones that may have blocks after this one.
+    // The codes from `later` on are the ones that may have blocks after this one. Their offsets
+    // are shifted once, by all that the edit moves them.
     uint32_t at = image.offset(code);
     uint32_t later = uint32_t{code} + 1;
+    int32_t moved = 0;
     if (at == 0) {
         later = NextCodeWithBlock(image.data(), image.entryCount(), image.length(), code);
         at = later < image.entryCount() ? image.offset(later) : image.length();
         image.insert(at, kBlockHeaderSize);
         image.putU16(at + kBlockCodeAt, code);
         image.setOffset(code, at);
-        image.shiftOffsets(later, kBlockHeaderSize);
+        moved = kBlockHeaderSize;
     } else if (at + image.blockSize(at) == image.length()) {
         later = image.entryCount();  // the last block: nothing lies after it
     }
-    int32_t moved = 0;
     const auto replace = [&](std::span<const StemHint> hints, bool isVertical) {
         const uint32_t vertical = ReadU16(image.data() + at + kVerticalCountAt);
         const uint32_t start = at + kBlockHeaderSize + (isVertical ? 0 : vertical * kHintSize);

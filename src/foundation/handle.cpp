@@ -160,7 +160,7 @@ void DisposeHandleAndClear(MemHandle& handle) {
 void SetHandleSize(MemHandle handle, uint32_t size) {
     if (size > kMaxHandleSize) Failure(Message::OutOfMemory);
     const Located found = Locate(handle);
-    heap::Heap().recent[0] = static_cast<int16_t>(found.master.zone);
+    heap::SetRecentSlot(0, static_cast<int16_t>(found.master.zone));
     const uint32_t physical = found.bytes.sizeOf(found.block);
     if (physical >= heap::PhysicalSizeFor(size)) {
         // A block never shrinks, and grows in place within its rounding.

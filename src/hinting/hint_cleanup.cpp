@@ -138,9 +138,13 @@ void AddGhostHints(CharHandle ch, StemList& list) {
 }
 
 void CleanCharHints(CharHandle ch) {
+    CharStemLists lists;
+    CleanCharHints(ch, lists);
+}
+
+bool CleanCharHints(CharHandle ch, CharStemLists& lists) {
     const FontHandle font = ch->font;
     EnsureStandardStems(font);
-    std::array<StemList, 2> lists;
     for (const HintList direction : {HintList::Vertical, HintList::Horizontal}) {
         const bool vertical = direction == HintList::Vertical;
         const int16_t standard[2] = {vertical ? font->StdVW[0] : font->StdHW[0],
@@ -153,8 +157,9 @@ void CleanCharHints(CharHandle ch) {
     }
     // Both lists in one edit: the table moves once for the character, not once for each. When
     // the table is full (ghost hints may need room) the character keeps its hints uncleaned.
-    if (!TrySetCharHintLists(font, ch, lists[0].used(), lists[1].used())) return;
+    if (!TrySetCharHintLists(font, ch, lists[0].used(), lists[1].used())) return false;
     ch->flags.set(CharFlag::HintsCleaned);
+    return true;
 }
 
 }  // namespace vm

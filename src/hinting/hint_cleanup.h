@@ -8,6 +8,7 @@
 // wide, which tells the rasteriser to align that edge with the zone.
 #pragma once
 
+#include <array>
 #include <span>
 
 #include "fontdb/geometry/db_records.h"
@@ -21,9 +22,15 @@ inline constexpr int kGhostHintRoom = 2;
 /// The width of a ghost hint, in units of a 1000-unit em.
 inline constexpr int16_t kGhostHintWidth = 20;
 
+/// A character's two lists: vertical, then horizontal.
+using CharStemLists = std::array<StemList, 2>;
+
 /// Resolves overlaps in both lists, adds ghost hints to the horizontal list (unless the hints
 /// were edited by hand), stores both lists and marks the character's hints cleaned.
 void CleanCharHints(CharHandle ch);
+/// CleanCharHints, leaving the lists it stored in `lists`. False when the table is full: the
+/// character then keeps its hints uncleaned, and `lists` holds nothing of use.
+bool CleanCharHints(CharHandle ch, CharStemLists& lists);
 
 /// The nearest earlier in-use hint whose edges overlap those of hint `n` (touching edges do not);
 /// -1 when none does or hint `n` is not in use.

@@ -63,11 +63,17 @@ Type1HintListImage CharType1Hints(FontHandle font, CharHandle ch, HintBuild buil
         ch->flags.clear(CharFlag::HintsByHand);
         InvalidateCharHints(ch);
     }
-    if (!ch->flags.has(CharFlag::HintsCleaned)) CleanCharHints(ch);
+    // The lists just cleaned are the ones stored; otherwise they are read from the table.
+    CharStemLists lists;
+    const bool cleaned = !ch->flags.has(CharFlag::HintsCleaned) && CleanCharHints(ch, lists);
+    if (!cleaned) {
+        lists[0] = LoadStemList(font, ch, HintList::Vertical);
+        lists[1] = LoadStemList(font, ch, HintList::Horizontal);
+    }
     const int16_t em = font->em;
     Type1HintListImage image;
-    for (const HintList direction : {HintList::Vertical, HintList::Horizontal})
-        image.append(LoadStemList(font, ch, direction), direction, em);
+    image.append(lists[0], HintList::Vertical, em);
+    image.append(lists[1], HintList::Horizontal, em);
     return image;
 }
 

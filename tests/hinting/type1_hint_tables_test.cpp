@@ -81,6 +81,57 @@ TEST_F(Type1HintTablesTest, StandardStemsAreTheMostFrequentWidthsAfterMerging) {
     EXPECT_EQ(Hints(font, a.get(), HintList::Vertical)[0].width, 80);
 }
 
+/// A hint table holding one block: `vertical` hints of `width` for `code`, more than a list may
+/// hold when it is over kMaxHintsPerList (as a file may give).
+MemHandle TableWithLongList(uint16_t code, uint16_t vertical, int16_t width) {
+    std::vector<uint8_t> bytes;
+    const auto put16 = [&](uint16_t v) {
+        bytes.insert(bytes.end(), {uint8_t(v), uint8_t(v >> 8)});
+    };
+    put16(static_cast<uint16_t>(code + 1));
+    put16(kHintTableVersion);
+    const uint32_t blockAt = 4 + 4 * (uint32_t{code} + 1);
+    for (uint16_t c = 0; c <= code; ++c) {
+        const uint32_t offset = c == code ? blockAt : 0;
+        put16(static_cast<uint16_t>(offset));
+        put16(static_cast<uint16_t>(offset >> 16));
+    }
+    for (const uint16_t word : {uint16_t{0}, vertical, uint16_t{0}, code}) put16(word);
+    for (uint16_t i = 0; i < vertical; ++i) {
+        const auto edge = static_cast<int16_t>(10 * i);
+        const StemHint hint{StemHintFlag::Automatic, edge, static_cast<int16_t>(edge + width),
+                            width};
+        const auto* raw = reinterpret_cast<const uint8_t*>(&hint);
+        bytes.insert(bytes.end(), raw, raw + sizeof hint);
+    }
+    return NewHandleFromData(bytes);
+}
+
+uint16_t StoredVerticalCount(FontHandle font, uint16_t code) {
+    const uint32_t at = GetHintBlockOffset(font->hints, code);
+    uint16_t count = 0;
+    if (at != 0) std::memcpy(&count, DerefHandle(font->hints) + at + 2, sizeof count);
+    return count;
+}
+
+TEST_F(Type1HintTablesTest, StatisticsRecordUnhintableCharactersAndCutOverlongLists) {
+    const FontHandle font = MakeTablesFont();
+    ASSERT_FALSE(font->hints);
+    font->hints = TableWithLongList('f', kMaxHintsPerList + 6, 30);
+    AddPolygon(MakeChar(font, 'f'), {{0, 0}, {10, 10}}, ElementKind::OpenPath);
+    // An unfilled character, which the finder turns down without storing anything.
+    const CharHandle stroke = MakeChar(font, 's');
+    stroke->flags = Flags<CharFlag>::FromBits(static_cast<uint32_t>(CharFillRule::NotFilled));
+    AddPolygon(stroke, {{0, 0}, {10, 10}}, ElementKind::OpenPath);
+    ASSERT_EQ(GetHintBlockOffset(font->hints, 's'), 0u);
+    ComputeStandardStems(font);
+    // The widths were already the distances of the edges, yet the long list is stored cut, and
+    // the character the finder turned down keeps an empty block, so it is not looked at again.
+    EXPECT_EQ(StoredVerticalCount(font, 'f'), kMaxHintsPerList);
+    EXPECT_NE(GetHintBlockOffset(font->hints, 's'), 0u);
+    EXPECT_TRUE(Hints(font, stroke, HintList::Vertical).empty());
+}
+
 TEST_F(Type1HintTablesTest, HandSetStandardStemsStandOnlyWhenBothFirstValuesAreGiven) {
     struct Case {
         int16_t hw[2], vw[2];

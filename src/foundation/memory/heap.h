@@ -55,6 +55,9 @@ struct HeapZone {
     uint32_t size;
     int16_t older;  // neighbours in the age order
     int16_t newer;
+    /// How many of the recent-zone slots name this zone; it is a recent zone while above 0.
+    /// Kept here so that DerefHandle answers from the record it reads anyway.
+    uint8_t recentSlots;
 
     bool inMemory() const { return static_cast<bool>(block); }
     bool isEmpty() const { return !block && swapSlot == 0; }
@@ -111,11 +114,9 @@ inline uint8_t* ZoneAddress(uint32_t zone) {
 void ForgetZoneAddresses();
 /// TouchForDeref for a zone that is not among the recent ones.
 void TouchZoneForDeref(uint16_t zone);
-inline bool IsRecentZone(uint16_t zone) {
-    for (const int16_t recent : Heap().recent)
-        if (recent == static_cast<int16_t>(zone)) return true;
-    return false;
-}
+inline bool IsRecentZone(uint16_t zone) { return Zone(zone).recentSlots > 0; }
+/// Names `zone` (or kNoZone) in one of the recent-zone slots, keeping the zones' counts.
+void SetRecentSlot(uint32_t slot, int16_t zone);
 /// Notes a DerefHandle of the zone: it joins the front of the recent zones, which stay in.
 inline void TouchForDeref(uint16_t zone) {
     if (!IsRecentZone(zone)) TouchZoneForDeref(zone);

@@ -1,5 +1,8 @@
 #include "foundation/memory/heap_inspect.h"
 
+#include <algorithm>
+#include <string>
+
 #include "foundation/memory/heap.h"
 #include "foundation/memory/master_pointers.h"
 #include "foundation/memory/swap_file.h"
@@ -127,6 +130,12 @@ std::string CheckHeap() {
         }
     }
     if (slots != SwapSlotsInUse()) return "swap slots in use do not match the zones on disk";
+    for (uint32_t z = 0; z < heap.zoneCount; ++z) {
+        const auto named = std::ranges::count(heap.recent, static_cast<int16_t>(z));
+        if (named != heap.zones[z].recentSlots) {
+            return "zone " + std::to_string(z) + " counts the recent slots that name it wrongly";
+        }
+    }
     if (allInMemory && (allocated != heap.allocatedBytes || freed != heap.freedBytes)) {
         return "allocated or freed byte counts are wrong";
     }

@@ -80,8 +80,10 @@ uint16_t MakeZone(uint32_t blockSize) {
     } else {
         heap.zoneCount = number + 1;
     }
+    // A recent slot may still name a zone number that was given back: that stays counted.
+    const uint8_t recentSlots = heap.zones[number].recentSlots;
     heap.zones[number] = HeapZone{block, nullptr, 0,       kZoneHeaderSize, size - kZoneHeaderSize,
-                                  0,     size,    kNoZone, kNoZone};
+                                  0,     size,    kNoZone, kNoZone,         recentSlots};
     LinkNewest(zoneNumber);
     MarkNoAccess(SystemBlockAddress(block), size);
     return zoneNumber;
@@ -236,12 +238,20 @@ void ForgetZoneAddresses() {
     }
 }
 
-void TouchZoneForDeref(uint16_t zone) {
+void SetRecentSlot(uint32_t slot, int16_t zone) {
     HeapState& heap = Heap();
-    auto& recent = heap.recent;
-    if (std::find(recent.begin(), recent.end(), zone) != recent.end()) return;
-    std::copy_backward(recent.begin(), recent.end() - 1, recent.end());
-    recent[0] = static_cast<int16_t>(zone);
+    const int16_t old = heap.recent[slot];
+    if (old != kNoZone) --heap.zones[old].recentSlots;
+    if (zone != kNoZone) ++heap.zones[zone].recentSlots;
+    heap.recent[slot] = zone;
+}
+
+void TouchZoneForDeref(uint16_t zone) {
+    if (IsRecentZone(zone)) return;
+    // Each zone moves one slot along, the last one giving way, and this one takes the first.
+    for (uint32_t slot = kRecentZoneCount - 1; slot > 0; --slot)
+        SetRecentSlot(slot, Heap().recent[slot - 1]);
+    SetRecentSlot(0, static_cast<int16_t>(zone));
 }
 
 void TouchZone(uint16_t zone) {

@@ -32,20 +32,13 @@ bool SeekSlot(std::FILE* file, uint16_t slot) {
     return std::fseek(file, static_cast<long>(slot - 1) * kSwapSlotSize, SEEK_SET) == 0;
 }
 
-bool IsRecent(uint16_t number) {
-    for (int16_t recent : Heap().recent) {
-        if (recent == number) return true;
-    }
-    return false;
-}
-
 /// The oldest zone that may go out, or kNoZone.
 int16_t ChooseZoneToSwap() {
     const HeapState& heap = Heap();
     for (int16_t z = heap.oldest; z != kNoZone; z = heap.zones[z].newer) {
         const HeapZone& zone = heap.zones[z];
         const auto number = static_cast<uint16_t>(z);
-        if (zone.inMemory() && zone.lockCount == 0 && !IsRecent(number)) {
+        if (zone.inMemory() && zone.lockCount == 0 && !IsRecentZone(number)) {
             return z;
         }
     }
