@@ -120,11 +120,16 @@ NameResult GetGlyphName(FontHandle font, uint32_t code) {
 }
 
 std::vector<NameResult> GetGlyphNames(FontHandle font) {
+    return GetGlyphNamesBelow(font, kGlyphNameCodes);
+}
+
+std::vector<NameResult> GetGlyphNamesBelow(FontHandle font, uint32_t count) {
+    count = std::min(count, kGlyphNameCodes);
     const std::vector<std::string> defaults = ReadDefaultGlyphNames();
     std::vector<NameResult> names;
-    names.reserve(kGlyphNameCodes);
+    names.reserve(count);
     std::vector<std::string> custom;  // of the block that holds `code`
-    for (uint32_t code = 0; code < kGlyphNameCodes; ++code) {
+    for (uint32_t code = 0; code < count; ++code) {
         const uint32_t slot = code % kGlyphNamesPerBlock;
         if (slot == 0) {
             const MemHandle block = font ? GlyphNameBlock(font, code) : MemHandle{};

@@ -44,6 +44,10 @@ std::string CodeGlyphName(uint32_t code);
 NameResult GetGlyphName(FontHandle font, uint32_t code);
 /// GetGlyphName of every code from 0 to 4095, in code order.
 std::vector<NameResult> GetGlyphNames(FontHandle font);
+/// GetGlyphName of every code below `count` (at most kGlyphNameCodes), in code order. The metric
+/// files name only the font's characters, whose codes lie below its slot count: making all 4096
+/// names to read a few hundred would be wasted.
+std::vector<NameResult> GetGlyphNamesBelow(FontHandle font, uint32_t count);
 /// Sets a custom name. Nothing for a code of 4096 or above, nor for the name the code has now.
 /// A custom name for a code from 32 to 255 switches the font to the symbol character set, since
 /// it no longer follows the standard encoding. On a failure the font is unchanged.

@@ -1,6 +1,9 @@
 // Glyph names, key labels and the standard encoding.
 #include "fontdb/glyph_names.h"
 
+#include <algorithm>
+#include <span>
+
 #include "fontdb/encoding.h"
 #include "fontdb_fixture.h"
 #include "platform/system_memory.h"
@@ -76,7 +79,14 @@ TEST_F(GlyphNameTest, AllNamesAtOnceAgreeWithEachName) {
         ASSERT_EQ(names.size(), kGlyphNameCodes);
         for (uint32_t code = 0; code < kGlyphNameCodes; ++code)
             ASSERT_EQ(names[code], GetGlyphName(which, code)) << code;
+        for (const uint32_t count : {0u, 255u, 256u, 257u, 1002u}) {
+            SCOPED_TRACE(count);
+            const std::vector<NameResult> below = GetGlyphNamesBelow(which, count);
+            EXPECT_TRUE(std::ranges::equal(below, std::span(names).first(count)));
+        }
     }
+    // No code beyond the last that can have a name.
+    EXPECT_EQ(GetGlyphNamesBelow(font, kGlyphNameCodes + 10).size(), kGlyphNameCodes);
 }
 
 TEST_F(GlyphNameTest, FailedAllocationLeavesTheFontUnchanged) {

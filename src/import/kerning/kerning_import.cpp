@@ -14,7 +14,6 @@
 #include "fontdb/announcements.h"
 #include "fontdb/character.h"
 #include "fontdb/glyph_names.h"
-#include "fontdb/glyph_names_below.h"
 #include "fontdb/kerning.h"
 #include "foundation/bytes.h"
 #include "foundation/dialog/file_dialogs.h"

@@ -6,7 +6,6 @@
 
 #include "fontdb/character.h"
 #include "fontdb/glyph_names.h"
-#include "fontdb/glyph_names_below.h"
 #include "fontdb/kerning.h"
 #include "output/postscript/postscript_names.h"
 
