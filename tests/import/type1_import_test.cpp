@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -214,7 +215,11 @@ TEST_F(Type1ImportTest, SeacBecomesTwoPartsAndTheFontMatrixScalesEverything) {
         {"A", Square(0, 1200, {0, 40, Op::VStem})},
         {"acute", Square(100, 600)},
         // Aacute: base A (65) and acute (194) moved by (300 - 100, 400).
-        {"Aacute", Charstring({0, 1200, Op::Hsbw, 100, 300, 400, 65, 194, Op::Seac, Op::EndChar})}};
+        {"Aacute", Charstring({0, 1200, Op::Hsbw, 100, 300, 400, 65, 194, Op::Seac, Op::EndChar})},
+        // Paths drawn before and after the components keep their places around them.
+        {"Adieresis", Square(0, 1200,
+                             {0, 0, Op::RMoveTo, 50, Op::HLineTo, Op::ClosePath, 100, 300, 400, 65,
+                              194, Op::Seac})}};
     const FontHandle font = open(fixture);
     const HeldChar a(font, kCodeA);
     EXPECT_EQ(a->width, 600);
@@ -228,6 +233,14 @@ TEST_F(Type1ImportTest, SeacBecomesTwoPartsAndTheFontMatrixScalesEverything) {
     const AffineMatrix m = GetElementMatrix(accent);
     EXPECT_EQ(FixedRound(m.FixedAt(MatrixElement::Tx)), 100);  // (300 - 100) / 2, no left edge
     EXPECT_EQ(FixedRound(m.FixedAt(MatrixElement::Ty)), -200);
+    const uint16_t adieresis = 196;
+    const HeldChar drawnAround(font, adieresis);
+    ASSERT_TRUE(drawnAround);
+    const ElementKind kinds[] = {ElementKind::ClosedPath, ElementKind::Part, ElementKind::Part,
+                                 ElementKind::ClosedPath};
+    ASSERT_EQ(drawnAround->elementCount, std::size(kinds));
+    for (uint16_t i = 0; i < std::size(kinds); ++i)
+        EXPECT_EQ(GetElementKind(CharElement(drawnAround.get(), i)), kinds[i]) << i;
     const std::vector<testing::Contour> square = testing::CharContours(font, kCodeA);
     ASSERT_EQ(square.size(), 1u);
     for (const testing::Node& node : square[0]) EXPECT_LE(node.at.x, 50);
