@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "foundation/failure.h"
 
@@ -577,6 +578,54 @@ bool TrySetCharHintLists(FontHandle font, CharHandle ch, std::span<const StemHin
                       static_cast<uint32_t>(horizontal.size())))
         return false;
     SetCharHintLists(font, ch, vertical, horizontal);
+    return true;
+}
+
+bool TryMakeHintTable(FontHandle font, std::span<const CharHintLists> chars) {
+    if (font->hints) return false;
+    // Where each code's lists are in `chars`; the codes that are not hinted are passed over, as
+    // SetCharHintLists passes them over.
+    constexpr uint32_t kNoLists = UINT32_MAX;
+    uint32_t entries = 0;
+    for (const CharHintLists& lists : chars)
+        if (IsHintedSlot(font, lists.ch->code)) entries = std::max(entries, lists.ch->code + 1u);
+    std::vector<uint32_t> listsOf(entries, kNoLists);
+    size_t size = EntryAt(entries);
+    for (uint32_t index = 0; index < chars.size(); ++index) {
+        const uint16_t code = chars[index].ch->code;
+        if (!IsHintedSlot(font, code)) continue;
+        if (listsOf[code] != kNoLists) return false;
+        listsOf[code] = index;
+        size += HintAt(static_cast<uint32_t>(Clamped(chars[index].vertical).size() +
+                                             Clamped(chars[index].horizontal).size()));
+    }
+    // Stored one by one, the table only grows, so it fits at every step when it fits at the end.
+    if (size > kMaxHandleSize) return false;
+    if (entries == 0) return true;
+
+    std::vector<uint8_t> bytes(size, 0);
+    const auto put16 = [&](size_t at, uint16_t value) { std::memcpy(&bytes[at], &value, 2); };
+    put16(0, static_cast<uint16_t>(entries));
+    put16(kVersionAt, kHintTableVersion);
+    auto at = static_cast<uint32_t>(EntryAt(entries));
+    for (uint32_t code = 0; code < entries; ++code) {
+        if (listsOf[code] == kNoLists) continue;
+        const std::span<const StemHint> vertical = Clamped(chars[listsOf[code]].vertical);
+        const std::span<const StemHint> horizontal = Clamped(chars[listsOf[code]].horizontal);
+        std::memcpy(&bytes[EntryAt(code)], &at, kOffsetSize);
+        put16(at + kVerticalCountAt, static_cast<uint16_t>(vertical.size()));
+        put16(at + kHorizontalCountAt, static_cast<uint16_t>(horizontal.size()));
+        put16(at + kBlockCodeAt, static_cast<uint16_t>(code));
+        if (!vertical.empty())
+            std::memcpy(&bytes[at + HintAt(0)], vertical.data(), vertical.size_bytes());
+        const auto verticalCount = static_cast<uint32_t>(vertical.size());
+        const auto horizontalCount = static_cast<uint32_t>(horizontal.size());
+        if (!horizontal.empty())
+            std::memcpy(&bytes[at + HintAt(verticalCount)], horizontal.data(),
+                        horizontal.size_bytes());
+        at += static_cast<uint32_t>(HintAt(verticalCount + horizontalCount));
+    }
+    font->hints = NewHandleFromData(bytes);
     return true;
 }
 

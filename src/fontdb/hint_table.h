@@ -98,6 +98,18 @@ void SetCharHintLists(FontHandle font, CharHandle ch, std::span<const StemHint> 
 /// stored hints instead of failing the open or the generation.
 bool TrySetCharHintLists(FontHandle font, CharHandle ch, std::span<const StemHint> vertical,
                          std::span<const StemHint> horizontal);
+/// One character's two lists, for storing many characters' at once.
+struct CharHintLists {
+    CharHandle ch;
+    std::span<const StemHint> vertical;
+    std::span<const StemHint> horizontal;
+};
+/// Makes the font's table at once from the lists of `chars` when it has none yet: the same table
+/// as TrySetCharHintLists of each in turn gives, built without moving it once per character.
+/// False, with nothing done, when the font has a table already, a character comes twice or the
+/// lists would not all fit; the caller then stores them one by one, which settles what a full
+/// table leaves out.
+bool TryMakeHintTable(FontHandle font, std::span<const CharHintLists> chars);
 /// Removes the character's hints and clears its hand-edited and cleaned bits.
 void DeleteCharHints(FontHandle font, CharHandle ch);
 /// Drops the stored hints of a foreground character of its font; nothing for any other.

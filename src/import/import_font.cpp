@@ -1,6 +1,7 @@
 #include "import/import_font.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -222,10 +223,17 @@ void AddImportStem(ImportStems& stems, int16_t position, int16_t width, StemDire
     hints.push_back({{}, position, static_cast<int16_t>(position + width), width});
 }
 
-bool StoreImportStems(FontHandle font, CharHandle ch, std::span<const StemHint> vertical,
-                      std::span<const StemHint> horizontal) {
-    if (vertical.empty() && horizontal.empty()) return true;
-    return TrySetCharHintLists(font, ch, vertical, horizontal);
+size_t StoreImportStems(FontHandle font, std::span<const CharHintLists> glyphs) {
+    std::vector<CharHintLists> stored;
+    stored.reserve(glyphs.size());
+    std::ranges::copy_if(glyphs, std::back_inserter(stored), [](const CharHintLists& glyph) {
+        return !glyph.vertical.empty() || !glyph.horizontal.empty();
+    });
+    if (TryMakeHintTable(font, stored)) return 0;
+    size_t leftOut = 0;
+    for (const CharHintLists& glyph : stored)
+        leftOut += !TrySetCharHintLists(font, glyph.ch, glyph.vertical, glyph.horizontal);
+    return leftOut;
 }
 
 void SetImportCharWidth(CharHandle ch, int16_t width) { ch->width = width; }

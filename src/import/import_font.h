@@ -6,6 +6,7 @@
 // database's terms (y growing downwards), and at the end normalises every character.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -82,11 +83,11 @@ struct ImportStems {
 
 /// A stem hint as the font gave it; a repeat, or one beyond the list's limit, is left out.
 void AddImportStem(ImportStems& stems, int16_t position, int16_t width, StemDirection direction);
-/// Stores the stems as the character's hints (nothing for lists left empty). False when the
-/// font's hint table is full: the character then keeps no stored hints, and the finder hints
+/// Stores the stems of each glyph in turn as the character's hints (nothing for lists left
+/// empty), making the font's table at once when it has none yet. Returns how many glyphs the
+/// full hint table left without: such a character keeps no stored hints, and the finder hints
 /// it when hints are asked for, as any character without them.
-bool StoreImportStems(FontHandle font, CharHandle ch, std::span<const StemHint> vertical,
-                      std::span<const StemHint> horizontal);
+size_t StoreImportStems(FontHandle font, std::span<const CharHintLists> glyphs);
 void SetImportCharWidth(CharHandle ch, int16_t width);
 
 /// The default glyph names of the codes, for a font in the standard encoding: codes 0 up to the

@@ -1,6 +1,7 @@
 // The stored stem hints: the table's layout, lazy finding, dropping on change, and a full table.
 #include "fontdb/hint_table.h"
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -300,6 +301,53 @@ TEST_F(HintTableTest, TryingAFullTableGivesFalseAndChangesNothing) {
     EXPECT_TRUE(
         TrySetCharHintLists(font, stored.get(), Hints(2, 0, imported), Hints(4, -700, imported)));
     EXPECT_EQ(GetCharHints(font, stored.get(), HintList::Vertical).size(), 2u);
+}
+
+TEST_F(HintTableTest, ATableMadeAtOnceEqualsOneStoredCharacterByCharacter) {
+    // Codes in a random order, lists from empty to beyond the limit, and a background
+    // character, which is not hinted: made at once, the table is the one that storing each
+    // character in turn builds.
+    std::mt19937 random(11);
+    std::vector<uint16_t> codes;
+    for (uint16_t code = 0; code < 400; code += 1 + random() % 3) codes.push_back(code);
+    std::shuffle(codes.begin(), codes.end(), random);
+    codes.push_back('A' | kBackgroundBit);
+    std::vector<std::pair<std::vector<StemHint>, std::vector<StemHint>>> hints;
+    for (const uint16_t code : codes) {
+        hints.emplace_back(Hints(random() % (kMaxHintsPerList + 6), int16_t(code), {}),
+                           Hints(random() % 4, -700, {}));
+    }
+    const auto listsOf = [&](FontHandle font) {
+        std::vector<CharHintLists> lists;
+        for (size_t i = 0; i < codes.size(); ++i)
+            lists.push_back({NewChar(font, codes[i]), hints[i].first, hints[i].second});
+        return lists;
+    };
+    const FontHandle atOnce = NewFont(kMaxSlotCount);
+    const FontHandle inTurn = NewFont(kMaxSlotCount);
+    ASSERT_TRUE(TryMakeHintTable(atOnce, listsOf(atOnce)));
+    for (const CharHintLists& lists : listsOf(inTurn))
+        ASSERT_TRUE(TrySetCharHintLists(inTurn, lists.ch, lists.vertical, lists.horizontal));
+    EXPECT_EQ(HandleData(atOnce->hints), HandleData(inTurn->hints));
+
+    // Nothing is done where storing in turn must decide: a table already there, a character
+    // given twice, lists that would not all fit.
+    const std::vector<uint8_t> before = HandleData(inTurn->hints);
+    const std::vector<CharHintLists> again = {{GetCharByCode(inTurn, codes[0]), {}, {}}};
+    EXPECT_FALSE(TryMakeHintTable(inTurn, again));
+    EXPECT_EQ(HandleData(inTurn->hints), before);
+    const FontHandle twice = NewFont(kMaxSlotCount);
+    const CharHandle once = NewChar(twice, 7);
+    const std::vector<CharHintLists> doubled = {{once, hints[0].first, {}}, {once, {}, {}}};
+    EXPECT_FALSE(TryMakeHintTable(twice, doubled));
+    const std::vector<StemHint> full = Hints(kMaxHintsPerList, 0, {});
+    std::vector<CharHintLists> tooMany;
+    for (uint16_t code = 0; code < kMaxSlotCount && tooMany.size() * 1024 <= kMaxHandleSize; ++code)
+        tooMany.push_back({NewChar(twice, static_cast<uint16_t>(code + 8)), full, full});
+    EXPECT_FALSE(TryMakeHintTable(twice, tooMany));
+    EXPECT_EQ(twice->hints, MemHandle{});
+    EXPECT_TRUE(TryMakeHintTable(twice, {}));
+    EXPECT_EQ(twice->hints, MemHandle{});
 }
 
 TEST_F(HintTableTest, MakingRoomLeavesRoomForTheNextCharacters) {

@@ -54,12 +54,13 @@ public:
     /// A glyph whose stems the full hint table cannot take is kept without them.
     void store(FontHandle font) {
         const std::span<const StemHint> hints(hints_);
+        std::vector<CharHintLists> lists;
+        lists.reserve(glyphs_.size());
         for (const Waiting& glyph : glyphs_) {
-            const std::span<const StemHint> vertical = hints.subspan(glyph.first, glyph.vertical);
-            const std::span<const StemHint> horizontal =
-                hints.subspan(glyph.first + glyph.vertical, glyph.horizontal);
-            leftOut_ += !StoreImportStems(font, glyph.ch, vertical, horizontal);
+            lists.push_back({glyph.ch, hints.subspan(glyph.first, glyph.vertical),
+                             hints.subspan(glyph.first + glyph.vertical, glyph.horizontal)});
         }
+        leftOut_ += StoreImportStems(font, lists);
         glyphs_.clear();
         hints_.clear();
         codes_.reset();
