@@ -172,7 +172,7 @@ void SetHandleSize(MemHandle handle, uint32_t size) {
     }
     if (heap::GrowBlockInPlace(found.master.zone, found.block, size)) return;
 
-    const heap::BlockRef grown = heap::AllocateBlock(size, heap::GrowthRoomFor(size));
+    const heap::BlockRef grown = heap::AllocateBlock(size);
     // The allocation may have moved the old block: find it again.
     const Located old = Locate(handle);
     const uint16_t oldZone = old.master.zone;

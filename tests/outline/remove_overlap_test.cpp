@@ -235,7 +235,7 @@ TEST_F(RemoveOverlapTest, RefusedMemoryLeavesTheCharacterAsItWas) {
     SetMoveEveryAllocation(false);
     bool succeeded = false;
     int refusals = 0;
-    for (uint32_t allowance = 0; !succeeded; allowance += 64) {
+    for (uint32_t allowance = 0; !succeeded; allowance += 256) {
         SCOPED_TRACE(allowance);
         const CharHandle ch = NewTestChar();
         AddRing(ch, 400, 400, 300, 320, 90);

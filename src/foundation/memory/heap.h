@@ -33,8 +33,6 @@ inline constexpr uint32_t kRecentZoneCount = 4;
 inline constexpr uint32_t kSmallZoneSize = 16382;
 /// A zone whose top free region begins this far in takes no more blocks.
 inline constexpr uint32_t kFullZoneTopOffset = 65408;
-/// A block that moves to grow is given room for 1/kGrowthShare of its new size again.
-inline constexpr uint32_t kGrowthShare = 4;
 /// Requests from this size on make a new zone rather than compact, unless much is freed.
 inline constexpr uint32_t kLargeRequest = 8192;
 /// Compaction pays for a large request when freed bytes are at least 1/kFreedShare of the
@@ -128,14 +126,7 @@ SystemBlock AllocateGlobalBlock(uint32_t size, BlockPlacement placement = BlockP
 [[nodiscard]] bool ResizeGlobalBlock(SystemBlock block, uint32_t size);
 
 /// A new block of `logicalSize` bytes, tagged Unbound. Any unlocked block may move meanwhile.
-/// The block takes `room` bytes more for later growth when the zone it is carved from has them
-/// to spare; the room never decides the zone, nor makes a zone or a compaction needed.
-BlockRef AllocateBlock(uint32_t logicalSize, uint32_t room = 0);
-/// The room that a block moved to grow to `logicalSize` bytes is given: a share of that size,
-/// so that a handle grown a little at a time moves now and then rather than at every step.
-/// None while every allocation moves the blocks, so that the test aid still sees every growth
-/// beyond a block's rounding move it.
-uint32_t GrowthRoomFor(uint32_t logicalSize);
+BlockRef AllocateBlock(uint32_t logicalSize);
 /// Grows a block that lies just below its zone's top free region into that region, so that it
 /// need not move. False (and nothing changed) when the block lies elsewhere or the region is too
 /// small.

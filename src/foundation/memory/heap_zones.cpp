@@ -275,11 +275,7 @@ bool ResizeGlobalBlock(SystemBlock block, uint32_t size) {
     return SwappingUntil([&] { return ResizeSystemBlock(block, size); });
 }
 
-uint32_t GrowthRoomFor(uint32_t logicalSize) {
-    return Heap().moveEveryAllocation ? 0 : logicalSize / kGrowthShare;
-}
-
-BlockRef AllocateBlock(uint32_t logicalSize, uint32_t room) {
+BlockRef AllocateBlock(uint32_t logicalSize) {
     HeapState& heap = Heap();
     if (logicalSize > kMaxHandleSize) Failure(Message::OutOfMemory);
     if (heap.allocationsUntilFailure > 0) {
@@ -295,10 +291,7 @@ BlockRef AllocateBlock(uint32_t logicalSize, uint32_t room) {
         zone = FindZoneWithRoom(blockSize);
     }
     const uint16_t chosen = zone >= 0 ? static_cast<uint16_t>(zone) : MakeZone(blockSize);
-    const uint32_t roomySize =
-        PhysicalSizeFor(logicalSize + std::min(room, kMaxHandleSize - logicalSize));
-    return CarveFromTop(chosen, Zone(chosen).topSize >= roomySize ? roomySize : blockSize,
-                        logicalSize);
+    return CarveFromTop(chosen, blockSize, logicalSize);
 }
 
 bool GrowBlockInPlace(uint16_t number, uint32_t block, uint32_t logicalSize) {

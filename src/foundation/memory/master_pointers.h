@@ -15,12 +15,9 @@
 
 namespace vm::heap {
 
-/// A power of two, so that finding a master pointer's block and place in it takes a shift and a
-/// mask: every handle access does it.
-inline constexpr uint32_t kMasterBlockShift = 12;
-inline constexpr uint32_t kMastersPerBlock = uint32_t{1} << kMasterBlockShift;
+inline constexpr uint32_t kMastersPerBlock = 5440;
 /// Enough blocks for one master pointer per 16-byte block in every possible zone.
-inline constexpr uint32_t kMaxMasterBlocks = 512;
+inline constexpr uint32_t kMaxMasterBlocks = 386;
 /// The tag word of every handle made by NewHandle; DuplicateHandle copies its source's.
 inline constexpr int16_t kNewHandleTag = -1;
 
@@ -67,8 +64,8 @@ inline MasterTable& Masters() {
 }
 
 /// The block of master pointers that holds the 1-based `index`, and the place in it.
-constexpr uint32_t MasterBlockOf(uint32_t index) { return (index - 1) >> kMasterBlockShift; }
-constexpr uint32_t MasterPlaceOf(uint32_t index) { return (index - 1) & (kMastersPerBlock - 1); }
+constexpr uint32_t MasterBlockOf(uint32_t index) { return (index - 1) / kMastersPerBlock; }
+constexpr uint32_t MasterPlaceOf(uint32_t index) { return (index - 1) % kMastersPerBlock; }
 
 /// The master pointer a bound block names.
 inline MasterPointer& MasterAt(uint32_t index) {
