@@ -25,11 +25,6 @@ constexpr uint16_t kLastEncodedCode = 255;
 constexpr size_t kStandardCodes = kLastEncodedCode + 1;
 constexpr int16_t kType1Em = 1000;
 
-struct CharMetricLine {
-    int32_t code;
-    uint16_t slot;
-};
-
 /// The first code below the font's slot count that is placed at each standard code (as
 /// StandardCodeToCode finds it), or kUnencoded.
 std::array<int32_t, kStandardCodes> FirstCodesOfStandardCodes(FontHandle font) {
@@ -45,9 +40,9 @@ std::array<int32_t, kStandardCodes> FirstCodesOfStandardCodes(FontHandle font) {
 
 /// Every character line in order: for an ANSI font the standard-encoded characters by their
 /// standard code, then the others unencoded; for other fonts every character by its code.
-std::vector<CharMetricLine> CharMetricLines(FontHandle font) {
+std::vector<AfmCharLine> AfmCharLines(FontHandle font) {
     const std::vector<bool> written = WrittenGlyphs(font);
-    std::vector<CharMetricLine> lines;
+    std::vector<AfmCharLine> lines;
     if (font->charSet != kAnsiCharSet) {
         for (uint16_t code = 0; code < font->slotCount; ++code) {
             if (!written[code]) continue;
@@ -110,6 +105,29 @@ bool IsAfmComposite(CharHandle ch) {
     return true;
 }
 
+/// The template values of the AFM sections, with the counts of lines and pairs taken from what
+/// the sections write rather than worked out again.
+class AfmTemplateValues final : public FontTemplateValues {
+public:
+    AfmTemplateValues(FontHandle font, const OutputStream& out, const AfmContents& contents)
+        : FontTemplateValues(font, out, TemplateText::Plain), contents_(contents) {}
+    std::string Value(char code) override {
+        if (code == kAfmCharCountCode)
+            return std::to_string(static_cast<uint16_t>(contents_.lines.size()));
+        if (code == kAfmKernCountCode) return std::to_string(contents_.pairs.size());
+        return FontTemplateValues::Value(code);
+    }
+
+private:
+    const AfmContents& contents_;
+};
+
+void ExpandAfmTemplate(StringListId list, FontHandle font, const AfmContents& contents,
+                       OutputStream& out) {
+    AfmTemplateValues values(font, out, contents);
+    ExpandTemplate(list, values, out);
+}
+
 std::string CompositeLine(FontHandle font, const OutputGlyphNames& names, CharHandle ch) {
     const int16_t em = font->em;
     std::string line = "CC " + names(ch->code) + ' ' + std::to_string(ch->elementCount) + " ;";
@@ -127,16 +145,20 @@ std::string CompositeLine(FontHandle font, const OutputGlyphNames& names, CharHa
 }  // namespace
 
 uint16_t CountAfmCharMetrics(FontHandle font) {
-    return static_cast<uint16_t>(CharMetricLines(font).size());
+    return static_cast<uint16_t>(AfmCharLines(font).size());
 }
 
-void WriteAfmHeader(FontHandle font, OutputStream& out) {
-    ExpandTemplate(StringListId::AfmHeader, font, out, TemplateText::Plain);
+AfmContents::AfmContents(FontHandle font, const OutputGlyphNames& names)
+    : names(names), lines(AfmCharLines(font)), pairs(WrittenKernPairs(font)) {}
+
+void WriteAfmHeader(FontHandle font, const AfmContents& contents, OutputStream& out) {
+    ExpandAfmTemplate(StringListId::AfmHeader, font, contents, out);
 }
 
-void WriteAfmCharMetrics(FontHandle font, const OutputGlyphNames& names, OutputStream& out) {
+void WriteAfmCharMetrics(FontHandle font, const AfmContents& contents, OutputStream& out) {
     const int16_t em = font->em;
-    for (const CharMetricLine& line : CharMetricLines(font)) {
+    const OutputGlyphNames& names = contents.names;
+    for (const AfmCharLine& line : contents.lines) {
         CheckCancel();
         const HeldChar ch(font, line.slot);
         FontRect box = kEmptyFontRect;
@@ -149,16 +171,16 @@ void WriteAfmCharMetrics(FontHandle font, const OutputGlyphNames& names, OutputS
     }
 }
 
-void WriteAfmTrailer(FontHandle font, const OutputGlyphNames& names, OutputStream& out) {
-    ExpandTemplate(StringListId::AfmEndCharMetrics, font, out, TemplateText::Plain);
-    const std::vector<OutputKernPair> pairs = WrittenKernPairs(font);
-    if (!pairs.empty()) {
-        ExpandTemplate(StringListId::AfmKernHead, font, out, TemplateText::Plain);
-        for (const OutputKernPair& pair : pairs) {
+void WriteAfmTrailer(FontHandle font, const AfmContents& contents, OutputStream& out) {
+    const OutputGlyphNames& names = contents.names;
+    ExpandAfmTemplate(StringListId::AfmEndCharMetrics, font, contents, out);
+    if (!contents.pairs.empty()) {
+        ExpandAfmTemplate(StringListId::AfmKernHead, font, contents, out);
+        for (const OutputKernPair& pair : contents.pairs) {
             EmitLine(out, "KPX ", names(pair.left), " ", names(pair.right), " ",
                      ToType1Units(pair.value, font->em));
         }
-        ExpandTemplate(StringListId::AfmKernEnd, font, out, TemplateText::Plain);
+        ExpandAfmTemplate(StringListId::AfmKernEnd, font, contents, out);
     }
     std::vector<std::string> composites;
     for (uint16_t code = 0; code < font->slotCount; ++code) {
@@ -178,7 +200,7 @@ void WriteAfmTrailer(FontHandle font, const OutputGlyphNames& names, OutputStrea
         for (const std::string& line : composites) raw(line + "\n");
         raw("EndComposites\n");
     }
-    ExpandTemplate(StringListId::AfmEnd, font, out, TemplateText::Plain);
+    ExpandAfmTemplate(StringListId::AfmEnd, font, contents, out);
 }
 
 }  // namespace vm

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "fontdb/font.h"
 #include "output/metrics/written_glyphs.h"
@@ -13,12 +14,28 @@
 
 namespace vm {
 
-void WriteAfmHeader(FontHandle font, OutputStream& out);
-/// The character lines: by standard-encoding code for a font of the ANSI character set, by
-/// the font's own codes otherwise.
-void WriteAfmCharMetrics(FontHandle font, const OutputGlyphNames& names, OutputStream& out);
+/// One character line: the code it is listed under (-1: unencoded) and the character's slot.
+struct AfmCharLine {
+    int32_t code;
+    uint16_t slot;
+};
+
+/// What the AFM file lists, worked out once: the header counts the character lines and the
+/// kerning pairs that the later sections write.
+struct AfmContents {
+    AfmContents(FontHandle font, const OutputGlyphNames& names);
+    /// The names that the font program gives the glyphs, so that the pairs find their glyphs.
+    const OutputGlyphNames& names;
+    /// By standard-encoding code for a font of the ANSI character set, by the font's own codes
+    /// otherwise.
+    std::vector<AfmCharLine> lines;
+    std::vector<OutputKernPair> pairs;
+};
+
+void WriteAfmHeader(FontHandle font, const AfmContents& contents, OutputStream& out);
+void WriteAfmCharMetrics(FontHandle font, const AfmContents& contents, OutputStream& out);
 /// The kerning pairs, the composites and the end.
-void WriteAfmTrailer(FontHandle font, const OutputGlyphNames& names, OutputStream& out);
+void WriteAfmTrailer(FontHandle font, const AfmContents& contents, OutputStream& out);
 
 /// How many character lines WriteAfmCharMetrics writes.
 uint16_t CountAfmCharMetrics(FontHandle font);

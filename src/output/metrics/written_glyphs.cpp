@@ -61,8 +61,11 @@ OutputGlyphNames::OutputGlyphNames(FontHandle font) : font_(font) {
     }
 }
 
-std::string OutputGlyphNames::operator()(uint16_t code) const {
-    return code < names_.size() ? names_[code] : OutputGlyphName(font_, code);
+const std::string& OutputGlyphNames::operator()(uint16_t code) const {
+    if (code < names_.size()) return names_[code];
+    const auto [at, made] = others_.try_emplace(code);
+    if (made) at->second = OutputGlyphName(font_, code);
+    return at->second;
 }
 
 }  // namespace vm

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,11 +32,14 @@ std::vector<OutputKernPair> WrittenKernPairs(FontHandle font);
 class OutputGlyphNames {
 public:
     explicit OutputGlyphNames(FontHandle font);
-    std::string operator()(uint16_t code) const;
+    /// The name stays valid as long as the names do.
+    const std::string& operator()(uint16_t code) const;
 
 private:
     FontHandle font_;
     std::vector<std::string> names_;  // by code, below the font's slot count
+    /// Names of codes at or above the slot count (a part may refer to one), made when asked.
+    mutable std::map<uint16_t, std::string> others_;
 };
 
 }  // namespace vm

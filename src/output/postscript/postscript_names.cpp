@@ -1,5 +1,8 @@
 #include "output/postscript/postscript_names.h"
 
+#include <algorithm>
+#include <array>
+
 #include "fontdb/font_names.h"
 #include "fontdb/glyph_names.h"
 #include "foundation/text_utils.h"
@@ -12,14 +15,28 @@ constexpr std::string_view kNameDelimiters = "()<>[]{}/%";
 constexpr std::string_view kFileSeparators = "/\\:";
 constexpr std::string_view kDefaultFontName = "Untitled";
 
-bool IsNameCharacter(unsigned char c) {
-    return c > ' ' && c < 0x7F &&
-           kNameDelimiters.find(static_cast<char>(c)) == std::string_view::npos;
-}
+constexpr size_t kByteValues = 256;
+
+/// Whether each byte may stand in a PostScript name, made by the compiler: every glyph name
+/// of a font passes through here.
+constexpr std::array<bool, kByteValues> kNameCharacters = [] {
+    std::array<bool, kByteValues> allowed{};
+    for (size_t c = 0; c < kByteValues; ++c)
+        allowed[c] = c > ' ' && c < 0x7F &&
+                     kNameDelimiters.find(static_cast<char>(c)) == std::string_view::npos;
+    return allowed;
+}();
+
+bool IsNameCharacter(unsigned char c) { return kNameCharacters[c]; }
 
 }  // namespace
 
 std::string MakePostScriptName(std::string_view text, std::string_view fallback) {
+    // Nearly every name is made of name characters only, which leave it as it is.
+    if (!text.empty() && std::ranges::all_of(text, [](char c) {
+            return IsNameCharacter(static_cast<unsigned char>(c));
+        }))
+        return std::string(text);
     std::string name = MakeSafeName(text, SafeName::HyphenForSpace);
     for (char& c : name)
         if (!IsNameCharacter(static_cast<unsigned char>(c))) c = kReplacement;

@@ -164,10 +164,10 @@ std::string FontTemplateValues::Value(char code) {
             return std::to_string(font_->descender);
         case '@':
             return std::to_string(font_->ascender);
-        case 'A':
+        case kAfmCharCountCode:
             // The count that heads the character lines: exactly the lines written.
             return std::to_string(CountAfmCharMetrics(font_));
-        case 'B':
+        case kAfmKernCountCode:
             return std::to_string(WrittenKernPairs(font_).size());
         case 'C': {
             const std::string notice = CleanNotice(name(FontStringId::Notice), printer);

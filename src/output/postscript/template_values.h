@@ -23,6 +23,11 @@ enum class TemplateText : uint8_t {
     Plain,
 };
 
+/// The codes of the AFM header's count of character lines and of the kerning head's count of
+/// pairs.
+inline constexpr char kAfmCharCountCode = 'A';
+inline constexpr char kAfmKernCountCode = 'B';
+
 class FontTemplateValues : public TemplateValueSource {
 public:
     FontTemplateValues(FontHandle font, const OutputStream& out, TemplateText style)

@@ -1,6 +1,7 @@
 #include "output/type1/generate_type1.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "fontdb/geometry/db_records.h"
@@ -119,7 +120,11 @@ void WriteFontFiles(FontHandle font, const std::filesystem::path& path, OutputSt
     const OutputGlyphNames names(font);
     Type1Writer writer(font, out, FlexLimitFor(font->em));
     writer.WriteHeader();
-    if (companions) toAfm(WriteAfmHeader);
+    std::optional<AfmContents> afm;
+    if (companions) {
+        afm.emplace(font, names);
+        toAfm([&](FontHandle f, OutputStream& o) { WriteAfmHeader(f, *afm, o); });
+    }
     for (uint16_t code = 0; code < font->slotCount; ++code) {
         AdvanceProgress(1);
         const HeldChar ch(font, code);
@@ -127,11 +132,11 @@ void WriteFontFiles(FontHandle font, const std::filesystem::path& path, OutputSt
         FontRect bounds;
         writer.WriteCharString(ch.get(), bounds, names(code));
     }
-    if (companions) toAfm([&](FontHandle f, OutputStream& o) { WriteAfmCharMetrics(f, names, o); });
+    if (companions) toAfm([&](FontHandle f, OutputStream& o) { WriteAfmCharMetrics(f, *afm, o); });
     AdvanceProgress(kProgressStep);
     writer.WriteTrailer();
     AdvanceProgress(kProgressStep);
-    if (companions) toAfm([&](FontHandle f, OutputStream& o) { WriteAfmTrailer(f, names, o); });
+    if (companions) toAfm([&](FontHandle f, OutputStream& o) { WriteAfmTrailer(f, *afm, o); });
     AdvanceProgress(kProgressStep);
 
     if (companions && out.mode() == OutputMode::PcFile) {
