@@ -61,8 +61,7 @@ OutputGlyphNames::OutputGlyphNames(FontHandle font) : font_(font) {
     }
 }
 
-const std::string& OutputGlyphNames::operator()(uint16_t code) const {
-    if (code < names_.size()) return names_[code];
+const std::string& OutputGlyphNames::OtherName(uint16_t code) const {
     const auto [at, made] = others_.try_emplace(code);
     if (made) at->second = OutputGlyphName(font_, code);
     return at->second;

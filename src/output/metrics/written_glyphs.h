@@ -33,9 +33,13 @@ class OutputGlyphNames {
 public:
     explicit OutputGlyphNames(FontHandle font);
     /// The name stays valid as long as the names do.
-    const std::string& operator()(uint16_t code) const;
+    const std::string& operator()(uint16_t code) const {
+        return code < names_.size() ? names_[code] : OtherName(code);
+    }
 
 private:
+    const std::string& OtherName(uint16_t code) const;
+
     FontHandle font_;
     std::vector<std::string> names_;  // by code, below the font's slot count
     /// Names of codes at or above the slot count (a part may refer to one), made when asked.
