@@ -106,6 +106,16 @@ void AppendElement(CharHandle ch, MemHandle element) {
     CharElements(ch)[count] = element;
 }
 
+void AppendElements(CharHandle ch, std::span<OwnedHandle<>> elements) {
+    if (elements.empty()) return;
+    const uint16_t count = ch->elementCount;
+    const auto total = static_cast<uint16_t>(count + elements.size());
+    SetHandleSize(ch.raw(), kElementsOffset + uint32_t{total} * sizeof(MemHandle));
+    ch->elementCount = total;
+    const std::span<MemHandle> held = CharElements(ch);
+    for (size_t i = 0; i < elements.size(); ++i) held[count + i] = elements[i].release();
+}
+
 MemHandle AddNewElement(CharHandle ch, ElementKind kind) {
     OwnedHandle<> element(NewElement(kind));
     if (!element) Failure(Message::BadItemType);

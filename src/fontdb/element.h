@@ -198,6 +198,9 @@ MemHandle NewElement(ElementKind kind);
 MemHandle NewPathElement(ElementKind kind, std::span<const PathPoint> points);
 /// Makes the element the character's last one. The character owns it from then on.
 void AppendElement(CharHandle ch, MemHandle element);
+/// Makes the elements the character's last ones, in their order, growing it once; the character
+/// takes them over and the handles are left empty. On a failure nothing is changed.
+void AppendElements(CharHandle ch, std::span<OwnedHandle<>> elements);
 /// NewElement, then AppendElement; the character is unchanged on a failure.
 MemHandle AddNewElement(CharHandle ch, ElementKind kind);
 /// A duplicate; for a path marked selected, the copy and its points are unselected. An image's

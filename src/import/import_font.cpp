@@ -151,12 +151,12 @@ int32_t NextFreeCode(FontHandle font, int32_t first) {
     return code;
 }
 
-CharHandle PlaceImportGlyph(FontHandle font, const NameTable& encoding, std::string_view name,
+CharHandle PlaceImportGlyph(FontHandle font, int32_t encodedCode, std::string_view name,
                             bool byEncoding, bool standardEncoding, uint16_t& cursor) {
     if (name == kNotDefName) return {};
     int32_t code = kNoFreeCode;
     if (byEncoding) {
-        code = encoding.lookup(name);
+        code = encodedCode;
     } else {
         code = NextFreeCode(font, cursor);
         cursor = code == kNoFreeCode ? kFirstUnencodedCode : static_cast<uint16_t>(code + 1);

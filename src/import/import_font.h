@@ -64,10 +64,10 @@ int32_t NextFreeCode(FontHandle font, int32_t first);
 
 /// The character that the glyph's outline goes into, or null when the glyph is dropped
 /// (".notdef", a name the encoding does not list, no free code). Placed by the encoding, the
-/// glyph goes to the code the encoding names and keeps its name; otherwise it takes the next
-/// free code from `cursor`, keeps its name and has no Unicode value. The caller releases the
-/// character when it is done with it.
-CharHandle PlaceImportGlyph(FontHandle font, const NameTable& encoding, std::string_view name,
+/// glyph goes to `encodedCode`, the code the encoding gives its name (negative when it gives
+/// none), and keeps its name; otherwise it takes the next free code from `cursor`, keeps its
+/// name and has no Unicode value. The caller releases the character when it is done with it.
+CharHandle PlaceImportGlyph(FontHandle font, int32_t encodedCode, std::string_view name,
                             bool byEncoding, bool standardEncoding, uint16_t& cursor);
 
 /// The points of a path about to be closed: a last point that lies within a unit of the first

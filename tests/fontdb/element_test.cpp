@@ -42,6 +42,24 @@ TEST_F(ElementTest, PathsMadeWithTheirPointsHoldThemAtTheirFullSize) {
     EXPECT_EQ(FailureOf([&] { NewPathElement(ElementKind::Part, points); }), Message::BadItemType);
 }
 
+TEST_F(ElementTest, ElementsAppendedTogetherFollowTheOnesHeldInTheirOrder) {
+    const CharHandle ch = NewChar({}, 'A');
+    const MemHandle first = AddNewElement(ch, ElementKind::Part);
+    std::vector<OwnedHandle<>> more;
+    more.emplace_back(NewPathElement(ElementKind::OpenPath, {}));
+    more.emplace_back(NewElement(ElementKind::Image));
+    const std::vector<MemHandle> raw = {more[0].raw(), more[1].raw()};
+    AppendElements(ch, more);
+    ASSERT_EQ(ch->elementCount, 3);
+    EXPECT_EQ(CharElement(ch, 0), first);
+    EXPECT_EQ(CharElement(ch, 1), raw[0]);
+    EXPECT_EQ(CharElement(ch, 2), raw[1]);
+    EXPECT_FALSE(more[0] || more[1]);
+    AppendElements(ch, {});
+    EXPECT_EQ(ch->elementCount, 3);
+    UnlinkAndFreeChar({}, ch);
+}
+
 TEST_F(ElementTest, PointIndicesOutOfRangeFailAndChangeNothing) {
     const CharHandle ch = NewChar({}, 'A');
     const MemHandle path = AddPath(ch, ElementKind::OpenPath, {Corner(1, 1), Corner(2, 2)});

@@ -307,10 +307,7 @@ void CharstringInterpreter::storePath(bool closed) {
 }
 
 void CharstringInterpreter::appendDrawnPaths() {
-    for (OwnedHandle<>& path : drawn_) {
-        AppendElement(ch_, path.raw());
-        path.release();
-    }
+    AppendElements(ch_, drawn_);
     drawn_.clear();
 }
 
