@@ -64,15 +64,24 @@ std::span<PathPoint> PathPoints(MemHandle path) {
     return {reinterpret_cast<PathPoint*>(data + kPathHeaderSize), PointCountAt(data)};
 }
 
+MemHandle NewPathElement(ElementKind kind, std::span<const PathPoint> points) {
+    if (!IsPathKind(kind)) Failure(Message::BadItemType);
+    if (points.size() > size_t{std::numeric_limits<uint16_t>::max()})
+        Failure(Message::BadPointIndex);
+    const auto count = static_cast<uint16_t>(points.size());
+    const Handle<PathHeader> path(NewHandleClear(PointOffset(count)));
+    path->kind = kind;
+    std::memcpy(path->words, kNewPathWords, sizeof path->words);
+    path->pointCount = count;
+    std::ranges::copy(points, PathPoints(path.raw()).begin());
+    return path.raw();
+}
+
 MemHandle NewElement(ElementKind kind) {
     switch (kind) {
         case ElementKind::OpenPath:
-        case ElementKind::ClosedPath: {
-            const Handle<PathHeader> path(NewHandleClear(kPathHeaderSize));
-            path->kind = kind;
-            std::memcpy(path->words, kNewPathWords, sizeof path->words);
-            return path.raw();
-        }
+        case ElementKind::ClosedPath:
+            return NewPathElement(kind, {});
         case ElementKind::Image: {
             const Handle<ImageElement> image(NewHandleClear(kImageElementSize));
             image->kind = kind;
@@ -95,6 +104,16 @@ void AppendElement(CharHandle ch, MemHandle element) {
     SetHandleSize(ch.raw(), kElementsOffset + (uint32_t{count} + 1) * sizeof(MemHandle));
     ch->elementCount = static_cast<uint16_t>(count + 1);
     CharElements(ch)[count] = element;
+}
+
+void AppendElements(CharHandle ch, std::span<OwnedHandle<>> elements) {
+    if (elements.empty()) return;
+    const uint16_t count = ch->elementCount;
+    const auto total = static_cast<uint16_t>(count + elements.size());
+    SetHandleSize(ch.raw(), kElementsOffset + uint32_t{total} * sizeof(MemHandle));
+    ch->elementCount = total;
+    const std::span<MemHandle> held = CharElements(ch);
+    for (size_t i = 0; i < elements.size(); ++i) held[count + i] = elements[i].release();
 }
 
 MemHandle AddNewElement(CharHandle ch, ElementKind kind) {

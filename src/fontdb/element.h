@@ -192,8 +192,15 @@ std::span<PathPoint> PathPoints(MemHandle path);
 
 /// A new element of the kind, as a fresh one is made; null for an unknown kind.
 MemHandle NewElement(ElementKind kind);
+/// A new path element of the kind holding copies of `points`, which lie outside any handle,
+/// made at its full size at once. Failure BadItemType for a kind that is not a path,
+/// BadPointIndex for more points than a path's count can say.
+MemHandle NewPathElement(ElementKind kind, std::span<const PathPoint> points);
 /// Makes the element the character's last one. The character owns it from then on.
 void AppendElement(CharHandle ch, MemHandle element);
+/// Makes the elements the character's last ones, in their order, growing it once; the character
+/// takes them over and the handles are left empty. On a failure nothing is changed.
+void AppendElements(CharHandle ch, std::span<OwnedHandle<>> elements);
 /// NewElement, then AppendElement; the character is unchanged on a failure.
 MemHandle AddNewElement(CharHandle ch, ElementKind kind);
 /// A duplicate; for a path marked selected, the copy and its points are unselected. An image's

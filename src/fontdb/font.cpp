@@ -1,7 +1,9 @@
 // Making, freeing and asking about fonts.
 #include "fontdb/font.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "fontdb/character.h"
@@ -18,6 +20,10 @@ namespace {
 /// Numbers untitled fonts from 1, for the run of the program.
 int gUntitledCounter = 1;
 
+/// Each slot has one byte of SlotFlag bits.
+constexpr uint32_t kSlotFlagSize = 1;
+/// The most slots a font can count.
+constexpr uint32_t kMaxSlotTableEntries = std::numeric_limits<uint16_t>::max();
 constexpr int16_t kNewFontWeight = 400;
 constexpr uint8_t kNewFontPitchAndFamily = 0x11;  // roman, variable pitch
 constexpr int16_t kBoldWeight = 600;
@@ -150,14 +156,29 @@ void CloseFont(FontHandle font) {
     UnlinkFont(font);
 }
 
+namespace {
+
+/// Makes a table of `entrySize`-byte entries hold at least `entries` of them. A table that must
+/// grow takes half its length again at least, so that a font filled one code after another
+/// grows it a few times rather than once for every code.
+void ReserveTableEntries(MemHandle table, uint32_t entries, uint32_t entrySize) {
+    const uint32_t held = GetHandleSize(table) / entrySize;
+    if (held >= entries) return;
+    const uint32_t room = std::clamp(held + held / 2, entries, kMaxSlotTableEntries);
+    SetHandleSize(table, room * entrySize);
+}
+
+}  // namespace
+
 void GrowSlotTable(FontHandle font, uint16_t count) {
     const uint16_t old = font->slotCount;
     if (count <= old) return;
     const uint32_t added = count - old;
     // Both tables grow before the count changes, so a failure leaves them consistent: a table
-    // longer than slotCount is harmless, and the next growth sets its size anew.
-    SetHandleSize(font->slots, uint32_t{count} * sizeof(MemHandle));
-    SetHandleSize(font->slotFlags, count);
+    // longer than slotCount is harmless, and what lies beyond slotCount is cleared as it is
+    // taken in.
+    ReserveTableEntries(font->slots, count, sizeof(MemHandle));
+    ReserveTableEntries(font->slotFlags, count, kSlotFlagSize);
     std::memset(DerefHandle(font->slots) + uint32_t{old} * sizeof(MemHandle), 0,
                 added * sizeof(MemHandle));
     std::memset(DerefHandle(font->slotFlags) + old, 0, added);

@@ -42,14 +42,6 @@ void AppendPoint(MemHandle path, const PathPoint& point) {
     InsertPoint(path, PathPointCount(path), &point);
 }
 
-/// The last element when it is a path, else null.
-MemHandle LastPath(CharHandle ch) {
-    const uint16_t count = ch->elementCount;
-    if (count == 0) return {};
-    const MemHandle last = CharElement(ch, static_cast<uint16_t>(count - 1));
-    return IsPathElement(last) ? last : MemHandle{};
-}
-
 /// The stored hints of a character, without running the automatic finder on it.
 std::vector<StemHint> StoredHints(FontHandle font, CharHandle ch, HintList list) {
     if (GetHintBlockOffset(font->hints, ch->code) == 0) return {};
@@ -160,12 +152,12 @@ int32_t NextFreeCode(FontHandle font, int32_t first) {
     return code;
 }
 
-CharHandle PlaceImportGlyph(FontHandle font, const NameTable& encoding, std::string_view name,
+CharHandle PlaceImportGlyph(FontHandle font, int32_t encodedCode, std::string_view name,
                             bool byEncoding, bool standardEncoding, uint16_t& cursor) {
     if (name == kNotDefName) return {};
     int32_t code = kNoFreeCode;
     if (byEncoding) {
-        code = encoding.lookup(name);
+        code = encodedCode;
     } else {
         code = NextFreeCode(font, cursor);
         cursor = code == kNoFreeCode ? kFirstUnencodedCode : static_cast<uint16_t>(code + 1);
@@ -187,19 +179,14 @@ CharHandle PlaceImportGlyph(FontHandle font, const NameTable& encoding, std::str
     return ch;
 }
 
-void CloseImportPath(CharHandle ch) {
-    const MemHandle path = LastPath(ch);
-    if (!path) return;
-    Handle<PathHeader>(path)->kind = ElementKind::ClosedPath;
-    const uint16_t count = PathPointCount(path);
-    if (count < 2) return;
-    const std::span<PathPoint> points = PathPoints(path);
+void FoldClosingPoint(std::vector<PathPoint>& points) {
+    if (points.size() < 2) return;
     const PathPoint& last = points.back();
     PathPoint& first = points.front();
     if (std::abs(first.pos.x - last.pos.x) <= kSamePointTolerance &&
         std::abs(first.pos.y - last.pos.y) <= kSamePointTolerance) {
         first.in = last.in;
-        DeletePoint(path, count - 1);
+        points.pop_back();
     }
 }
 

@@ -65,14 +65,15 @@ int32_t NextFreeCode(FontHandle font, int32_t first);
 
 /// The character that the glyph's outline goes into, or null when the glyph is dropped
 /// (".notdef", a name the encoding does not list, no free code). Placed by the encoding, the
-/// glyph goes to the code the encoding names and keeps its name; otherwise it takes the next
-/// free code from `cursor`, keeps its name and has no Unicode value. The caller releases the
-/// character when it is done with it.
-CharHandle PlaceImportGlyph(FontHandle font, const NameTable& encoding, std::string_view name,
+/// glyph goes to `encodedCode`, the code the encoding gives its name (negative when it gives
+/// none), and keeps its name; otherwise it takes the next free code from `cursor`, keeps its
+/// name and has no Unicode value. The caller releases the character when it is done with it.
+CharHandle PlaceImportGlyph(FontHandle font, int32_t encodedCode, std::string_view name,
                             bool byEncoding, bool standardEncoding, uint16_t& cursor);
 
-/// Closes the last path, dropping its last point when it lies within a unit of the first.
-void CloseImportPath(CharHandle ch);
+/// The points of a path about to be closed: a last point that lies within a unit of the first
+/// is dropped, and the first takes its incoming arm.
+void FoldClosingPoint(std::vector<PathPoint>& points);
 /// A part that draws the character of `code` moved by (x, y).
 void AddImportPart(CharHandle ch, int16_t x, int16_t y, uint16_t code);
 /// The stems of the glyph being built, stored into its character once the glyph is done.

@@ -26,6 +26,40 @@ TEST_F(ElementTest, NewElementsStartAsTheLayoutsSay) {
     for (const MemHandle element : {path, image, part}) DisposeElement(element);
 }
 
+TEST_F(ElementTest, PathsMadeWithTheirPointsHoldThemAtTheirFullSize) {
+    const std::vector<PathPoint> points = {Corner(1, 2), Corner(3, 4), Corner(5, 6)};
+    const MemHandle path = NewPathElement(ElementKind::ClosedPath, points);
+    EXPECT_EQ(GetElementKind(path), ElementKind::ClosedPath);
+    EXPECT_EQ(GetHandleSize(path), kPathHeaderSize + 3 * kPathPointSize);
+    EXPECT_EQ(Handle<PathHeader>(path)->words[1], kNewPathWords[1]);
+    ASSERT_EQ(PathPointCount(path), 3);
+    EXPECT_EQ(PathPoints(path)[2].pos, (FontPoint{5, 6}));
+    DisposeElement(path);
+
+    const std::vector<PathPoint> tooMany(size_t{std::numeric_limits<uint16_t>::max()} + 1);
+    EXPECT_EQ(FailureOf([&] { NewPathElement(ElementKind::OpenPath, tooMany); }),
+              Message::BadPointIndex);
+    EXPECT_EQ(FailureOf([&] { NewPathElement(ElementKind::Part, points); }), Message::BadItemType);
+}
+
+TEST_F(ElementTest, ElementsAppendedTogetherFollowTheOnesHeldInTheirOrder) {
+    const CharHandle ch = NewChar({}, 'A');
+    const MemHandle first = AddNewElement(ch, ElementKind::Part);
+    std::vector<OwnedHandle<>> more;
+    more.emplace_back(NewPathElement(ElementKind::OpenPath, {}));
+    more.emplace_back(NewElement(ElementKind::Image));
+    const std::vector<MemHandle> raw = {more[0].raw(), more[1].raw()};
+    AppendElements(ch, more);
+    ASSERT_EQ(ch->elementCount, 3);
+    EXPECT_EQ(CharElement(ch, 0), first);
+    EXPECT_EQ(CharElement(ch, 1), raw[0]);
+    EXPECT_EQ(CharElement(ch, 2), raw[1]);
+    EXPECT_FALSE(more[0] || more[1]);
+    AppendElements(ch, {});
+    EXPECT_EQ(ch->elementCount, 3);
+    UnlinkAndFreeChar({}, ch);
+}
+
 TEST_F(ElementTest, PointIndicesOutOfRangeFailAndChangeNothing) {
     const CharHandle ch = NewChar({}, 'A');
     const MemHandle path = AddPath(ch, ElementKind::OpenPath, {Corner(1, 1), Corner(2, 2)});

@@ -17,6 +17,7 @@
 #include "fontdb/hint_table.h"
 #include "foundation/failure.h"
 #include "hinting/stem_finder.h"
+#include "import/import_font.h"
 #include "outline_nodes.h"
 #include "output/type1/generate_type1.h"
 #include "platform/recording_host.h"
@@ -123,6 +124,30 @@ TEST_F(Type1ImportTest, CharstringsBecomePathsWidthsAndStems) {
     EXPECT_EQ(Hints(font, kCodeA, HintList::Horizontal).size(), 1u);
     const HeldChar b(font, 'B');
     EXPECT_EQ(b->elementCount, 1);
+}
+
+// A closing point within a unit of the first is the first point again; one further off is not.
+TEST_F(Type1ImportTest, AClosingPointOnTheFirstIsFoldedIntoIt) {
+    const auto at = [](int16_t x, int16_t y, FontPoint in) {
+        return PathPoint{PointType::Corner, {}, 0, {x, y}, in, {x, y}};
+    };
+    const FontPoint lastIn{7, 7};
+    struct Case {
+        FontPoint last;
+        size_t pointsLeft;
+    };
+    for (const Case c :
+         {Case{{10, 20}, 2}, Case{{11, 19}, 2}, Case{{12, 20}, 3}, Case{{10, 22}, 3}}) {
+        SCOPED_TRACE(c.last.x * 100 + c.last.y);
+        std::vector<PathPoint> points = {at(10, 20, {10, 20}), at(50, 20, {50, 20}),
+                                         at(c.last.x, c.last.y, lastIn)};
+        FoldClosingPoint(points);
+        ASSERT_EQ(points.size(), c.pointsLeft);
+        EXPECT_EQ(points.front().in, (c.pointsLeft == 2 ? lastIn : FontPoint{10, 20}));
+    }
+    std::vector<PathPoint> single = {at(1, 1, {1, 1})};
+    FoldClosingPoint(single);
+    EXPECT_EQ(single.size(), 1u);
 }
 
 // A damaged font may name a glyph twice: the later one replaces the hints of the code.

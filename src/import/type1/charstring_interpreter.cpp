@@ -297,20 +297,17 @@ void CharstringInterpreter::closePath() {
 }
 
 void CharstringInterpreter::storePath(bool closed) {
-    // Made and filled at once, the youngest block grows where it lies.
-    OwnedHandle<> element(NewElement(ElementKind::OpenPath));
-    AppendPathPoints(element.raw(), path_);
-    drawn_.push_back({std::move(element), closed});
+    if (closed) FoldClosingPoint(path_);
+    // Made with all its points, the path takes one allocation and is never grown.
+    OwnedHandle<> element(
+        NewPathElement(closed ? ElementKind::ClosedPath : ElementKind::OpenPath, path_));
+    drawn_.push_back(std::move(element));
     path_.clear();
     pathOpen_ = false;
 }
 
 void CharstringInterpreter::appendDrawnPaths() {
-    for (DrawnPath& path : drawn_) {
-        AppendElement(ch_, path.element.raw());
-        path.element.release();
-        if (path.closed) CloseImportPath(ch_);
-    }
+    AppendElements(ch_, drawn_);
     drawn_.clear();
 }
 

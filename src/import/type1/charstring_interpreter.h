@@ -86,11 +86,7 @@ private:
     /// The glyph's paths, each made with all its points, that the character does not hold yet.
     /// They join it together: the character then grows where it lies after moving once, rather
     /// than moving past each new path.
-    struct DrawnPath {
-        OwnedHandle<> element;
-        bool closed = false;
-    };
-    std::vector<DrawnPath> drawn_;
+    std::vector<OwnedHandle<>> drawn_;
     bool pathOpen_ = false;
     bool flex_ = false;
     /// The tokens the glyph may execute, Subrs included: its own bound, or less when the

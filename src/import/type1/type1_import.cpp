@@ -88,8 +88,9 @@ void PlaceGlyphs(FontHandle font, ParsedType1Font& parsed, CharstringInterpreter
         CheckCancel();
         if (glyph.placed) continue;
         // Without the encoding a glyph goes to a free code, where nothing waits.
-        if (byEncoding) pending.storeBefore(parsed.encoding.lookup(glyph.name), font);
-        const CharHandle ch = PlaceImportGlyph(font, parsed.encoding, glyph.name, byEncoding,
+        const int32_t encodedCode = byEncoding ? parsed.encoding.lookup(glyph.name) : kNoFreeCode;
+        if (byEncoding) pending.storeBefore(encodedCode, font);
+        const CharHandle ch = PlaceImportGlyph(font, encodedCode, glyph.name, byEncoding,
                                                parsed.standardEncoding, cursor);
         if (!ch) continue;
         glyph.placed = true;
