@@ -109,9 +109,13 @@ void AppendElement(CharHandle ch, MemHandle element) {
 void AppendElements(CharHandle ch, std::span<OwnedHandle<>> elements) {
     if (elements.empty()) return;
     const uint16_t count = ch->elementCount;
-    const auto total = static_cast<uint16_t>(count + elements.size());
-    SetHandleSize(ch.raw(), kElementsOffset + uint32_t{total} * sizeof(MemHandle));
-    ch->elementCount = total;
+    // Measured before anything is cut to the count's width: a handle holds far fewer elements
+    // than the count could name, so a list too long for it is refused whole.
+    const uint64_t bytes =
+        kElementsOffset + (uint64_t{count} + elements.size()) * sizeof(MemHandle);
+    if (bytes > kMaxHandleSize) Failure(Message::OutOfMemory);
+    SetHandleSize(ch.raw(), static_cast<uint32_t>(bytes));
+    ch->elementCount = static_cast<uint16_t>(count + elements.size());
     const std::span<MemHandle> held = CharElements(ch);
     for (size_t i = 0; i < elements.size(); ++i) held[count + i] = elements[i].release();
 }

@@ -57,6 +57,13 @@ TEST_F(ElementTest, ElementsAppendedTogetherFollowTheOnesHeldInTheirOrder) {
     EXPECT_FALSE(more[0] || more[1]);
     AppendElements(ch, {});
     EXPECT_EQ(ch->elementCount, 3);
+    // More than the character can hold, even a count that would wrap to a small one, is
+    // refused whole.
+    for (const size_t count : {size_t{20'000}, size_t{65'533}}) {
+        std::vector<OwnedHandle<>> tooMany(count);
+        EXPECT_EQ(FailureOf([&] { AppendElements(ch, tooMany); }), Message::OutOfMemory);
+        EXPECT_EQ(ch->elementCount, 3);
+    }
     UnlinkAndFreeChar({}, ch);
 }
 
