@@ -604,7 +604,9 @@ bool TryMakeHintTable(FontHandle font, std::span<const CharHintLists> chars) {
     if (entries == 0) return true;
 
     std::vector<uint8_t> bytes(size, 0);
-    const auto put16 = [&](size_t at, uint16_t value) { std::memcpy(&bytes[at], &value, 2); };
+    const auto put16 = [&](size_t at, uint16_t value) {
+        std::memcpy(&bytes[at], &value, sizeof value);
+    };
     put16(0, static_cast<uint16_t>(entries));
     put16(kVersionAt, kHintTableVersion);
     auto at = static_cast<uint32_t>(EntryAt(entries));

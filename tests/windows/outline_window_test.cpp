@@ -81,14 +81,20 @@ protected:
         return *window;
     }
 
-    /// A triangle drawn in 'A', taken with Get part and pasted into an outline window on 'B'
-    /// that shows the same view; null when B's window did not open.
-    OutlineWindow* TrianglePartPastedIntoB() {
+    /// A triangle drawn in 'A' and taken with Get part.
+    OutlineWindow& TrianglePartTakenFromA() {
         OutlineWindow& a = OpenA();
         Choose(a, Tool::CornerPoint);
         for (const FontPoint p : {FontPoint{0, 0}, FontPoint{100, -300}, FontPoint{200, 0}})
             Click(a, At(a, p.x, p.y));
         a.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::GetPart)));
+        return a;
+    }
+
+    /// TrianglePartTakenFromA, pasted into an outline window on 'B' that shows the same view;
+    /// null when B's window did not open.
+    OutlineWindow* TrianglePartPastedIntoB() {
+        OutlineWindow& a = TrianglePartTakenFromA();
         OutlineWindow* b = OutlineWindow::Open(font, 'B');
         if (!b) return nullptr;
         QApplication::processEvents();
@@ -383,11 +389,7 @@ TEST_F(OutlineWindowTest, CommandsUndoRedoAndWhatTheMenusShow) {
 }
 
 TEST_F(OutlineWindowTest, GetPartPastesAPartThatFollowsItsSource) {
-    OutlineWindow& a = OpenA();
-    Choose(a, Tool::CornerPoint);
-    for (const FontPoint p : {FontPoint{0, 0}, FontPoint{100, -300}, FontPoint{200, 0}})
-        Click(a, At(a, p.x, p.y));
-    a.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::GetPart)));
+    OutlineWindow& a = TrianglePartTakenFromA();
     OutlineWindow* b = OutlineWindow::Open(font, 'B');
     ASSERT_NE(b, nullptr);
     b->runCommand(CommandToMenuItem(CommandNumberOf(CommandId::Paste)));
