@@ -654,7 +654,8 @@ void OutlineWindow::paintInfoBar() {
     dc.setTextRenderer(Renderer());
     dc.setTextFont(InfoFont());
     const FontPoint s = track.snapped;
-    const FontPoint base = activePlane ? UnpackPoint(GetCharBasepoint(activePlane)) : FontPoint{};
+    FontPoint base = activePlane ? UnpackPoint(GetCharBasepoint(activePlane)) : FontPoint{};
+    if (track.infoBasepoint) base = *track.infoBasepoint;
     const int32_t dx = s.x - base.x;
     const int32_t dy = base.y - s.y;
     const int16_t dist = HypotShort(static_cast<int16_t>(dx), static_cast<int16_t>(dy));
@@ -706,6 +707,7 @@ void OutlineWindow::handleEvent(ChildId from, const WindowEvent& event) {
         },
         [&](const FailureError& failure) {
             buttons = {};
+            track.infoBasepoint.reset();
             dc_.reset();
             SetCurrentDrawDC(nullptr);
             if (pane_ && pane_->hasMouseCapture()) pane_->releaseMouse();
@@ -886,6 +888,10 @@ void OutlineWindow::paneMouse(const WindowEvent& event) {
     }
     recheckCurrentItem();
     if (mouseMessage == MouseMessage::Release && !buttons.any()) {
+        if (track.infoBasepoint) {
+            track.infoBasepoint.reset();
+            invalidateInfoBar();
+        }
         if (pane_->hasMouseCapture()) pane_->releaseMouse();
         currentTool = chosenTool;
         setToolCursor();

@@ -66,10 +66,9 @@ void DrawSelectionXor(OutlineWindow& window, Mix mix) {
         for (int16_t i = 0; i < PathPointCount(element); ++i) {
             const PathPoint p = PointAt(element, i);
             if (!p.flags.has(PointFlag::Selected)) continue;
-            if (markers) {
-                const MixScope markerMix(Mix::XorPen);
-                DrawPointHandles(element, i);
-            }
+            // The handles follow the mix of the drag like the segments: a control-point line
+            // drawn by exclusive-or would turn black where it is erased.
+            if (markers) DrawPointHandles(element, i);
             DrawSegmentFrom(element, PrevPointIndex(element, i), i);
             const int16_t next = NextPointIndex(element, i);
             if (next >= 0 && !PointAt(element, next).flags.has(PointFlag::Selected))
@@ -108,10 +107,7 @@ void DrawArmFeedback(OutlineWindow& window, MemHandle path, int16_t i, Mix mix) 
     SelectPlanePen(window);
     DrawSegmentFrom(path, PrevPointIndex(path, i), i);
     DrawSegmentFrom(path, i, NextPointIndex(path, i));
-    if (window.viewFlags.has(ViewFlag::PointMarkers)) {
-        const MixScope marker(Mix::XorPen);
-        DrawPointHandles(path, i);
-    }
+    if (window.viewFlags.has(ViewFlag::PointMarkers)) DrawPointHandles(path, i);
 }
 
 /// The direction of the arm being pressed: its tangent, or when it has none, the way to the
@@ -441,6 +437,11 @@ void PressElementMatrix(OutlineWindow& window, MemHandle element, int16_t h) {
         t.anchorA = {static_cast<int16_t>(PixelsToUnits(window.view, t.raw.x)),
                      static_cast<int16_t>(PixelsToUnits(window.view, t.raw.y))};
         t.handlePosition = Map(t.pressInverse, t.anchorA);
+        const FontPoint origin = Map(t.pressMatrix, {0, 0});
+        t.infoBasepoint =
+            FontPoint{static_cast<int16_t>(t.anchorA.x + t.savedBasepoint.x - origin.x),
+                      static_cast<int16_t>(t.anchorA.y + t.savedBasepoint.y - origin.y)};
+        window.invalidateInfoBar();
     } else {
         t.handlePosition = Corner(t.pressRect, h);
         t.constraint = 0;
@@ -647,6 +648,10 @@ void PointerMouse(OutlineWindow& window) {
             } else if (!window.keys().shift) {
                 t.tracker = Tracker::MoveSelection;
             }
+            // What the click's selection change repaints is painted before the tracker draws
+            // its first feedback: painted later, it would cover that feedback, and the drag's
+            // erases by exclusive-or would leave stray pixels behind.
+            window.paintPending();
             CallTracker(window);
             return;
         }
@@ -712,7 +717,7 @@ bool DragGuide(OutlineWindow& window) {
         if (t.snapped == t.anchorA) return true;
         const Pen old = dc ? dc->setPen(Pens().guideline) : Pen{};
         {
-            const MixScope scope(Mix::XorPen);
+            const MixScope scope(Mix::NotXorPen);
             if (t.moved) DrawGuideLine(window, t.guideKind, t.anchorA);
             if (window.insideCanvas) DrawGuideLine(window, t.guideKind, t.snapped);
         }

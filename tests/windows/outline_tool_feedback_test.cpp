@@ -6,16 +6,99 @@
 #include <cstring>
 #include <vector>
 
+#include "fontdb/geometry/element_iterator.h"
 #include "fontdb/geometry/path_edit.h"
+#include "fontdb/guide_list.h"
 #include "fontdb/undo.h"
 #include "outline_window_fixture.h"
+#include "outlinewin/guide_edit.h"
 #include "outlinewin/outline_drawing.h"
+#include "platform/draw/device_context.h"
+#include "render/render_state.h"
 
 namespace vm {
 namespace {
 
 class ToolFeedbackTest : public testing_support::OutlineWindowFixture {
 protected:
+    /// A picture of the pane's size, white, with `draw` drawn on it at the window's view: the
+    /// feedback of a drag as it should show on an empty pane.
+    template <class Draw>
+    static Surface Drawn(OutlineWindow& w, Draw draw) {
+        Surface image = w.paneSurface()->clone();
+        DeviceContext dc(image);
+        dc.fillRect(image.bounds(), Brush::solid(kWhite));
+        DeviceContext* previous = CurrentDrawDC();
+        SetCurrentDrawDC(&dc);
+        ApplyWindowScale(w);
+        dc.setMix(Mix::NotXorPen);
+        draw(dc);
+        SetCurrentDrawDC(previous);
+        return image;
+    }
+
+    /// Mid-drag, the pane is `under` (a fresh repaint of what the drag leaves in place) with the
+    /// drag's `feedback` drawn over it. Where the feedback at the press or now crosses ink of
+    /// `under`, the exclusive-or modes show neither, so those pixels are not compared. Gives the
+    /// count of pixels that differ, and keeps the pane as a picture when asked.
+    static int32_t StrayPixels(OutlineWindow& w, const Surface& under, const Surface& feedback,
+                               const Surface& pressed, const char* name) {
+        const Surface& shown = *w.paneSurface();
+        const uint32_t white = Drawn(w, [](DeviceContext&) {}).pixel(0, 0);
+        int32_t stray = 0;
+        for (int32_t y = 0; y < shown.height(); ++y)
+            for (int32_t x = 0; x < shown.width(); ++x) {
+                const bool now = feedback.pixel(x, y) != white;
+                const bool before = pressed.pixel(x, y) != white;
+                if ((now || before) && under.pixel(x, y) != white) continue;
+                const uint32_t expected = now ? feedback.pixel(x, y) : under.pixel(x, y);
+                if (shown.pixel(x, y) != expected) ++stray;
+            }
+        if (const char* kept = std::getenv("VM_SCREENSHOTS"))
+            SavePng(shown, std::filesystem::path(kept) / (std::string(name) + ".png"));
+        return stray;
+    }
+
+    /// The feedback of one point being dragged: its two segments, then its handles.
+    static Surface PointFeedback(OutlineWindow& w, MemHandle path, int16_t i) {
+        return Drawn(w, [&](DeviceContext&) {
+            SelectPlanePen(w);
+            DrawSegmentFrom(path, PrevPointIndex(path, i), i);
+            DrawSegmentFrom(path, i, NextPointIndex(path, i));
+            DrawPointHandles(path, i);
+        });
+    }
+
+    /// A fresh repaint with point i of the path left out, segments, marker and handles.
+    static Surface WithoutPoint(OutlineWindow& w, MemHandle path, int16_t i) {
+        PathPoints(path)[i].flags.set(kPointNotDrawn);
+        Surface image = w.freshPaneImage();
+        PathPoints(path)[i].flags.clear(kPointNotDrawn);
+        return image;
+    }
+
+    static void Press(OutlineWindow& w, Point at, Modifiers keys = {}) {
+        w.handleEvent(kOutlinePaneId, MouseDown{at, MouseButton::Left, keys, false});
+    }
+    static void MoveTo(OutlineWindow& w, Point at, Modifiers keys = {}) {
+        w.handleEvent(kOutlinePaneId, MouseMove{at, {1}, keys});
+    }
+    static void Release(OutlineWindow& w, Point at, Modifiers keys = {}) {
+        w.handleEvent(kOutlinePaneId, MouseUp{at, MouseButton::Left, keys, false});
+    }
+
+    /// An arch of three curve points, clear of the metric lines; the tool left on the pointer.
+    MemHandle Arch(OutlineWindow& w) {
+        w.foreground->width = 0;
+        Choose(w, Tool::CurvePoint);
+        for (const FontPoint p : {FontPoint{100, -120}, FontPoint{200, -320}, FontPoint{300, -120}})
+            Click(w, At(w, p.x, p.y));
+        Choose(w, Tool::Pointer);
+        w.invalidatePane();
+        w.paintPending();
+        return CharElement(w.foreground, 0);
+    }
+
     /// The points of element e, arms and all.
     static std::vector<PathPoint> PointsOf(CharHandle plane, uint16_t e) {
         const std::span<PathPoint> points = PathPoints(CharElement(plane, e));
@@ -208,6 +291,106 @@ TEST_F(ToolFeedbackTest, APressAndReleaseWithoutAMoveChangesNothing) {
         EXPECT_TRUE(CharState::Of(w.foreground) == before);
         ExpectPaneIsFresh(w);
     }
+}
+
+// Each drag's feedback mid-way is a fresh repaint of what stays with the feedback over it, and
+// after the release the pane is a fresh repaint.
+TEST_F(ToolFeedbackTest, AControlPointDragShowsTheArmItMovesAndLeavesNoTrail) {
+    OutlineWindow& w = OpenA();
+    const MemHandle arch = Arch(w);
+    Click(w, At(w, 200, -320));
+    const PathPoint pressed = PathPoints(arch)[1];
+    const Surface atPress = PointFeedback(w, arch, 1);
+    Press(w, At(w, pressed.out.x, pressed.out.y));
+    for (int step = 1; step <= 3; ++step)
+        MoveTo(w, At(w, pressed.out.x + 10 * step, pressed.out.y + 15 * step));
+    EXPECT_NE(PathPoints(arch)[1].out, pressed.out);
+    EXPECT_EQ(StrayPixels(w, WithoutPoint(w, arch, 1), PointFeedback(w, arch, 1), atPress,
+                          "control-point-drag"),
+              0);
+    Release(w, At(w, pressed.out.x + 30, pressed.out.y + 45));
+    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::Reshape);
+    ExpectPaneIsFresh(w);
+}
+
+TEST_F(ToolFeedbackTest, SeveralSelectedPointsMoveWithoutTrails) {
+    OutlineWindow& w = OpenA();
+    const MemHandle arch = Arch(w);
+    w.runEditCommand(CommandId::SelectAll);
+    w.paintPending();
+    // Each selected point draws its marker, handles and the segment from the point before it.
+    auto selection = [&] {
+        return Drawn(w, [&](DeviceContext&) {
+            SelectPlanePen(w);
+            for (int16_t i = 0; i < PathPointCount(arch); ++i) {
+                DrawPointHandles(arch, i);
+                DrawSegmentFrom(arch, PrevPointIndex(arch, i), i);
+            }
+        });
+    };
+    const Surface atPress = selection();
+    Press(w, At(w, 200, -320));
+    for (int step = 1; step <= 3; ++step) MoveTo(w, At(w, 200 + 12 * step, -320 + 20 * step));
+    EXPECT_EQ(PathPoints(arch)[1].pos, (FontPoint{236, -260}));
+    for (int16_t i = 0; i < PathPointCount(arch); ++i)
+        PathPoints(arch)[i].flags.set(kPointNotDrawn);
+    const Surface under = w.freshPaneImage();
+    for (int16_t i = 0; i < PathPointCount(arch); ++i)
+        PathPoints(arch)[i].flags.clear(kPointNotDrawn);
+    EXPECT_EQ(StrayPixels(w, under, selection(), atPress, "several-points-drag"), 0);
+    Release(w, At(w, 236, -260));
+    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::MovePoints);
+    ExpectPaneIsFresh(w);
+}
+
+TEST_F(ToolFeedbackTest, AGuideDragShowsTheGuideOnlyWhereItIsNow) {
+    OutlineWindow& w = OpenA();
+    w.foreground->width = 0;
+    w.handleEvent(kOutlinePaneId, KeyDown{LetterKey('G'), {}, false});
+    Choose(w, Tool::Pointer);
+    Drag(w, At(w, 0, -300), At(w, 150, -300));
+    ASSERT_EQ(GuideCount(font->guides), 1);
+    ExpectPaneIsFresh(w);
+    // The guide as the paint draws it, on an empty pane, at x.
+    auto guideAt = [&](int16_t x) {
+        SetGuide(font->guides, 0, {x, kNoCoordinate});
+        Surface image = Drawn(w, [&](DeviceContext&) { DrawGuides(font->guides, w.view.canvas); });
+        SetGuide(font->guides, 0, {150, kNoCoordinate});
+        return image;
+    };
+    const Surface atPress = guideAt(150);
+    Press(w, At(w, 150, -300));
+    for (int step = 1; step <= 3; ++step) MoveTo(w, At(w, 150 + 40 * step, -300));
+    DeleteGuide(font->guides, 0);
+    const Surface under = w.freshPaneImage();
+    AddGuide(font->guides, {150, kNoCoordinate});
+    EXPECT_EQ(StrayPixels(w, under, guideAt(270), atPress, "guide-drag"), 0);
+    Release(w, At(w, 270, -300));
+    EXPECT_EQ(GetGuide(font->guides, 0), (FontPoint{270, kNoCoordinate}));
+    ExpectPaneIsFresh(w);
+}
+
+// The band follows the pointer past the pane's edge while the view scrolls under it.
+TEST_F(ToolFeedbackTest, ARubberBandStaysWholeWhileTheViewScrolls) {
+    OutlineWindow& w = OpenA();
+    Arch(w);
+    const Point from = At(w, 60, -380);
+    const Point origin = w.view.origin;
+    Press(w, from);
+    const int32_t beyond = w.view.paneWidth + 20;
+    for (const int32_t x : {from.x + 100, beyond, beyond, beyond, from.x + 300})
+        MoveTo(w, {x, from.y + 300});
+    ASSERT_NE(w.view.origin.x, origin.x);  // it scrolled
+    const FontRect band = w.track.hitRect;
+    const Surface none = Drawn(w, [](DeviceContext&) {});
+    const Surface feedback = Drawn(w, [&](DeviceContext& dc) {
+        dc.setPen(Pens().selection);
+        DrawRectOutline({std::min(band.left, band.right), std::min(band.top, band.bottom),
+                         std::max(band.left, band.right), std::max(band.top, band.bottom)});
+    });
+    EXPECT_EQ(StrayPixels(w, w.freshPaneImage(), feedback, none, "rubber-band-scrolled"), 0);
+    Release(w, {from.x + 300, from.y + 300});
+    ExpectPaneIsFresh(w);
 }
 
 }  // namespace
