@@ -647,12 +647,7 @@ void OutlineWindow::paintTools() {
     tools_->invalidateAll();
 }
 
-void OutlineWindow::paintInfoBar() {
-    Surface& surface = info_->surface();
-    DeviceContext dc(surface);
-    dc.fillRect(surface.bounds(), Brush::solid(kWhite));
-    dc.setTextRenderer(Renderer());
-    dc.setTextFont(InfoFont());
+std::string OutlineWindow::infoText() const {
     const FontPoint s = track.snapped;
     FontPoint base = activePlane ? UnpackPoint(GetCharBasepoint(activePlane)) : FontPoint{};
     if (track.infoBasepoint) base = *track.infoBasepoint;
@@ -671,6 +666,16 @@ void OutlineWindow::paintInfoBar() {
         if (value.size() < kPadTo) text += std::string(kPadTo - value.size(), ' ');
         if (i % 2 == 1) text += ' ';
     }
+    return text;
+}
+
+void OutlineWindow::paintInfoBar() {
+    Surface& surface = info_->surface();
+    DeviceContext dc(surface);
+    dc.fillRect(surface.bounds(), Brush::solid(kWhite));
+    dc.setTextRenderer(Renderer());
+    dc.setTextFont(InfoFont());
+    const std::string text = infoText();
     const TextExtent extent = dc.measureText(text);
     int32_t x = view.paneWidth / 2 - extent.width / 2;
     if (x <= 0) x = 1;

@@ -242,6 +242,9 @@ public:
     Surface freshPaneImage();
     void invalidateTools();
     void invalidateInfoBar();
+    /// What the info bar shows: the pointer's position and its distance and angle from the
+    /// basepoint.
+    std::string infoText() const;
     void invalidateLockBox();
 
     // --- Reached by the tools and commands ---

@@ -393,5 +393,92 @@ TEST_F(ToolFeedbackTest, ARubberBandStaysWholeWhileTheViewScrolls) {
     ExpectPaneIsFresh(w);
 }
 
+// A part dragged by its body or a corner: its frame follows the pointer over the part as it was
+// pressed, and the info bar measures the part's origin from the basepoint.
+TEST_F(ToolFeedbackTest, APartDraggedByItsBodyOrACornerShowsItsFrameOnly) {
+    OutlineWindow* b = TrianglePartPastedIntoB();
+    ASSERT_NE(b, nullptr);
+    OutlineWindow& w = *b;
+    Choose(w, Tool::Pointer);
+    const MemHandle part = CharElement(w.foreground, 0);
+    ASSERT_EQ(GetElementKind(part), ElementKind::Part);
+    // What the drag leaves in place: the part where it was pressed, without its frame.
+    auto underTheDrag = [&] {
+        const AffineMatrix m = ElementMatrix(part);
+        const FontRect r = ElementRect(part);
+        SetElementMatrixOf(part, w.track.pressMatrix);
+        SetElementRect(part, w.track.pressRect);
+        Handle<ElementHead>(part)->flags.clear(ElementFlag::Selected);
+        Surface image = w.freshPaneImage();
+        Handle<ElementHead>(part)->flags.set(ElementFlag::Selected);
+        SetElementMatrixOf(part, m);
+        SetElementRect(part, r);
+        return image;
+    };
+    auto frame = [&] {
+        return Drawn(w, [&](DeviceContext&) { DrawElementFrame(part, kFrameOutline); });
+    };
+    struct Case {
+        const char* name;
+        int corner;  // the corner pressed, counted from the top left; −1 for the body
+        FontPoint by;
+    };
+    for (Case c : {Case{"part-body-drag", -1, {120, -60}}, Case{"part-corner-drag", 2, {60, 40}}}) {
+        SCOPED_TRACE(c.name);
+        const IntPoint corner = ElementCorners(part)[c.corner < 0 ? 0 : c.corner];
+        const FontPoint from = c.corner < 0 ? FontPoint{static_cast<int16_t>(corner.x + 50),
+                                                        static_cast<int16_t>(corner.y + 30)}
+                                            : FontPoint{corner.x, corner.y};
+        Click(w, At(w, from.x, from.y));  // selects it
+        const Surface atPress = frame();
+        const FontPoint origin = UnpackPoint(GetCharBasepoint(w.foreground));
+        Press(w, At(w, from.x, from.y));
+        for (int step = 1; step <= 3; ++step)
+            MoveTo(w, At(w, static_cast<int16_t>(from.x + c.by.x * step / 3),
+                         static_cast<int16_t>(from.y + c.by.y * step / 3)));
+        EXPECT_EQ(StrayPixels(w, underTheDrag(), frame(), atPress, c.name), 0);
+        if (c.name == std::string("part-body-drag")) {
+            // The part's origin, pasted on the basepoint, has moved by the drag.
+            EXPECT_NE(w.infoText().find("dx: " + std::to_string(c.by.x) + " "), std::string::npos)
+                << w.infoText();
+            EXPECT_NE(w.infoText().find("dy: " + std::to_string(-c.by.y) + " "), std::string::npos)
+                << w.infoText();
+        }
+        Release(w, At(w, from.x + c.by.x, from.y + c.by.y));
+        EXPECT_EQ(UnpackPoint(GetCharBasepoint(w.foreground)), origin);
+        ExpectPaneIsFresh(w);
+    }
+    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::SizePart);
+}
+
+// A selected part shows a frame whatever the selection colour.
+TEST_F(ToolFeedbackTest, ASelectedPartShowsAFrameInAnyColour) {
+    OutlineWindow* b = TrianglePartPastedIntoB();
+    ASSERT_NE(b, nullptr);
+    OutlineWindow& w = *b;
+    const MemHandle part = CharElement(w.foreground, 0);
+    const std::array<IntPoint, 4> corners = ElementCorners(part);
+    const Rect box =
+        UnitsRectToPane(w.view, FontRect{corners[0].x, corners[0].y, corners[2].x, corners[2].y});
+    const int32_t perimeter = 2 * (std::abs(box.right - box.left) + std::abs(box.bottom - box.top));
+    for (const PrefRgb colour : {PrefRgb{0, 0, 0}, PrefRgb{255, 255, 255}, PrefRgb{160, 50, 50}}) {
+        SCOPED_TRACE(testing::Message() << int(colour.red) << "," << int(colour.green));
+        Prefs().colour(PrefColour::Selection) = colour;
+        CreateDrawPens();
+        Handle<ElementHead>(part)->flags.clear(ElementFlag::Selected);
+        const Surface plain = w.freshPaneImage();
+        Handle<ElementHead>(part)->flags.set(ElementFlag::Selected);
+        const Surface framed = w.freshPaneImage();
+        int32_t changed = 0;
+        for (int32_t y = 0; y < plain.height(); ++y)
+            for (int32_t x = 0; x < plain.width(); ++x)
+                if (plain.pixel(x, y) != framed.pixel(x, y)) ++changed;
+        // A dotted frame changes every other pixel of its edges, and the origin's marker more.
+        EXPECT_GT(changed, perimeter / 3);
+    }
+    Prefs() = DefaultPreferences("");
+    CreateDrawPens();
+}
+
 }  // namespace
 }  // namespace vm
