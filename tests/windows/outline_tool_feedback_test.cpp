@@ -11,6 +11,7 @@
 #include "fontdb/guide_list.h"
 #include "fontdb/undo.h"
 #include "outline_window_fixture.h"
+#include "outlinewin/freehand_tool.h"
 #include "outlinewin/guide_edit.h"
 #include "outlinewin/outline_drawing.h"
 #include "platform/draw/device_context.h"
@@ -478,6 +479,102 @@ TEST_F(ToolFeedbackTest, ASelectedPartShowsAFrameInAnyColour) {
     }
     Prefs() = DefaultPreferences("");
     CreateDrawPens();
+}
+
+// The freehand preview keeps to the pointer while the view scrolls under the stroke.
+TEST_F(ToolFeedbackTest, TheFreehandPreviewFollowsThePointerThroughAScroll) {
+    OutlineWindow& w = OpenA();
+    w.foreground->width = 0;
+    w.invalidatePane();
+    w.paintPending();
+    Choose(w, Tool::Freehand);
+    const Point origin = w.view.origin;
+    std::vector<FontPoint> samples;
+    auto sampled = [&] {
+        if (samples.empty() || samples.back() != w.track.snapped)
+            samples.push_back(w.track.snapped);
+    };
+    const Point start = At(w, 100, -150);
+    Press(w, start);
+    sampled();
+    const int32_t beyond = w.view.paneWidth + 15;
+    for (const Point p : {Point{start.x + 150, start.y - 40}, Point{beyond, start.y - 80},
+                          Point{beyond, start.y - 100}, Point{start.x + 200, start.y - 140},
+                          Point{start.x + 60, start.y - 200}}) {
+        MoveTo(w, p);
+        sampled();
+    }
+    ASSERT_NE(w.view.origin.x, origin.x);  // it scrolled
+    // A stroke without a pen width previews as plain lines from sample to sample.
+    const Surface feedback = Drawn(w, [&](DeviceContext& dc) {
+        dc.setPen(Pen::solid(kBlack));
+        dc.setMix(Mix::CopyPen);
+        dc.setOrigin({0, 0});
+        for (size_t i = 1; i < samples.size(); ++i) {
+            const IntPoint a = TransformToDevice(samples[i - 1].x, samples[i - 1].y);
+            const IntPoint b = TransformToDevice(samples[i].x, samples[i].y);
+            dc.moveTo({a.x, a.y});
+            dc.lineTo({b.x, b.y});
+        }
+    });
+    const Surface none = Drawn(w, [](DeviceContext&) {});
+    EXPECT_EQ(StrayPixels(w, w.freshPaneImage(), feedback, none, "freehand-scrolled"), 0);
+    Release(w, {start.x + 60, start.y - 200});
+    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::Freehand);
+    ExpectPaneIsFresh(w);
+}
+
+// The preview of a wide pen is the nib's sweep: a calligraphic nib lying flat draws a hairline
+// along its own direction and its full breadth across it; a round pen leaves discs at the ends.
+TEST_F(ToolFeedbackTest, TheFreehandPreviewIsTheShapeThePenLays) {
+    constexpr int16_t kBreadth = 40;  // font units, and pixels at the scale 1/1
+    OutlineWindow& w = OpenA();
+    w.foreground->width = 0;
+    w.invalidatePane();
+    w.paintPending();
+    Choose(w, Tool::Freehand);
+    const uint32_t white = Drawn(w, [](DeviceContext&) {}).pixel(0, 0);
+    // Inked pixels of the pane on the line through `at` along (dx, dy), within `reach` of it.
+    auto inkAcross = [&](FontPoint at, int dx, int dy, int reach) {
+        const Point c = At(w, at.x, at.y);
+        int32_t ink = 0;
+        for (int k = -reach; k <= reach; ++k)
+            if (w.paneSurface()->pixel(c.x + k * dx, c.y + k * dy) != white) ++ink;
+        return ink;
+    };
+    auto stroke = [&](FontPoint from, FontPoint to) {
+        Press(w, At(w, from.x, from.y));
+        MoveTo(w, At(w, to.x, to.y));
+    };
+    auto lift = [&](FontPoint at) {
+        Release(w, At(w, at.x, at.y));
+        ExpectPaneIsFresh(w);
+    };
+
+    Prefs().pressureOn = 2;  // calligraphic, no pressure
+    Prefs().caliPenWid = kBreadth;
+    Prefs().caliPenAngle = 0;
+    stroke({60, -300}, {260, -300});
+    EXPECT_LE(inkAcross({160, -300}, 0, 1, kBreadth), 2) << "a flat nib drawn along itself";
+    lift({260, -300});
+    stroke({60, -380}, {60, -180});
+    EXPECT_NEAR(inkAcross({60, -280}, 1, 0, kBreadth), kBreadth, 2) << "a flat nib drawn across";
+    lift({60, -180});
+
+    Prefs().pressureOn = 1;  // round pen, pressure from the keys
+    Prefs().minVariPenWid = Prefs().maxVariPenWid = kBreadth;
+    SetSimulatedPressure(0);
+    stroke({300, -350}, {300, -150});
+    if (const char* kept = std::getenv("VM_SCREENSHOTS"))
+        SavePng(*w.paneSurface(), std::filesystem::path(kept) / "freehand-pens.png");
+    constexpr int16_t kInside = kBreadth / 2 - 3;
+    // Behind the start of the stroke the disc reaches out, but not into its corners.
+    EXPECT_GT(inkAcross({300, static_cast<int16_t>(-350 - kInside)}, 0, 0, 0), 0);
+    EXPECT_EQ(inkAcross({static_cast<int16_t>(300 - kInside), static_cast<int16_t>(-350 - kInside)},
+                        0, 0, 0),
+              0);
+    EXPECT_NEAR(inkAcross({300, -250}, 1, 0, kBreadth), kBreadth, 2);
+    lift({300, -150});
 }
 
 }  // namespace
