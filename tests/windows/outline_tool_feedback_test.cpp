@@ -14,6 +14,7 @@
 #include "outlinewin/freehand_tool.h"
 #include "outlinewin/guide_edit.h"
 #include "outlinewin/outline_drawing.h"
+#include "outlinewin/outline_selection.h"
 #include "platform/draw/device_context.h"
 #include "render/render_state.h"
 
@@ -392,6 +393,55 @@ TEST_F(ToolFeedbackTest, ARubberBandStaysWholeWhileTheViewScrolls) {
     EXPECT_EQ(StrayPixels(w, w.freshPaneImage(), feedback, none, "rubber-band-scrolled"), 0);
     Release(w, {from.x + 300, from.y + 300});
     ExpectPaneIsFresh(w);
+}
+
+// A point tool's new point and a point the pointer picks out of a selection follow the pointer
+// with their segments and handles alone.
+TEST_F(ToolFeedbackTest, PointDragsOfTheToolsAndThePointerLeaveNoStrayPixels) {
+    OutlineWindow& w = OpenA();
+    const MemHandle arch = Arch(w);
+    struct Case {
+        const char* name;
+        Tool tool;
+        FontPoint from;
+        int16_t point;  // the point dragged, once pressed
+    };
+    for (const Case& c : {Case{"corner-tool-drag", Tool::CornerPoint, {380, -200}, 3},
+                          Case{"curve-tool-drag", Tool::CurvePoint, {250, -400}, 4},
+                          Case{"pointer-point-drag", Tool::Pointer, {200, -320}, 1}}) {
+        SCOPED_TRACE(c.name);
+        Choose(w, c.tool);
+        w.runEditCommand(CommandId::SelectAll);
+        if (c.tool != Tool::Pointer) {
+            // The last point alone is selected, so that the tool carries the path on.
+            DeselectAll(w, w.foreground, DeselectHow::Redraw);
+            const auto last = static_cast<int16_t>(PathPointCount(arch) - 1);
+            SelectItem(w, arch, last);
+            SetCurrentItem(w, w.foreground, arch, last);
+        } else {
+            DeselectAll(w, w.foreground, DeselectHow::Redraw);
+            SelectItem(w, arch, 0);
+        }
+        w.paintPending();
+        // The pressed point is drawn selected, with its handles, from the press on.
+        Surface atPress = Drawn(w, [](DeviceContext&) {});
+        if (c.tool == Tool::Pointer) {
+            PathPoints(arch)[c.point].flags.set(PointFlag::Selected);
+            atPress = PointFeedback(w, arch, c.point);
+            PathPoints(arch)[c.point].flags.clear(PointFlag::Selected);
+        }
+        Press(w, At(w, c.from.x, c.from.y));
+        ASSERT_EQ(w.currentElement, arch);
+        ASSERT_EQ(w.currentPoint, c.point);
+        for (int step = 1; step <= 3; ++step)
+            MoveTo(w, At(w, static_cast<int16_t>(c.from.x - 15 * step),
+                         static_cast<int16_t>(c.from.y + 25 * step)));
+        EXPECT_EQ(StrayPixels(w, WithoutPoint(w, arch, c.point), PointFeedback(w, arch, c.point),
+                              atPress, c.name),
+                  0);
+        Release(w, At(w, static_cast<int16_t>(c.from.x - 45), static_cast<int16_t>(c.from.y + 75)));
+        ExpectPaneIsFresh(w);
+    }
 }
 
 // A part dragged by its body or a corner: its frame follows the pointer over the part as it was
