@@ -372,11 +372,10 @@ void PressPathPoint(TrackingState& t, MemHandle path, int16_t i) {
 void FollowPathPoint(OutlineWindow& window, MemHandle path, int16_t i, bool press) {
     TrackingState& t = window.track;
     if (t.snapped == t.anchorA) return;
-    if (AutoScroll(window)) {
-        if (window.viewFlags.has(ViewFlag::PointMarkers))
-            PointAt(path, i).flags.set(kPointXorMarker);
-        return;
-    }
+    // The scroll paints the strips it uncovers with the point as it is, in the colours the
+    // feedback draws it in: the next erase takes it away like the rest of the feedback. (Drawn
+    // by exclusive-or instead, its control-point lines would leave black trails.)
+    if (AutoScroll(window)) return;
     DrawPointFeedback(window, path, i, t.rasterOp);
     PointAt(path, i).flags.clear(kPointNotDrawn);
     t.rasterOp = Mix::NotXorPen;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "docwin/documents.h"
 #include "fontdb/geometry/element_iterator.h"
@@ -278,13 +279,56 @@ void OffsetSelection(CharHandle plane, int16_t dx, int16_t dy) {
     }
 }
 
+/// Leaves the selection of a plane out of drawing while it lives: its points are not drawn and
+/// its pictures and parts lose their frames.
+class SelectionLeftOut {
+public:
+    explicit SelectionLeftOut(CharHandle plane) : plane_(plane) {
+        for (uint16_t e = 0; e < plane_->elementCount; ++e) {
+            const MemHandle element = CharElement(plane_, e);
+            if (!GetElementFlags(element).has(ElementFlag::Selected)) continue;
+            if (!IsPathElement(element)) {
+                pictures_.push_back(element);
+                Handle<ElementHead>(element)->flags.clear(ElementFlag::Selected);
+                continue;
+            }
+            for (PathPoint& p : PathPoints(element))
+                if (p.flags.has(PointFlag::Selected)) p.flags.set(kPointNotDrawn);
+        }
+    }
+    ~SelectionLeftOut() {
+        for (uint16_t e = 0; e < plane_->elementCount; ++e) {
+            const MemHandle element = CharElement(plane_, e);
+            if (IsPathElement(element))
+                for (PathPoint& p : PathPoints(element)) p.flags.clear(kPointNotDrawn);
+        }
+        for (const MemHandle element : pictures_)
+            Handle<ElementHead>(element)->flags.set(ElementFlag::Selected);
+    }
+    SelectionLeftOut(const SelectionLeftOut&) = delete;
+    SelectionLeftOut& operator=(const SelectionLeftOut&) = delete;
+
+private:
+    CharHandle plane_;
+    std::vector<MemHandle> pictures_;
+};
+
 /// Follows the pointer with the selection; the first step takes the undo snapshot.
 void MoveSelectionStep(OutlineWindow& window) {
     TrackingState& t = window.track;
     if (t.autoscroll.x != 0 || t.autoscroll.y != 0) {
-        if (t.moved) DrawSelectionXor(window, Mix::NotXorPen);
-        AutoScroll(window);
-        if (t.moved) DrawSelectionXor(window, t.rasterOp);
+        if (!t.moved) {
+            AutoScroll(window);
+            return;
+        }
+        // The erased selection is left out of the strips the scroll uncovers as well, so that
+        // it can be drawn again over the whole pane.
+        DrawSelectionXor(window, Mix::NotXorPen);
+        {
+            const SelectionLeftOut hidden(window.activePlane);
+            AutoScroll(window);
+        }
+        DrawSelectionXor(window, t.rasterOp);
         return;
     }
     if (t.snapped == t.anchorA) return;

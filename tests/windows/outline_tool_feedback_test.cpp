@@ -318,8 +318,6 @@ TEST_F(ToolFeedbackTest, AControlPointDragShowsTheArmItMovesAndLeavesNoTrail) {
 TEST_F(ToolFeedbackTest, SeveralSelectedPointsMoveWithoutTrails) {
     OutlineWindow& w = OpenA();
     const MemHandle arch = Arch(w);
-    w.runEditCommand(CommandId::SelectAll);
-    w.paintPending();
     // Each selected point draws its marker, handles and the segment from the point before it.
     auto selection = [&] {
         return Drawn(w, [&](DeviceContext&) {
@@ -330,19 +328,42 @@ TEST_F(ToolFeedbackTest, SeveralSelectedPointsMoveWithoutTrails) {
             }
         });
     };
-    const Surface atPress = selection();
-    Press(w, At(w, 200, -320));
-    for (int step = 1; step <= 3; ++step) MoveTo(w, At(w, 200 + 12 * step, -320 + 20 * step));
-    EXPECT_EQ(PathPoints(arch)[1].pos, (FontPoint{236, -260}));
-    for (int16_t i = 0; i < PathPointCount(arch); ++i)
-        PathPoints(arch)[i].flags.set(kPointNotDrawn);
-    const Surface under = w.freshPaneImage();
-    for (int16_t i = 0; i < PathPointCount(arch); ++i)
-        PathPoints(arch)[i].flags.clear(kPointNotDrawn);
-    EXPECT_EQ(StrayPixels(w, under, selection(), atPress, "several-points-drag"), 0);
-    Release(w, At(w, 236, -260));
-    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::MovePoints);
-    ExpectPaneIsFresh(w);
+    auto withoutSelection = [&] {
+        for (PathPoint& p : PathPoints(arch)) p.flags.set(kPointNotDrawn);
+        Surface image = w.freshPaneImage();
+        for (PathPoint& p : PathPoints(arch)) p.flags.clear(kPointNotDrawn);
+        return image;
+    };
+    // Within the pane, and on past its edge while the view scrolls.
+    const int32_t beyond = w.view.paneWidth + 15;
+    struct Case {
+        const char* name;
+        std::vector<Point> moves;
+    };
+    // Moves by pixels from the apex, or to a column of the pane when dx is `beyond`.
+    for (const Case& c :
+         {Case{"several-points-drag", {{12, 20}, {36, 60}}},
+          Case{"several-points-scrolled", {{140, 0}, {beyond, 0}, {beyond, 10}, {100, 20}}}}) {
+        SCOPED_TRACE(c.name);
+        const Point apex = At(w, PathPoints(arch)[1].pos.x, PathPoints(arch)[1].pos.y);
+        std::vector<Point> moves;
+        for (const Point by : c.moves)
+            moves.push_back({by.x == beyond ? beyond : apex.x + by.x, apex.y + by.y});
+        w.runEditCommand(CommandId::SelectAll);
+        w.paintPending();
+        const Surface atPress = selection();
+        const FontPoint before = PathPoints(arch)[1].pos;
+        const Point origin = w.view.origin;
+        Press(w, apex);
+        for (const Point p : moves) MoveTo(w, p);
+        EXPECT_NE(PathPoints(arch)[1].pos, before);
+        // The second drag takes the arch's right foot off the pane and scrolls it back in.
+        EXPECT_EQ(w.view.origin.x != origin.x, moves.size() > 2);
+        EXPECT_EQ(StrayPixels(w, withoutSelection(), selection(), atPress, c.name), 0);
+        Release(w, moves.back());
+        EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::MovePoints);
+        ExpectPaneIsFresh(w);
+    }
 }
 
 TEST_F(ToolFeedbackTest, AGuideDragShowsTheGuideOnlyWhereItIsNow) {
@@ -442,6 +463,27 @@ TEST_F(ToolFeedbackTest, PointDragsOfTheToolsAndThePointerLeaveNoStrayPixels) {
         Release(w, At(w, static_cast<int16_t>(c.from.x - 45), static_cast<int16_t>(c.from.y + 75)));
         ExpectPaneIsFresh(w);
     }
+}
+
+// A point dragged past the pane's edge scrolls the view and keeps its handles whole.
+TEST_F(ToolFeedbackTest, APointDraggedPastTheEdgeKeepsItsFeedbackThroughTheScroll) {
+    OutlineWindow& w = OpenA();
+    const MemHandle arch = Arch(w);
+    Click(w, At(w, 300, -120));
+    const Surface atPress = PointFeedback(w, arch, 2);
+    const Point origin = w.view.origin;
+    Press(w, At(w, 300, -120));
+    const int32_t beyond = w.view.paneWidth + 15;
+    const Point inside = At(w, 300, -200);
+    for (const Point p : {inside, Point{beyond, inside.y}, Point{beyond, inside.y - 10},
+                          Point{inside.x - 60, inside.y - 20}, Point{inside.x - 80, inside.y - 30}})
+        MoveTo(w, p);
+    ASSERT_NE(w.view.origin.x, origin.x);  // it scrolled
+    EXPECT_EQ(StrayPixels(w, WithoutPoint(w, arch, 2), PointFeedback(w, arch, 2), atPress,
+                          "point-drag-scrolled"),
+              0);
+    Release(w, {inside.x - 80, inside.y - 30});
+    ExpectPaneIsFresh(w);
 }
 
 // A part dragged by its body or a corner: its frame follows the pointer over the part as it was
