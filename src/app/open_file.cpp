@@ -81,7 +81,8 @@ FontFileKind ClassifyFontFile(const std::filesystem::path& path) {
 
 std::vector<std::filesystem::path> KerningCandidates(const std::filesystem::path& font) {
     std::vector<std::filesystem::path> found;
-    for (std::string_view extension : {".PFM", ".AFM"})
+    // An AFM holds every pair of the font, a PFM only those of byte codes: the AFM comes first.
+    for (std::string_view extension : {".AFM", ".PFM"})
         if (auto sibling = FindSiblingFile(font, extension)) found.push_back(*sibling);
     if (const auto folder = MetricsFolder(font))
         if (auto inFolder = FindSiblingFile(*folder / font.filename(), ".PFM"))
