@@ -61,7 +61,13 @@ void ShowFont(MemHandle font) {
 void OpenType1(const std::filesystem::path& path) {
     const MemHandle font = Import(Openers().importType1, path, Message::CannotOpenType1Font);
     if (!font) return;
-    ImportKerningBesideFont(path, font);
+    try {
+        ImportKerningBesideFont(path, font);
+    } catch (...) {
+        // A damaged metrics file stops the open: the font made so far is closed again.
+        if (Openers().closeFont) Openers().closeFont(font);
+        throw;
+    }
     ShowFont(font);
 }
 
