@@ -39,6 +39,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include "workspace_steps.h"
+
 namespace vm {
 namespace {
 
@@ -511,6 +513,52 @@ TEST_F(FontWindowTest, DroppedArtworkComesIntoTheSelectedCharacter) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].caption, "Import EPS");
     EXPECT_EQ(HeldChar(font, 'A')->elementCount, 1);
+}
+
+// Grown, maximised or restored, the grid is drawn whole at its new size at once, as a fresh
+// repaint draws it.
+TEST_F(FontWindowTest, ResizingAndMaximisingDrawTheWholeGridAtOnce) {
+    using namespace testing_support;
+    FontWindow& window = OpenFont();
+    const int32_t rowsBefore = window.view().rows;
+    const int32_t columnsBefore = window.view().columns;
+    const int32_t cellHeight = window.metrics().cellHeight;
+    struct Step {
+        const char* name;
+        std::optional<bool> maximise;
+        int32_t rows;     // expected, 0 for more than before
+        int32_t columns;  // expected, 0 for more than before
+    };
+    for (const Step& step :
+         {Step{"taller", std::nullopt, rowsBefore + 2, columnsBefore},
+          Step{"maximised", true, 0, 0}, Step{"restored", false, rowsBefore + 2, columnsBefore}}) {
+        SCOPED_TRACE(step.name);
+        const QSize taller = ActiveSubWindow()->size() + QSize(0, cellHeight * 5 / 2);
+        ResizeActiveWindow(step.maximise, taller);
+        if (step.rows != 0) {
+            EXPECT_EQ(window.view().rows, step.rows);
+        } else {
+            EXPECT_GT(window.view().rows, rowsBefore + 2);
+        }
+        if (step.columns != 0) {
+            EXPECT_EQ(window.view().columns, step.columns);
+        } else {
+            EXPECT_GT(window.view().columns, columnsBefore);
+        }
+        const Surface shown = window.gridSurface()->clone();
+        if (const char* kept = std::getenv("VM_SCREENSHOTS"); kept && step.maximise == true) {
+            QApplication::activeWindow()->grab().toImage().save(QString::fromStdString(
+                (std::filesystem::path(kept) / "font_window_maximised.png").string()));
+        }
+        // The last cell of the page has its frame, not the white of a grown surface.
+        const auto last =
+            static_cast<uint16_t>(window.view().firstCode + window.view().cellsPerPage() - 1);
+        const std::optional<Rect> cell = window.cellRect(last);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(shown.pixel(cell->left - 2, cell->top - 1), shown.rawFor(kBlack));
+        window.invalidateGrid();
+        EXPECT_EQ(PixelsApart(shown, *window.gridSurface()), 0);
+    }
 }
 
 TEST_F(FontWindowTest, Screenshots) {
