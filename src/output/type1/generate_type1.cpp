@@ -142,7 +142,7 @@ void WriteFontFiles(FontHandle font, const std::filesystem::path& path, OutputSt
     if (companions && out.mode() == OutputMode::PcFile) {
         WriteBytesFile(
             files, WithExtension(path, ".PFM"),
-            BuildPfmImage(font, font->capHeight, font->xHeight, font->ascender, font->descender));
+            BuildPfmImage(font, font->capHeight, font->outputXHeight, font->ascender, font->descender));
         WriteTemplateFile(files, WithExtension(path, ".CFG"), StringListId::CfgFile, font);
         WriteTemplateFile(files, WithExtension(path, ".INF"), StringListId::InfFile, font);
     }
