@@ -197,6 +197,32 @@ TEST_F(Type1Files, MetricFilesNameOnlyWrittenGlyphsByWholeCodes) {
     EXPECT_EQ(Le16(pfm, 93), 1000) << "widest character";
 }
 
+// With the standard encoding the font program draws at each code the glyph of that code's
+// standard name; the AFM must list each glyph under the code that draws it.
+TEST_F(Type1Files, AfmCodesAreThoseTheStandardEncodingGivesTheGlyphNames) {
+    FontHandle font = MakeSampleFont(1000, folder / "Sample.VLM");
+    const auto add = [&](uint16_t code, int16_t width, std::string_view name) {
+        CharHandle ch = NewChar(font, code);
+        ch->width = width;
+        AddSquare(ch, 1000, 0, 200, 100);
+        SetGlyphName(font, code, name);
+    };
+    // As a TrueType font can have them: the slot of the middle dot (its standard code is 180)
+    // holds another glyph, and the middle dot itself has a slot of its own.
+    add(0xB7, 278, "bulletoperator");
+    add(300, 333, "periodcentered");
+    font->charSet = kAnsiCharSet;
+    GeneratePostScriptFont(font, Type1FileForm::Pc);
+    const std::filesystem::path pfb = Type1FontFilePath(font, Type1FileForm::Pc);
+    const std::string afm = ReadFile(std::filesystem::path(pfb).replace_extension(".AFM"));
+    for (const char* line : {"\nC 65 ; WX 700 ; N A ;", "\nC 180 ; WX 333 ; N periodcentered ;",
+                             "\nC -1 ; WX 278 ; N bulletoperator ;"}) {
+        EXPECT_NE(afm.find(line), std::string::npos) << line << "\n" << afm;
+    }
+    EXPECT_EQ(afm.find("periodcentered"), afm.rfind("periodcentered"));
+    EXPECT_NE(afm.find("StartCharMetrics 10\r\n"), std::string::npos);
+}
+
 // The editor caches the x-height of the screen (y down, so negative) in the font; the metric
 // files must give the height that generation measured, whether or not a window drew the font.
 TEST_F(Type1Files, MetricFilesGiveTheMeasuredHeights) {
