@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "fontdb/glyph_names.h"
 #include "fontdb/hint_table.h"
 #include "foundation/failure.h"
+#include "hinting/standard_stems.h"
 #include "hinting/stem_finder.h"
 #include "import/import_font.h"
 #include "outline_nodes.h"
@@ -359,6 +361,48 @@ TEST_F(Type1ImportTest, SeacAccentsLandWhereTheJudgesPutThem) {
         const std::optional<std::array<int32_t, 4>> ghostscript = GhostscriptBox(pfa, c.name);
         ASSERT_TRUE(ghostscript);
         EXPECT_EQ(ours, *ghostscript);
+    }
+}
+
+// Horizontal hints of widths -20 and -21 mark a top and a bottom edge. They are kept as ghosts
+// (under the font matrix too, with their widths), so the standard stems are the real stems'
+// and generating writes them as ghosts again; a vertical hint of such a width is a stem.
+TEST_F(Type1ImportTest, GhostHintsStayGhosts) {
+    using F = StemHintFlag;
+    struct Case {
+        const char* matrix;
+        int32_t scale;
+    };
+    for (const Case c : {Case{"[0.001 0 0 0.001 0 0]", 1}, Case{"[0.0005 0 0 0.0005 0 0]", 2}}) {
+        FixtureFont fixture;
+        fixture.fontMatrix = c.matrix;
+        // Six zone values, as many fonts give: the standard stems come from the statistics.
+        fixture.privateValues =
+            "/BlueValues [-10 0 450 460 650 660] def\n/StdHW [38] def\n/StdVW [80] def\n";
+        const int32_t k = c.scale;
+        fixture.glyphs = {{"A", Square(0, 600 * k,
+                                       {680 * k, -20, Op::HStem, 21, -21, Op::HStem, 300 * k,
+                                        38 * k, Op::HStem, 100 * k, -20 * k, Op::VStem})},
+                          {"B", Square(0, 600 * k, {680 * k, -20, Op::HStem, 21, -21, Op::HStem})}};
+        const FontHandle font = open(fixture);
+        const std::vector<StemHint> expected{
+            {F::Ghost, 680, 660, -20}, {F::Ghost, 21, 0, -21}, {{}, 300, 338, 38}};
+        EXPECT_EQ(Hints(font, kCodeA, HintList::Horizontal), expected) << c.matrix;
+        EXPECT_EQ(Hints(font, kCodeA, HintList::Vertical)[0].flags, Flags<StemHintFlag>{});
+        ComputeStandardStems(font);  // as Recalc does
+        EXPECT_EQ(font->StdHW[0], 38) << c.matrix;
+
+        HintFinder* const previous = InstallHintFinder(nullptr);
+        InstallAutomaticHintFinder();
+        SetFontPath(font, dir_ / "Ghosts.vlm");
+        GeneratePostScriptFont(font, Type1FileForm::Unix);
+        InstallHintFinder(previous);
+        const FontHandle again = ImportType1Font(Type1FontFilePath(font, Type1FileForm::Unix));
+        const std::vector<StemHint> reread = Hints(again, kCodeA, HintList::Horizontal);
+        for (const StemHint& ghost : {expected[0], expected[1]})
+            EXPECT_NE(std::ranges::find(reread, ghost), reread.end()) << c.matrix;
+        CloseFont(again);
+        CloseFont(font);
     }
 }
 
