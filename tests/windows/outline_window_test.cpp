@@ -49,6 +49,8 @@
 #include <QTabletEvent>
 #include <QWidget>
 
+#include "workspace_steps.h"
+
 namespace vm {
 namespace {
 
@@ -1122,6 +1124,26 @@ TEST_F(OutlineWindowTest, SeededRandomRunOverTwoWindows) {
     CloseFont(loaded.font);
     std::filesystem::remove(path);
     std::filesystem::remove_all(folder);
+}
+
+// Grown, maximised or restored, the pane is drawn at its new size as a fresh repaint draws it.
+TEST_F(OutlineWindowTest, ResizingAndMaximisingDrawTheWholePane) {
+    using namespace testing_support;
+    OutlineWindow& a = OpenA();
+    Choose(a, Tool::CornerPoint);
+    for (const FontPoint p : {FontPoint{0, 0}, FontPoint{100, -300}, FontPoint{200, 0}})
+        Click(a, At(a, p.x, p.y));
+    for (const auto& [name, maximise] : {std::pair{"taller", std::optional<bool>()},
+                                         std::pair{"maximised", std::optional<bool>(true)},
+                                         std::pair{"restored", std::optional<bool>(false)}}) {
+        SCOPED_TRACE(name);
+        ResizeActiveWindow(maximise, ActiveSubWindow()->size() + QSize(0, 100));
+        EXPECT_EQ(PixelsApart(*a.paneSurface(), a.freshPaneImage()), 0);
+        if (const char* kept = std::getenv("VM_SCREENSHOTS"); kept && maximise == true) {
+            QApplication::activeWindow()->grab().toImage().save(QString::fromStdString(
+                (std::filesystem::path(kept) / "outline_window_maximised.png").string()));
+        }
+    }
 }
 
 }  // namespace
