@@ -240,6 +240,21 @@ TEST_F(ToolFeedbackTest, CurveAndTangentPointsGetTheArmsOfTheRule) {
     for (size_t i = 0; i < run.size(); ++i) EXPECT_TRUE(SameArms(run[i], runRuled[i])) << i;
 }
 
+// Points moved together leave every automatic arm where the rule puts it, the arms of the points
+// beside them included.
+TEST_F(ToolFeedbackTest, MovedPointsAndTheirNeighboursKeepTheArmsOfTheRule) {
+    OutlineWindow& w = OpenA();
+    const MemHandle arch = Arch(w);
+    Drag(w, At(w, 60, -360), At(w, 240, -100));  // a band round the first two points
+    ASSERT_EQ(CountSelectedPathPoints(w.foreground), 2);
+    Drag(w, At(w, 200, -320), At(w, 160, -380));
+    ASSERT_EQ(PathPoints(arch)[1].pos, (FontPoint{160, -380}));
+    const std::vector<PathPoint> moved = PointsOf(w.foreground, 0);
+    const std::vector<PathPoint> ruled = RuleApplied(arch);
+    for (size_t i = 0; i < moved.size(); ++i) EXPECT_TRUE(SameArms(moved[i], ruled[i])) << i;
+    ExpectPaneIsFresh(w);
+}
+
 // A press and release in one place, with any tool that drags something that is already there,
 // changes nothing: no point, no arm, no modified mark and no undo step.
 TEST_F(ToolFeedbackTest, APressAndReleaseWithoutAMoveChangesNothing) {
