@@ -501,6 +501,27 @@ TEST_F(ToolFeedbackTest, APointDraggedPastTheEdgeKeepsItsFeedbackThroughTheScrol
     ExpectPaneIsFresh(w);
 }
 
+// The circle tool pulls a circle out of a selection's deselection without stray pixels.
+TEST_F(ToolFeedbackTest, ACircleDrawnAfterASelectionLeavesNoStrayPixels) {
+    OutlineWindow& w = OpenA();
+    Arch(w);
+    w.runEditCommand(CommandId::SelectAll);
+    w.paintPending();
+    Choose(w, Tool::Circle);
+    const FontPoint from{150, -250};
+    Press(w, At(w, from.x, from.y));
+    for (int step = 1; step <= 3; ++step)
+        MoveTo(w, At(w, static_cast<int16_t>(from.x + 40 * step), from.y));
+    const MemHandle circle = w.currentElement;
+    ASSERT_TRUE(circle);
+    const Surface none = Drawn(w, [](DeviceContext&) {});
+    EXPECT_EQ(StrayPixels(w, WithoutPoint(w, circle, 1), PointFeedback(w, circle, 1), none,
+                          "circle-drag"),
+              0);
+    Release(w, At(w, from.x + 120, from.y));
+    ExpectPaneIsFresh(w);
+}
+
 // A part dragged by its body or a corner: its frame follows the pointer over the part as it was
 // pressed, and the info bar measures the part's origin from the basepoint.
 TEST_F(ToolFeedbackTest, APartDraggedByItsBodyOrACornerShowsItsFrameOnly) {
