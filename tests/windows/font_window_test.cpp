@@ -304,6 +304,37 @@ TEST_F(FontWindowTest, SaveClearsTheSelectionAndItsRangeAndRevertOfAGoneFileKeep
     EXPECT_TRUE(IsFontModified(font));
 }
 
+TEST_F(FontWindowTest, RevertOfAFileCutShortSaysSo) {
+    FontWindow& window = OpenFont();
+    const FontHandle font = window.fontHandle();
+    const std::filesystem::path path = folder_ / "Cut.VLM";
+    SetFontPath(font, path);
+    // Characters without elements are not saved: each gets a point.
+    const PathPoint point{};
+    for (uint16_t code = 'A'; code <= 'Z'; ++code)
+        AppendElement(GetCharByCode(font, code),
+                      NewPathElement(ElementKind::OpenPath, {&point, 1}));
+    EXPECT_TRUE(window.save());
+    // The last characters and the end mark are lost, as when a copy stops half-way.
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    font->flags.set(FontFlag::Modified);
+    host.messages.clear();
+    host.answers = {BoxButton::Yes};
+    window.revert();
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[1].text,
+              "File " + path.string() + " is incomplete. It has been opened with what it holds.");
+    EXPECT_TRUE(CharExists(font, 'A'));
+    EXPECT_FALSE(CharExists(font, 'Z'));
+
+    // A whole file reverts without a word beyond the question.
+    EXPECT_TRUE(window.save());
+    host.messages.clear();
+    host.answers = {BoxButton::Yes};
+    window.revert();
+    EXPECT_EQ(host.messages.size(), 1u);
+}
+
 TEST_F(FontWindowTest, ScaleOfTheSelectionScalesOutlinesAndWidthsAndRepaints) {
     FontWindow& window = OpenFont();
     const FontHandle font = window.fontHandle();
