@@ -17,6 +17,10 @@
 #include "fontdb/glyph_names.h"
 #include "foundation/failure.h"
 #include "foundation/failure_file_name.h"
+#include "hinting/hint_options.h"
+#include "hinting/standard_stems.h"
+#include "hinting/stem_finder.h"
+#include "hinting/type1_hint_tables.h"
 #include "output/metrics/pfm_writer.h"
 #include "output/postscript/postscript_names.h"
 #include "output/postscript/template_values.h"
@@ -354,6 +358,54 @@ TEST_F(Type1Files, AnEmptyFontGeneratesAFontOfNotdefAlone) {
     EXPECT_TRUE(Disassembles(folder / "Empty___.PFB"));
     EXPECT_NE(ReadFile(folder / "Empty___.AFM").find("StartCharMetrics 0\r\nEndCharMetrics"),
               std::string::npos);
+}
+
+// Stems read from a font fill the hint table long before 1,300 glyphs of 10 stems each are in
+// (opening stops storing them there). Every pass of generation and Recalc that stores hints
+// then leaves a character that does not fit unhinted, and the files are written.
+TEST_F(Type1Files, AFullHintTableLeavesCharactersUnhintedAndTheFilesAreWritten) {
+    constexpr uint16_t kGlyphs = 1300;
+    constexpr int kStemsEachWay = 5;
+    FontHandle font = NewUntitledFont(800, 200, kGlyphs);
+    SetFontPath(font, folder / "Full.VLM");
+    size_t stored = 0;
+    for (uint16_t code = 0; code < kGlyphs; ++code) {
+        CharHandle ch = NewChar(font, code);
+        ch->width = 600;
+        AddSquare(ch, 1000, 50, 0, 500);
+        std::vector<StemHint> stems;
+        for (int i = 0; i < kStemsEachWay; ++i) {
+            const auto edge = static_cast<int16_t>(100 * i);
+            stems.push_back({{}, edge, static_cast<int16_t>(edge + 40), 40});
+        }
+        stored += TrySetCharHintLists(font, ch, stems, stems);
+    }
+    ASSERT_LT(stored, size_t{kGlyphs});
+    RecordProperty("GlyphsWithStems", std::to_string(stored));
+
+    HintFinder* const previous = InstallHintFinder(nullptr);
+    InstallAutomaticHintFinder();
+    for (const Flags<HintOption> options :
+         {Flags<HintOption>{}, Flags<HintOption>(HintOption::NormalizeWidths)}) {
+        SetHintOptions(options);
+        try {
+            ComputeStandardStems(font);  // as Recalc does
+            GeneratePostScriptFont(font, Type1FileForm::Pc);
+        } catch (const FailureError& error) {
+            ADD_FAILURE() << "failed with " << MessageNumber(error.code());
+        }
+        EXPECT_EQ(font->StdVW[0], 40);
+        const std::filesystem::path pfb = Type1FontFilePath(font, Type1FileForm::Pc);
+        EXPECT_TRUE(FreeTypeOpens(pfb)) << pfb;
+        std::filesystem::remove(pfb);
+    }
+    SetHintOptions({});
+    try {
+        RehintFont(font);  // which finds every automatic hint again, the read ones included
+    } catch (const FailureError& error) {
+        ADD_FAILURE() << "Rehint failed with " << MessageNumber(error.code());
+    }
+    InstallHintFinder(previous);
 }
 
 }  // namespace
