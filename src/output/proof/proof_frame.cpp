@@ -341,7 +341,13 @@ void ProofFrame::DrawCharOutline(CharHandle ch, bool filled, int depth) {
 
 void ProofFrame::DrawCharAt(CharHandle ch, int32_t x, int32_t y, int32_t pointSize, bool filled) {
     DeviceContext& page = dc();
+    // The render machine is shared with the windows, and they repaint while the progress
+    // dialog takes its events between characters: each character sets all of it anew, so that
+    // no window's scale, origin or grid fitting reaches the page.
     SetCurrentDrawDC(&page);
+    SetDeviceOrigin({0, 0});
+    SetGridFitEnabled(false);
+    InitRenderState(1, 1);
     const Pen pen = page.setPen(Pen::solid(kBlack));
     const float scale = static_cast<float>(FontUnitsToPrinter(pointSize));
     AffineMatrix placed;
@@ -349,6 +355,8 @@ void ProofFrame::DrawCharAt(CharHandle ch, int32_t x, int32_t y, int32_t pointSi
                         placed);
     SaveRenderState();
     InitCurrentRenderState();
+    // Outlines are drawn with the one-pixel pen: a wider line would shift them off their points.
+    SetRenderLineWidth(0);
     ConcatRenderTransform(placed);
     DrawCharOutline(ch, filled, 0);
     RestoreRenderState();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -103,8 +104,9 @@ struct PointPainter {
     bool showCoordinates;
 
     Point Place(IntPoint p) const {
-        return {originX + static_cast<int32_t>(p.x * scale),
-                originY + static_cast<int32_t>(p.y * scale)};
+        // Rounded as the outline's own points are, so that the marks sit on it.
+        return {originX + static_cast<int32_t>(std::lround(p.x * scale)),
+                originY + static_cast<int32_t>(std::lround(p.y * scale))};
     }
 
     void Mark(IntPoint p, PointMark kind, std::optional<IntPoint> joinedTo) const {
