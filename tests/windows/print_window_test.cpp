@@ -154,8 +154,10 @@ protected:
 TEST_F(PrintWindowTest, TheChosenKindShowsItsControlsAndPrintsAKeyMapToAPdf) {
     const std::filesystem::path pdf = folder_ / "keymap.pdf";
     PrintWithUser(pdf, [&](QDialog& dialog) {
-        // The sample text's controls show first; the key map's do not.
+        // The sample text's controls show first, each sample with its label; the key map's
+        // controls do not.
         EXPECT_NE(Visible(dialog, "&Point size:"), nullptr);
+        EXPECT_NE(Visible(dialog, "&Custom text"), nullptr);
         EXPECT_EQ(Visible(dialog, "&Hex"), nullptr);
         auto* kinds = dialog.findChild<QComboBox*>();
         ASSERT_NE(kinds, nullptr);
