@@ -135,8 +135,15 @@ std::vector<uint16_t> CollectClosedPaths(CharHandle ch, bool all, OverlapGroups&
     return originals;
 }
 
-/// Records how every pair nests; false when no pair overlaps partially.
-bool FindNesting(OverlapGroups& groups, int16_t divisor, std::vector<int>& containsCount) {
+/// What the nesting found beyond plain containment.
+struct NestingFound {
+    bool partial = false;
+    /// Two contours cover the same pixels: one is drawn over the other.
+    bool coincident = false;
+};
+
+/// Records how every pair nests.
+NestingFound FindNesting(OverlapGroups& groups, int16_t divisor, std::vector<int>& containsCount) {
     const size_t n = groups.contours.size();
     groups.containedBy.assign(n, {});
     containsCount.assign(n, 0);
@@ -145,10 +152,14 @@ bool FindNesting(OverlapGroups& groups, int16_t divisor, std::vector<int>& conta
         StartRegions(divisor);
         regions.push_back(ContourRegion(contour.get()));
     }
-    bool partial = false;
+    NestingFound found;
     for (size_t j = 0; j < n; ++j) {
         for (size_t k = j + 1; k < n; ++k) {
-            switch (CompareRegions(regions[j], regions[k])) {
+            const Nesting nesting = CompareRegions(regions[j], regions[k]);
+            if (nesting == Nesting::FirstInSecond && regions[j] == regions[k]) {
+                found.coincident = true;
+            }
+            switch (nesting) {
                 case Nesting::Apart:
                     break;
                 case Nesting::FirstInSecond:
@@ -160,12 +171,12 @@ bool FindNesting(OverlapGroups& groups, int16_t divisor, std::vector<int>& conta
                     ++containsCount[j];
                     break;
                 case Nesting::Partial:
-                    partial = true;
+                    found.partial = true;
                     break;
             }
         }
     }
-    return partial;
+    return found;
 }
 
 /// Groups each contour that still has containers with those not grouped yet, last found first;
@@ -197,11 +208,16 @@ void FormGroups(OverlapGroups& groups, const std::vector<int>& containsCount) {
 }
 
 /// Takes the closed paths out of the character and groups them; the silent failure, with the
-/// character as it was, when no two of them overlap partially.
-void BuildOverlapGroups(CharHandle ch, OverlapGroups& groups, int16_t divisor, bool all) {
+/// character as it was, when there is nothing to merge: no two of them overlap partially and,
+/// under the nonzero rule, no contour is drawn over another nor was cut out by untangling (whose
+/// loops may lie inside one another with nothing between).
+void BuildOverlapGroups(CharHandle ch, OverlapGroups& groups, int16_t divisor, bool all,
+                        bool untangled) {
     const std::vector<uint16_t> originals = CollectClosedPaths(ch, all, groups);
     std::vector<int> containsCount;
-    if (!FindNesting(groups, divisor, containsCount)) Failure(Message::Silent);
+    const NestingFound found = FindNesting(groups, divisor, containsCount);
+    const bool nested = FillRuleOf(ch) == CharFillRule::NonZero && (found.coincident || untangled);
+    if (!found.partial && !nested) Failure(Message::Silent);
     FormGroups(groups, containsCount);
     // The originals leave the character only now: a character in which nothing overlaps keeps
     // them, rather than depend on the undo snapshot (which needs memory) to get them back.
@@ -229,34 +245,82 @@ bool MergeWithFirstPartner(CharHandle scratch, ContourRegionCache& regions, uint
     return false;
 }
 
+/// Whether contour `outer` holds contour `inner`. Of two contours that cover the same pixels
+/// (a duplicate drawn over its original) the later one counts as inside the earlier one, so that
+/// nesting never runs in a circle.
+bool Holds(ContourRegionCache& regions, uint16_t outer, uint16_t inner) {
+    if (outer == inner) return false;
+    const Nesting nesting = CompareRegions(regions.Get(inner), regions.Get(outer));
+    if (nesting != Nesting::FirstInSecond) return false;
+    return outer < inner || regions.Get(inner) != regions.Get(outer);
+}
+
 /// The innermost other contour that holds contour s; none when nothing does.
 std::optional<uint16_t> InnermostContainer(CharHandle scratch, ContourRegionCache& regions,
                                            uint16_t s) {
     std::optional<uint16_t> container;
     for (uint16_t d = 0; d < scratch->elementCount; ++d) {
-        if (d == s || CompareRegions(regions.Get(s), regions.Get(d)) != Nesting::FirstInSecond)
-            continue;
-        if (!container ||
-            CompareRegions(regions.Get(d), regions.Get(*container)) == Nesting::FirstInSecond) {
-            container = d;
-        }
+        if (!Holds(regions, d, s)) continue;
+        if (!container || Holds(regions, *container, d)) container = d;
     }
     return container;
 }
 
+int WindingOf(PathDirection direction) {
+    switch (direction) {
+        case PathDirection::Clockwise:
+            return 1;
+        case PathDirection::CounterClockwise:
+            return -1;
+        case PathDirection::Undecided:
+            break;
+    }
+    return 0;
+}
+
+/// Under the nonzero rule, once no two contours overlap partially, keeps only the contours that
+/// divide filled from empty: the winding number just inside each contour is that inside its
+/// innermost container plus its own direction, and a contour with ink (or none) on both sides
+/// adds nothing. The contours that stay run clockwise around ink and counter-clockwise around
+/// holes, so that they fill as before without the ones dropped.
 void DropRedundantContours(CharHandle scratch, ContourRegionCache& regions) {
-    for (uint16_t s = 0; s < scratch->elementCount;) {
-        const std::optional<uint16_t> container = InnermostContainer(scratch, regions, s);
-        if (container && IsPathClockwise(CharElement(scratch, *container)) ==
-                             IsPathClockwise(CharElement(scratch, s))) {
-            regions.Delete(s);
-        } else {
-            ++s;
+    const uint16_t count = scratch->elementCount;
+    std::vector<std::optional<uint16_t>> containers(count);
+    for (uint16_t s = 0; s < count; ++s) containers[s] = InnermostContainer(scratch, regions, s);
+    std::vector<std::optional<int>> windings(count);
+    const auto windingInside = [&](uint16_t s) {
+        // Containers are visited outermost first; the chain is at most `count` long.
+        std::vector<uint16_t> chain;
+        for (std::optional<uint16_t> c = s; c && !windings[*c]; c = containers[*c])
+            chain.push_back(*c);
+        for (auto c = chain.rbegin(); c != chain.rend(); ++c) {
+            const int outside = containers[*c] ? *windings[*containers[*c]] : 0;
+            windings[*c] = outside + WindingOf(IsPathClockwise(CharElement(scratch, *c)));
         }
+        return *windings[s];
+    };
+    std::vector<char> keep(count, 0), inked(count, 0);
+    for (uint16_t s = 0; s < count; ++s) {
+        const bool outside = containers[s] && windingInside(*containers[s]) != 0;
+        inked[s] = windingInside(s) != 0;
+        keep[s] = inked[s] != outside;
+    }
+    for (uint16_t s = count; s-- > 0;) {
+        if (!keep[s]) {
+            regions.Delete(s);
+            continue;
+        }
+        const MemHandle contour = CharElement(scratch, s);
+        const PathDirection wanted =
+            inked[s] ? PathDirection::Clockwise : PathDirection::CounterClockwise;
+        if (IsPathClockwise(contour) != wanted) ReversePath(contour);
     }
 }
 
-void MergeOverlapsInChar(CharHandle scratch, ContourRegionCache& regions, int16_t divisor) {
+/// Merges the partially overlapping pairs; with `last` (every group present) also drops what the
+/// nonzero rule makes redundant.
+void MergeOverlapsInChar(CharHandle scratch, ContourRegionCache& regions, int16_t divisor,
+                         bool last) {
     if (scratch->elementCount >= kMaxOverlapContours) Failure(Message::CannotRemoveOverlap);
     StartRegions(divisor);
     int merges = 0;
@@ -268,8 +332,9 @@ void MergeOverlapsInChar(CharHandle scratch, ContourRegionCache& regions, int16_
         if (++merges > kMaxMergesPerChar) Failure(Message::CannotRemoveOverlap);
         if (scratch->elementCount - b < 3) break;
     }
-    const auto rule = FillRuleOf(scratch);
-    if (rule == CharFillRule::NonZero) DropRedundantContours(scratch, regions);
+    // Which contours divide ink from empty space is known only once every contour is present.
+    if (last && FillRuleOf(scratch) == CharFillRule::NonZero)
+        DropRedundantContours(scratch, regions);
 }
 
 void CopyBackContours(CharHandle scratch, CharHandle ch) {
@@ -296,27 +361,29 @@ Region ClosedPathsArea(CharHandle ch) {
     return area ? std::move(*area) : Region();
 }
 
+/// True when the character's area differs from `before` only in slivers along the edges.
+bool KeepsArea(const Region& before, CharHandle ch) {
+    const Region changed = before ^ ClosedPathsArea(ch);
+    return changed.shrunk(kSliverUnits, kSliverUnits).isEmpty();
+}
+
 /// Refuses a result whose area differs from the original beyond slivers along the edges.
 void CheckSameArea(const Region& before, CharHandle ch) {
-    const Region changed = before ^ ClosedPathsArea(ch);
-    if (!changed.shrunk(kSliverUnits, kSliverUnits).isEmpty()) {
-        Failure(Message::CannotRemoveOverlap);
-    }
+    if (!KeepsArea(before, ch)) Failure(Message::CannotRemoveOverlap);
 }
 
 void MergeGroups(CharHandle ch, OverlapGroups& groups, int16_t divisor) {
     ScratchChar scratch;
     ContourRegionCache regions(scratch.get());
-    // Merging starts once a second group has joined, since dropping a contour nested in one of
-    // its own direction is sound only while the holes that may lie between them are present.
-    // Contours that form a single group are merged all the same.
+    // Merging starts once a second group has joined; contours that form a single group are
+    // merged all the same.
     const size_t count = groups.groups.size();
     for (size_t i = 0; i < count; ++i) {
         MoveGroupToChar(groups.groups[i], scratch.get());
         if (i == 0 && count > 1) continue;
         if (FillRuleOf(ch) == CharFillRule::EvenOdd) MakeClosedPathsClockwise(scratch.get());
         scratch.get()->flags = ch->flags;
-        MergeOverlapsInChar(scratch.get(), regions, divisor);
+        MergeOverlapsInChar(scratch.get(), regions, divisor, i + 1 == count);
     }
     CopyBackContours(scratch.get(), ch);
 }
@@ -348,16 +415,20 @@ void RemoveOverlap(CharHandle ch, bool all) {
         ++snapshots;
         keepUntangled = untangled;
         OverlapGroups groups;
-        BuildOverlapGroups(ch, groups, divisor, all);
+        BuildOverlapGroups(ch, groups, divisor, all, untangled);
         MergeGroups(ch, groups, divisor);
         CheckSameArea(before, ch);
         DropCharUndo(ch, false);
         --snapshots;
     } catch (...) {
-        const FailureError failure = CurrentFailure();
+        FailureError failure = CurrentFailure();
         if (keepUntangled && failure.code() == Message::Silent) {
+            // Nothing to merge after untangling: the untangled paths stay, provided that they
+            // still fill what the character filled.
             DropCharUndo(ch, true);
-            return;
+            --snapshots;
+            if (KeepsArea(before, ch)) return;
+            failure = FailureError(Message::CannotRemoveOverlap);
         }
         for (; snapshots > 0; --snapshots) DropCharUndo(ch, true);
         Failure(failure);

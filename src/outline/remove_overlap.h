@@ -7,18 +7,21 @@
 //   collect      the closed paths are taken out of the character;
 //   nest         each pair is compared as coarse regions (about 400 pixels to the em): apart,
 //                one inside the other, or overlapping partially. Without a partial overlap
-//                there is nothing to do;
+//                there is nothing to do, unless under the nonzero rule a contour is drawn over
+//                another or untangling cut loops that may lie inside one another;
 //   group        a contour nested inside an odd number of others (a hole) is grouped with its
 //                containers, so that holes and their outlines reach the merge together;
 //   merge        group by group the contours move into a scratch character, where every pair
-//                that overlaps partially is merged (contour_merge.h); under the nonzero rule a
-//                contour inside another of its own direction adds nothing and is dropped;
+//                that overlaps partially is merged (contour_merge.h); once all are there, under
+//                the nonzero rule a contour with ink on both sides of it, or on neither, adds
+//                nothing and is dropped (a contour drawn twice, the overlap of two loops);
 //   copy back    the scratch contours return to the character.
 //
 // The result is checked against the character's filled area before the command: a result that
 // differs by more than a sliver along the edges is refused as too complex, so that a shape is
-// never silently changed. Any failure restores the character as it was, except that a
-// character whose untangling succeeded and that then needs no merge keeps the untangled paths.
+// never silently changed; so is a character whose untangled paths need no merge but no longer
+// fill what it filled. Any failure restores the character as it was, except that a character
+// whose untangling succeeded and that then needs no merge keeps the untangled paths.
 #pragma once
 
 #include "fontdb/geometry/db_records.h"

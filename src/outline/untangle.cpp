@@ -2,6 +2,7 @@
 #include "outline/untangle.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -61,13 +62,18 @@ private:
     int SideAgainst(int b, Vec first, Vec second) const;
     bool ReachesOverOrdinaryPoints(int from, int to) const;
     void MarkLoopStart(int a, int b);
-    int ChooseJunctionBranch(int g, const std::vector<char>& used) const;
+    std::vector<int> RingOf(int g) const;
+    void PairRingBranches(const std::vector<int>& ring);
+    void PairJunctionBranches();
     Walk WalkLoop(int start, std::vector<char>& used, bool simulate) const;
     std::optional<int> ChooseStart();
 
     ScratchPath path_;
     std::vector<char> used_;
     std::vector<char> mayStart_;
+    /// For each point, the point whose outgoing segment a walk takes on arriving there: itself
+    /// for an ordinary point, a member of its ring for a junction.
+    std::vector<int> departure_;
 };
 
 void LoopCutter::InsertCrossings() {
@@ -196,29 +202,81 @@ void LoopCutter::MarkLoopStart(int a, int b) {
     if (mark) mayStart_[static_cast<size_t>(a)] = 1;
 }
 
-int LoopCutter::ChooseJunctionBranch(int g, const std::vector<char>& used) const {
-    const Vec incoming = -InDirection(g);
-    int choice = -1;
-    Vec choiceOut;
-    int member = g;
-    for (int step = 0; step < kMaxRingSteps; ++step) {
-        if (!used[static_cast<size_t>(member)]) {
-            const Vec out = OutDirection(member);
-            if (choice < 0) {
-                choice = member;
-                choiceOut = out;
-            } else {
-                const int d = Cross(incoming, out), c = Cross(incoming, choiceOut);
-                if (d < c || (d == c && Cross(choiceOut, out) == -1)) {
-                    choice = member;
-                    choiceOut = out;
-                }
+std::vector<int> LoopCutter::RingOf(int g) const {
+    std::vector<int> ring = {g};
+    for (int m = Link(g), step = 0; m != g && step < kMaxRingSteps; m = Link(m), ++step)
+        ring.push_back(m);
+    return ring;
+}
+
+/// Pairs the ways into a junction with the ways out of it so that no two of the pairs cross:
+/// around the junction the directions are read in turn, a way in opens a pair and a way out
+/// closes the latest open one, as brackets do. Of the two turning senses the one that leaves
+/// fewer paths running straight through is taken, so that the loops come apart at crossings
+/// and at points where the path touches itself. Every way in and every way out is used exactly
+/// once, so each segment of the path ends up in exactly one loop and every area keeps its
+/// winding number.
+void LoopCutter::PairRingBranches(const std::vector<int>& ring) {
+    struct Way {
+        double angle;
+        bool in;
+        int member;
+    };
+    std::vector<Way> ways;
+    for (const int m : ring) {
+        const Vec in = InDirection(m), out = OutDirection(m);
+        ways.push_back({std::atan2(double(in.y), double(in.x)), true, m});
+        ways.push_back({std::atan2(double(out.y), double(out.x)), false, m});
+    }
+    std::stable_sort(ways.begin(), ways.end(),
+                     [](const Way& a, const Way& b) { return a.angle < b.angle; });
+    std::vector<int> best;
+    int bestStraight = 0;
+    for (const bool forward : {true, false}) {
+        if (!forward) std::reverse(ways.begin(), ways.end());
+        // Start after the lowest running balance, so that no way out comes before its way in.
+        int balance = 0, lowest = 0;
+        size_t first = 0;
+        for (size_t i = 0; i < ways.size(); ++i) {
+            balance += ways[i].in ? 1 : -1;
+            if (balance < lowest) {
+                lowest = balance;
+                first = i + 1;
             }
         }
-        member = Link(member);
-        if (member == g) break;
+        std::vector<int> pairing(ring.size());
+        std::vector<int> open;
+        int straight = 0;
+        for (size_t k = 0; k < ways.size(); ++k) {
+            const Way& way = ways[(first + k) % ways.size()];
+            if (way.in) {
+                open.push_back(way.member);
+                continue;
+            }
+            const int from = open.back();
+            open.pop_back();
+            const auto at = std::find(ring.begin(), ring.end(), from) - ring.begin();
+            pairing[static_cast<size_t>(at)] = way.member;
+            straight += from == way.member;
+        }
+        if (best.empty() || straight < bestStraight) {
+            best = pairing;
+            bestStraight = straight;
+        }
     }
-    return choice;
+    for (size_t i = 0; i < ring.size(); ++i) departure_[static_cast<size_t>(ring[i])] = best[i];
+}
+
+void LoopCutter::PairJunctionBranches() {
+    departure_.resize(static_cast<size_t>(Count()));
+    std::iota(departure_.begin(), departure_.end(), 0);
+    std::vector<char> paired(static_cast<size_t>(Count()), 0);
+    for (int g = 0; g < Count(); ++g) {
+        if (paired[static_cast<size_t>(g)] || !IsJunction(g)) continue;
+        const std::vector<int> ring = RingOf(g);
+        for (const int m : ring) paired[static_cast<size_t>(m)] = 1;
+        PairRingBranches(ring);
+    }
 }
 
 LoopCutter::Walk LoopCutter::WalkLoop(int start, std::vector<char>& used, bool simulate) const {
@@ -244,19 +302,11 @@ LoopCutter::Walk LoopCutter::WalkLoop(int start, std::vector<char>& used, bool s
             return walk;
         }
         const int next = path_.Next(current);
-        if (next == start) {
-            walk.closed = true;
-            return walk;
-        }
         if (next < 0) return walk;
-        if (!IsJunction(next)) {
-            if (used[static_cast<size_t>(next)]) return walk;
-            current = next;
-            arrivedAt = -1;
-            continue;
-        }
-        if (IsInRing(next, start)) {
-            if (!simulate) {
+        const int leave = departure_[static_cast<size_t>(next)];
+        if (IsJunction(next)) ++walk.junctions;
+        if (leave == start) {
+            if (!simulate && next != start) {
                 PathPoint& first = walk.loop.points.front();
                 first.in = At(next).in;
                 first.type = PointType::Corner;
@@ -264,10 +314,9 @@ LoopCutter::Walk LoopCutter::WalkLoop(int start, std::vector<char>& used, bool s
             walk.closed = true;
             return walk;
         }
-        ++walk.junctions;
-        current = ChooseJunctionBranch(next, used);
-        if (current < 0) return walk;
-        arrivedAt = next;
+        if (used[static_cast<size_t>(leave)]) return walk;
+        current = leave;
+        arrivedAt = leave == next ? -1 : next;
     }
 }
 
@@ -294,6 +343,7 @@ std::optional<int> LoopCutter::ChooseStart() {
 std::vector<ScratchPath> LoopCutter::ExtractLoops(bool& chose) {
     used_.assign(static_cast<size_t>(Count()), 0);
     mayStart_.assign(static_cast<size_t>(Count()), 0);
+    PairJunctionBranches();
     std::vector<ScratchPath> loops;
     chose = false;
     for (;;) {
@@ -311,6 +361,13 @@ std::vector<ScratchPath> LoopCutter::ExtractLoops(bool& chose) {
         if (!walk.closed && walk.loop.points.size() < static_cast<size_t>(Count()) + 2) continue;
         if (walk.loop.points.size() < 2) continue;
         loops.push_back(std::move(walk.loop));
+    }
+    // The loops that no start led to: every point of a closed path lies on one, and leaving
+    // them out would drop part of the outline.
+    for (int r = 0; r < Count(); ++r) {
+        if (used_[static_cast<size_t>(r)]) continue;
+        Walk walk = WalkLoop(r, used_, false);
+        if (walk.closed && walk.loop.points.size() >= 2) loops.push_back(std::move(walk.loop));
     }
     return loops;
 }
@@ -352,6 +409,7 @@ bool UntangleContour(MemHandle path, CharHandle ch) {
     bool chose = false;
     std::vector<ScratchPath> loops = cutter.ExtractLoops(chose);
     if (chose && loops.empty()) return false;  // every walk failed: the path stays as it is
+    chose = chose || !loops.empty();
 
     for (ScratchPath& loop : loops) {
         if (reversed) ReverseScratchPath(loop);

@@ -12,14 +12,18 @@
 //               X              a walk that reaches X1 may leave along X1's own way or X2's
 //              ╱ ╲
 //
-//   3. Loops are walked out of the path. At a junction the walk takes the branch that turns
-//      most to the right of the way it came in (the loops of a clockwise path run clockwise), so
-//      that each loop it closes is simple. A loop starts at a junction whose outgoing direction
-//      leaves the other branch's path on its right, and among the possible starts the one whose
-//      walk passes the fewest junctions is taken first, because it is the smallest.
+//   3. Loops are walked out of the path. At each junction every way in is paired once and for
+//      all with a way out, so that no two pairs cross there: at a crossing the walk turns onto
+//      the other branch, and where the path only touches itself it goes on along its own way
+//      or turns, whichever keeps the pairs apart, preferring the turn. A loop starts at a
+//      junction whose outgoing direction leaves the other branch's path on its right, and
+//      among the possible starts the one whose walk passes the fewest junctions is taken
+//      first, because it is the smallest; the loops that no start reaches are walked last.
 //
-// Open tails are dropped: only closed loops come out. The work words of the path and of its
-// loops are overwritten by the ring links.
+// Every segment of a closed path thus lies on exactly one loop, and every area keeps its winding
+// number: the loops fill what the path filled, under either fill rule. Open tails are dropped:
+// only closed loops come out. The work words of the path and of its loops are overwritten by
+// the ring links.
 #pragma once
 
 #include "fontdb/geometry/db_records.h"

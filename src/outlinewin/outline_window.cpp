@@ -264,6 +264,25 @@ void OutlineWindow::resized() {
     invalidateLockBox();
 }
 
+void OutlineWindow::childResized(ChildId child) {
+    switch (child) {
+        case kOutlinePaneId:
+            invalidatePane();
+            return;
+        case kOutlineToolsId:
+            invalidateTools();
+            return;
+        case kOutlineInfoId:
+            invalidateInfoBar();
+            return;
+        case kOutlineLockId:
+            invalidateLockBox();
+            return;
+        default:
+            return;
+    }
+}
+
 void OutlineWindow::destroyWindow() {
     ready_ = false;
     if (IsDocWindowRegistered(*this)) UnregisterDocWindow(*this);
@@ -718,6 +737,9 @@ void OutlineWindow::handleEvent(ChildId from, const WindowEvent& event) {
 
 void OutlineWindow::dispatchEvent(ChildId from, const WindowEvent& event) {
     if (!ready_) return;
+    // The workspace may size a child after the window's own Resized has been handled (it does
+    // so when it maximises a window), and a grown surface is white where it grew.
+    if (std::holds_alternative<Resized>(event) && from != kWindowItself) childResized(from);
     switch (from) {
         case kOutlinePaneId:
             if (const auto* down = std::get_if<KeyDown>(&event)) paneKey(down, nullptr);

@@ -301,6 +301,8 @@ private:
     void destroyWindow();
     void dispatchEvent(ChildId from, const WindowEvent& event);
     void resized();
+    /// Draws a child afresh once the workspace has given it its new size.
+    void childResized(ChildId child);
     void scrolled(Orientation orientation, const Scrolled& scrolled);
     void paneMouse(const WindowEvent& event);
     void paneKey(const KeyDown* down, const KeyUp* up);

@@ -98,6 +98,34 @@ TEST_F(RemoveOverlapTest, LetterLikePairsBecomeOneOutline) {
              AddPolygon(ch, {{380, 170}, {520, 60}, {580, 110}, {420, 260}});
          },
          3},
+        {"rings_whose_holes_overlap",
+         [](CharHandle ch) {
+             AddRing(ch, 400, 400, 250, 270, 70);
+             AddRing(ch, 440, 424, 250, 270, 70);
+         },
+         2},
+        {"square_drawn_twice",
+         [](CharHandle ch) {
+             AddRect(ch, 100, 100, 500, 400);
+             AddRect(ch, 100, 100, 500, 400);
+         },
+         1},
+        {"n_whose_serifs_close_its_counter",
+         [](CharHandle ch) {
+             AddPolygon(ch, {{0, 0},
+                             {300, 0},
+                             {300, 400},
+                             {140, 400},
+                             {140, 340},
+                             {200, 340},
+                             {200, 100},
+                             {100, 100},
+                             {100, 360},
+                             {160, 360},
+                             {160, 410},
+                             {0, 410}});
+         },
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -101,6 +101,60 @@ TEST_F(UntangleTest, SelfCrossingPathsBecomeSimpleLoops) {
     }
 }
 
+// Every segment of a tangled path ends up in one of its loops, so that under the nonzero rule
+// the loops fill what the path filled: none of them may be dropped.
+TEST_F(UntangleTest, LoopsFillWhatThePathFilled) {
+    struct Case {
+        const char* name;
+        std::vector<FontPoint> corners;
+        size_t loops;
+    };
+    const Case cases[] = {
+        // An n whose serifs, made heavier, overlap across the foot of its counter: the outline,
+        // the counter it closes off and the overlap of the serifs.
+        {"serifs closing a counter",
+         {{0, 0},
+          {300, 0},
+          {300, 400},
+          {140, 400},
+          {140, 340},
+          {200, 340},
+          {200, 100},
+          {100, 100},
+          {100, 360},
+          {160, 360},
+          {160, 410},
+          {0, 410}},
+         3},
+        // Three squares drawn as one path through the corners where they touch.
+        {"squares touching at corners",
+         {{0, 0},
+          {100, 0},
+          {100, 100},
+          {200, 100},
+          {200, 200},
+          {300, 200},
+          {300, 300},
+          {200, 300},
+          {200, 200},
+          {100, 200},
+          {100, 100},
+          {0, 100}},
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CharHandle ch = NewTestChar();
+        AddPolygon(ch, c.corners);
+        const Region before = InkOf(ch);
+        ASSERT_TRUE(UntangleSelectedContours(ch, true));
+        EXPECT_EQ(ch->elementCount, c.loops);
+        for (uint16_t i = 0; i < ch->elementCount; ++i)
+            EXPECT_FALSE(IsContourTangled(CharElement(ch, i)));
+        EXPECT_TRUE(InkChangedBeyond(before, InkOf(ch), 1).isEmpty());
+    }
+}
+
 TEST_F(UntangleTest, LoopsKeepTheDirectionOfThePath) {
     const CharHandle ch = NewTestChar();
     // Counter-clockwise on the screen, with a loop at one corner.

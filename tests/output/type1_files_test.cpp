@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../scratch_folder.h"
+#include "fontdb/geometry/path_bounds.h"
 #include "fontdb/glyph_names.h"
 #include "foundation/failure.h"
 #include "foundation/failure_file_name.h"
@@ -179,7 +181,7 @@ TEST_F(Type1Files, MetricFilesNameOnlyWrittenGlyphsByWholeCodes) {
     EXPECT_NE(afm.find("\nCC Aacute 2 ; PCC A 0 0 ; PCC acute 200 50 ;\n"), std::string::npos);
 
     const std::vector<uint8_t> pfm =
-        BuildPfmImage(font, font->capHeight, font->xHeight, font->ascender, font->descender);
+        BuildPfmImage(font, font->capHeight, font->outputXHeight, font->ascender, font->descender);
     constexpr size_t kEtm = 147;
     EXPECT_EQ(Le16(pfm, kEtm + 2 * 11), -120) << "etmSlant in tenths of a degree";
     EXPECT_EQ(Le16(pfm, kEtm + 2 * 24), 3) << "pairs written";
@@ -193,6 +195,67 @@ TEST_F(Type1Files, MetricFilesNameOnlyWrittenGlyphsByWholeCodes) {
                          {kOCode, kBaseCode}, {kBaseCode, kOCode}, {kSquareCode, kSeacCode}}));
     EXPECT_EQ(pfm[95], 0) << "a symbol font's width table starts at code 0";
     EXPECT_EQ(Le16(pfm, 93), 1000) << "widest character";
+}
+
+// With the standard encoding the font program draws at each code the glyph of that code's
+// standard name; the AFM must list each glyph under the code that draws it.
+TEST_F(Type1Files, AfmCodesAreThoseTheStandardEncodingGivesTheGlyphNames) {
+    FontHandle font = MakeSampleFont(1000, folder / "Sample.VLM");
+    const auto add = [&](uint16_t code, int16_t width, std::string_view name) {
+        CharHandle ch = NewChar(font, code);
+        ch->width = width;
+        AddSquare(ch, 1000, 0, 200, 100);
+        SetGlyphName(font, code, name);
+    };
+    // As a TrueType font can have them: the slot of the middle dot (its standard code is 180)
+    // holds another glyph, and the middle dot itself has a slot of its own.
+    add(0xB7, 278, "bulletoperator");
+    add(300, 333, "periodcentered");
+    font->charSet = kAnsiCharSet;
+    GeneratePostScriptFont(font, Type1FileForm::Pc);
+    const std::filesystem::path pfb = Type1FontFilePath(font, Type1FileForm::Pc);
+    const std::string afm = ReadFile(std::filesystem::path(pfb).replace_extension(".AFM"));
+    for (const char* line : {"\nC 65 ; WX 700 ; N A ;", "\nC 180 ; WX 333 ; N periodcentered ;",
+                             "\nC -1 ; WX 278 ; N bulletoperator ;"}) {
+        EXPECT_NE(afm.find(line), std::string::npos) << line << "\n" << afm;
+    }
+    EXPECT_EQ(afm.find("periodcentered"), afm.rfind("periodcentered"));
+    EXPECT_NE(afm.find("StartCharMetrics 10\r\n"), std::string::npos);
+}
+
+// The editor caches the x-height of the screen (y down, so negative) in the font; the metric
+// files must give the height that generation measured, whether or not a window drew the font.
+TEST_F(Type1Files, MetricFilesGiveTheMeasuredHeights) {
+    constexpr int16_t kEm = 2048;
+    for (const bool drawn : {false, true}) {
+        FontHandle font = NewUntitledFont(U(800, kEm), U(200, kEm), 256);
+        SetFontPath(font, folder / (drawn ? "Drawn.VLM" : "Headless.VLM"));
+        SetName(font, FontStringId::FileNamePrefix, drawn ? "Drawn" : "Headless");
+        // Bottom and height of each letter, in the 1000-unit design.
+        for (const auto& [code, bottom, height] :
+             {std::tuple<uint16_t, int32_t, int32_t>{'H', 0, 700},
+              {'x', 0, 480},
+              {'p', -210, 690}}) {
+            CharHandle ch = NewChar(font, code);
+            ch->width = U(500, kEm);
+            AddSquare(ch, kEm, 0, bottom, height);
+        }
+        if (drawn) {
+            ASSERT_LT(GetXHeight(font), 0);
+        }
+        GeneratePostScriptFont(font, Type1FileForm::Pc);
+        const std::filesystem::path pfb = Type1FontFilePath(font, Type1FileForm::Pc);
+        const std::string afm = ReadFile(std::filesystem::path(pfb).replace_extension(".AFM"));
+        const std::string pfm = ReadFile(std::filesystem::path(pfb).replace_extension(".PFM"));
+        for (const char* line : {"CapHeight 700\r\n", "XHeight 480\r\n", "Descender -210\r\n"})
+            EXPECT_NE(afm.find(line), std::string::npos) << line << (drawn ? " drawn" : "");
+        constexpr size_t kEtm = 147;
+        const std::vector<uint8_t> bytes(pfm.begin(), pfm.end());
+        EXPECT_EQ(Le16(bytes, kEtm + 2 * 7), 700) << "etmCapHeight";
+        EXPECT_EQ(Le16(bytes, kEtm + 2 * 8), 480) << "etmXHeight";
+        EXPECT_EQ(Le16(bytes, kEtm + 2 * 10), 210) << "etmLowerCaseDescent";
+        CloseFont(font);
+    }
 }
 
 TEST_F(Type1Files, AFailureOrCancelLeavesTheOldFilesAsTheyWere) {

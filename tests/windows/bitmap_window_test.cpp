@@ -37,6 +37,8 @@
 #include <QStyleOptionTitleBar>
 #include <QWidget>
 
+#include "workspace_steps.h"
+
 namespace vm {
 namespace {
 
@@ -400,6 +402,41 @@ TEST_F(BitmapWindowTest, DisplayControlShowsAndHidesThePlanes) {
     Command(window, CommandId::DisplayControl);
     EXPECT_TRUE(window.displays(BitmapDisplay::Template));
     InstallDialogBackend(previous);
+}
+
+// Grown, maximised or restored, the pixel pane and the info line are drawn at their new size
+// at once, as a fresh repaint draws them; the info line spans the window beside the lock.
+TEST_F(BitmapWindowTest, ResizingAndMaximisingDrawThePanesAtOnce) {
+    using namespace testing_support;
+    constexpr int32_t kLockButtonWidth = 16;  // the lock button, left of the info line
+    constexpr int32_t kDotRun = 4;            // rows that hold at least one dot of a dotted line
+    const FontHandle font = MakeFont();
+    BitmapWindow& window = Open(font);
+    const int32_t paneWidth = window.pixelSurface()->width();
+    for (const auto& [name, maximise] : {std::pair{"taller", std::optional<bool>()},
+                                         std::pair{"maximised", std::optional<bool>(true)},
+                                         std::pair{"restored", std::optional<bool>(false)}}) {
+        SCOPED_TRACE(name);
+        ResizeActiveWindow(maximise, ActiveSubWindow()->size() + QSize(0, 100));
+        const Surface pane = window.pixelSurface()->clone();
+        const Surface info = window.infoSurface()->clone();
+        if (const char* kept = std::getenv("VM_SCREENSHOTS"); kept && maximise == true) {
+            QApplication::activeWindow()->grab().toImage().save(
+                QString::fromStdString((fs::path(kept) / "bitmap_window_maximised.png").string()));
+        }
+        if (maximise == true) {
+            EXPECT_GT(pane.width(), paneWidth);
+        }
+        EXPECT_EQ(info.width(), pane.width() - kLockButtonWidth);
+        // The dotted origin line runs down the whole pane, to its last rows.
+        int32_t dots = 0;
+        for (int32_t y = pane.height() - kDotRun; y < pane.height(); ++y)
+            dots += pane.pixel(window.layout().originX, y) == pane.rawFor(kBlack) ? 1 : 0;
+        EXPECT_GT(dots, 0);
+        window.fontChanged(font.raw(), FontChangeReason::Kerning);
+        EXPECT_EQ(PixelsApart(pane, *window.pixelSurface()), 0);
+        EXPECT_EQ(PixelsApart(info, *window.infoSurface()), 0);
+    }
 }
 
 // The window on a real font renders; with VM_SCREENSHOTS set to a folder, the pictures are

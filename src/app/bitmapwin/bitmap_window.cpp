@@ -200,6 +200,8 @@ std::string BitmapWindow::title() const { return window_ ? window_->title() : st
 
 const Surface* BitmapWindow::pixelSurface() const { return pane_ ? &pane_->surface() : nullptr; }
 
+const Surface* BitmapWindow::infoSurface() const { return info_ ? &info_->surface() : nullptr; }
+
 bool BitmapWindow::displays(BitmapDisplay what) const {
     return (display_ & static_cast<uint16_t>(what)) != 0;
 }
@@ -506,6 +508,13 @@ void BitmapWindow::handleEvent(ChildId from, const WindowEvent& event) {
 
 void BitmapWindow::dispatchEvent(ChildId from, const WindowEvent& event) {
     if (!ready_) return;
+    // The workspace may size a pane after the window's own Resized has been handled (it does
+    // so when it maximises a window), and a grown surface is white where it grew.
+    if (std::holds_alternative<Resized>(event)) {
+        if (from == kBitmapPaneId) redrawPane();
+        if (from == kBitmapInfoId) redrawInfo();
+        if (from == kBitmapLockId) redrawLock();
+    }
     if (from == kBitmapPaneId) {
         if (const auto* key = std::get_if<KeyDown>(&event)) keyDown(*key);
         if (const auto* key = std::get_if<KeyUp>(&event)) keyUp(*key);

@@ -159,7 +159,7 @@ std::string FontTemplateValues::Value(char code) {
         case '=':
             return std::to_string(font_->capHeight);
         case '>':
-            return std::to_string(font_->xHeight);
+            return std::to_string(font_->outputXHeight);
         case '?':
             return std::to_string(font_->descender);
         case '@':
@@ -216,7 +216,7 @@ std::string FontTemplateValues::Value(char code) {
         case 'Y':
             return Scaled(font_->capHeight);
         case 'Z':
-            return Scaled(font_->xHeight);
+            return Scaled(font_->outputXHeight);
         case '[':
             return Scaled(font_->descender);
         case 'r':
