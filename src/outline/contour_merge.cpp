@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "foundation/failure.h"
 #include "outline/curve_crossing.h"
@@ -20,8 +22,10 @@ constexpr int64_t kSameCrossing = 3;
 /// Newton steps on a crossing found by halving, and the distance in units at which they stop.
 constexpr int kCrossingRefinementSteps = 16;
 constexpr double kCrossingSettled = 1.0 / 1024;
-/// Crossings whose whole-unit positions differ by no more than this in x and in y are one.
-constexpr int kSameCrossingUnits = 1;
+/// How far beyond its segment's ends, as a parameter, a crossing may wander while it settles.
+constexpr double kCrossingParameterSlack = 1.0 / 16;
+/// Crossings this close in x and in y (raw 16.16: 1/16 unit) are one crossing found twice.
+constexpr int64_t kSameRefinedCrossing = 0x1000;
 /// The step along a segment after each crossing found, in units, by attempt.
 constexpr std::array<int, kMaxMergeAttempts> kStepUnits = {2, 2, 3, 3, 1, 1, 1};
 
@@ -106,10 +110,36 @@ struct PairRecord {
     CrossingEntry a, b;
 };
 
-/// Crossings this close, in whole units, are one crossing found twice: rounding puts a crossing
-/// on either side of a half unit.
-bool NearlySamePlace(FontPoint p, FontPoint q) {
-    return std::abs(p.x - q.x) <= kSameCrossingUnits && std::abs(p.y - q.y) <= kSameCrossingUnits;
+/// Where a crossing was recorded: at a point of either contour it is known by that point,
+/// elsewhere by its position.
+struct SeenCrossing {
+    FixedPoint at;
+    std::optional<FontPoint> point;
+};
+
+/// Whether a crossing lies on a point, to within what is one crossing.
+bool IsAt(FixedPoint at, FontPoint p) {
+    const FixedPoint q = ToFixedPoint(p);
+    return Diff(at.x, q.x) < kSameRefinedCrossing && Diff(at.y, q.y) < kSameRefinedCrossing;
+}
+
+std::optional<FontPoint> PointAtCrossing(const ScratchPath& path, FixedPoint at) {
+    for (const PathPoint& q : path.points) {
+        if (IsAt(at, q.pos)) return q.pos;
+    }
+    return std::nullopt;
+}
+
+SeenCrossing SeenAt(const ScratchPath& a, const ScratchPath& b, FixedPoint at) {
+    std::optional<FontPoint> point = PointAtCrossing(a, at);
+    if (!point) point = PointAtCrossing(b, at);
+    return {at, point};
+}
+
+bool SameCrossing(const SeenCrossing& p, const SeenCrossing& q) {
+    if (p.point || q.point) return p.point == q.point;
+    return Diff(p.at.x, q.at.x) < kSameRefinedCrossing &&
+           Diff(p.at.y, q.at.y) < kSameRefinedCrossing;
 }
 
 double ToUnits(Fixed v) { return double(v.raw()) / kFixedOneRaw; }
@@ -187,6 +217,13 @@ Ray TangentAt(const FixedCubic& c, Fixed t) {
     return d;
 }
 
+/// The derivative of the segment, as it is parametrised when split.
+Ray DerivativeAt(const FixedCubic& c, double u) {
+    const Ray d = TangentAt(c, FromUnits(u));
+    const double scale = IsStraight(c) ? 1 : 3;
+    return {d.x * scale, d.y * scale};
+}
+
 struct Point2 {
     double x = 0, y = 0;
 };
@@ -217,17 +254,19 @@ void RefineCrossing(const FixedCubic& sa, const FixedCubic& sb, PairRecord& reco
         if (std::abs(fx) < kCrossingSettled && std::abs(fy) < kCrossingSettled) {
             const FixedPoint at{FromUnits(pa.x), FromUnits(pa.y)};
             record.a.pos = record.b.pos = at;
-            record.a.t = FromUnits(s);
-            record.b.t = FromUnits(t);
+            record.a.t = FromUnits(std::clamp(s, 0.0, 1.0));
+            record.b.t = FromUnits(std::clamp(t, 0.0, 1.0));
             return;
         }
-        // 3 × the tangents: the partial derivatives of a(s) − b(t).
-        const Ray da = TangentAt(sa, FromUnits(s)), db = TangentAt(sb, FromUnits(t));
-        const double det = 3 * (-da.x * db.y + da.y * db.x);
+        const Ray da = DerivativeAt(sa, s), db = DerivativeAt(sb, t);
+        const double det = -da.x * db.y + da.y * db.x;
         if (det == 0) return;
         s -= (fx * -db.y - fy * -db.x) / det;
         t -= (da.x * fy - da.y * fx) / det;
-        if (s < 0 || s > 1 || t < 0 || t > 1) return;
+        // A crossing just beyond an end is one of the next segment, found there as well.
+        if (s < -kCrossingParameterSlack || s > 1 + kCrossingParameterSlack ||
+            t < -kCrossingParameterSlack || t > 1 + kCrossingParameterSlack)
+            return;
     }
 }
 
@@ -236,9 +275,9 @@ void RefineCrossing(const FixedCubic& sa, const FixedCubic& sb, PairRecord& reco
 Passage PassageAt(const ScratchPath& path, int k, const FixedCubic& segment,
                   const CrossingEntry& e) {
     const int start = path.Prev(k);
-    const FontPoint at = RoundFixedPoint(e.pos);
-    if (at == path.points[static_cast<size_t>(start)].pos) return PassageAtPoint(path, start);
-    if (at == path.points[static_cast<size_t>(k)].pos) return PassageAtPoint(path, k);
+    if (IsAt(e.pos, path.points[static_cast<size_t>(start)].pos))
+        return PassageAtPoint(path, start);
+    if (IsAt(e.pos, path.points[static_cast<size_t>(k)].pos)) return PassageAtPoint(path, k);
     const Ray d = TangentAt(segment, e.t);
     return {{-d.x, -d.y}, d};
 }
@@ -286,7 +325,8 @@ int SearchSegmentPair(const FixedCubic& sa, const FixedCubic& sb, int16_t k, int
         const int64_t nextLow = int64_t{std::max(foundAt, r.a.t).raw()} + step.raw();
         if (n > 0) {
             CrossingEntry& before = found[static_cast<size_t>(n - 1)].a;
-            if (NearlySamePlace(RoundFixedPoint(before.pos), RoundFixedPoint(r.a.pos))) {
+            if (Diff(before.pos.x, r.a.pos.x) < kSameRefinedCrossing &&
+                Diff(before.pos.y, r.a.pos.y) < kSameRefinedCrossing) {
                 // Where curves meet at a shallow angle they stay within the search's half unit
                 // for a long way, and the same crossing is found again further on.
                 --n;
@@ -314,7 +354,7 @@ int SearchSegmentPair(const FixedCubic& sa, const FixedCubic& sb, int16_t k, int
 int FindCrossings(const ScratchPath& a, const ScratchPath& b, int units, CrossingTable& ta,
                   CrossingTable& tb) {
     int count = 0;
-    std::vector<FontPoint> recorded;
+    std::vector<SeenCrossing> recorded;
     for (int k = 0; k < a.size(); ++k) {
         const FixedCubic sa = SegmentEndingAt(a, k);
         const Fixed step = ParameterStep(sa, units);
@@ -337,9 +377,9 @@ int FindCrossings(const ScratchPath& a, const ScratchPath& b, int units, Crossin
                 if (!PassesAcross(PassageAt(a, k, sa, r.a), PassageAt(b, l, sb, r.b))) continue;
                 // A crossing at a point where segments meet is found from both of them (and at
                 // the end of a's segment also from the next one): it is recorded once.
-                const FontPoint atA = RoundFixedPoint(r.a.pos), atB = RoundFixedPoint(r.b.pos);
-                if (std::ranges::any_of(recorded, [&](FontPoint p) {
-                        return NearlySamePlace(p, atA) || NearlySamePlace(p, atB);
+                const SeenCrossing atA = SeenAt(a, b, r.a.pos), atB = SeenAt(a, b, r.b.pos);
+                if (std::ranges::any_of(recorded, [&](const SeenCrossing& p) {
+                        return SameCrossing(p, atA) || SameCrossing(p, atB);
                     }))
                     continue;
                 recorded.push_back(atA);
