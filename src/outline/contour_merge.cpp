@@ -21,6 +21,9 @@ constexpr int64_t kSameCrossing = 3;
 /// Newton steps on a crossing found by halving, and the distance in units at which they stop.
 constexpr int kCrossingRefinementSteps = 16;
 constexpr double kCrossingSettled = 1.0 / 1024;
+/// A crossing that settles beyond a segment's end but this close to it (raw 16.16: 1/256 unit)
+/// lies on the end.
+constexpr int64_t kAtSegmentEnd = 0x100;
 /// How far beyond its segment's ends, as a parameter, a crossing may wander while it settles.
 constexpr double kCrossingParameterSlack = 1.0 / 16;
 /// Crossings this close in x and in y (raw 16.16: 1/16 unit) are one crossing found twice.
@@ -242,31 +245,57 @@ Point2 PointAt(const FixedCubic& c, double u) {
     return p;
 }
 
+enum class Refined { Settled, OffSegments, Unsettled };
+
+/// Whether a parameter that settled beyond its segment's ends still puts the crossing on an end.
+bool OnSegment(const FixedCubic& c, double u, FixedPoint at) {
+    if (u >= 0 && u <= 1) return true;
+    const FixedPoint end = u < 0 ? c[0] : c[3];
+    return Diff(at.x, end.x) < kAtSegmentEnd && Diff(at.y, end.y) < kAtSegmentEnd;
+}
+
 /// Newton steps that pin a crossing found by halving (to within half a unit) down to where the
 /// curves really meet, so that one crossing found twice along a shallow meeting comes out at
-/// one place. The record stays as it was when the steps do not settle inside both segments.
-void RefineCrossing(const FixedCubic& sa, const FixedCubic& sb, PairRecord& record) {
+/// one place. A near miss that the halving took for a crossing settles beyond the segments'
+/// ends: it is a crossing of the next segments, found there, or none. The record stays as it
+/// was when the steps do not settle.
+Refined RefineCrossing(const FixedCubic& sa, const FixedCubic& sb, PairRecord& record) {
     double s = ToUnits(record.a.t), t = ToUnits(record.b.t);
     for (int step = 0; step < kCrossingRefinementSteps; ++step) {
         const Point2 pa = PointAt(sa, s), pb = PointAt(sb, t);
         const double fx = pa.x - pb.x, fy = pa.y - pb.y;
         if (std::abs(fx) < kCrossingSettled && std::abs(fy) < kCrossingSettled) {
             const FixedPoint at{FromUnits(pa.x), FromUnits(pa.y)};
+            if (!OnSegment(sa, s, at) || !OnSegment(sb, t, at)) return Refined::OffSegments;
             record.a.pos = record.b.pos = at;
             record.a.t = FromUnits(std::clamp(s, 0.0, 1.0));
             record.b.t = FromUnits(std::clamp(t, 0.0, 1.0));
-            return;
+            return Refined::Settled;
         }
         const Ray da = DerivativeAt(sa, s), db = DerivativeAt(sb, t);
         const double det = -da.x * db.y + da.y * db.x;
-        if (det == 0) return;
+        if (det == 0) return Refined::Unsettled;
         s -= (fx * -db.y - fy * -db.x) / det;
         t -= (da.x * fy - da.y * fx) / det;
-        // A crossing just beyond an end is one of the next segment, found there as well.
         if (s < -kCrossingParameterSlack || s > 1 + kCrossingParameterSlack ||
             t < -kCrossingParameterSlack || t > 1 + kCrossingParameterSlack)
-            return;
+            return Refined::Unsettled;
     }
+    return Refined::Unsettled;
+}
+
+/// Whether the chords of two pieces the halving narrowed down cross: where the steps of a
+/// crossing do not settle, the pieces only passed within the search's half unit of each other
+/// when their chords miss.
+bool ChordsCross(const FixedCubic& a, const FixedCubic& b) {
+    const Point2 a0{ToUnits(a[0].x), ToUnits(a[0].y)}, a1{ToUnits(a[3].x), ToUnits(a[3].y)};
+    const Point2 b0{ToUnits(b[0].x), ToUnits(b[0].y)}, b1{ToUnits(b[3].x), ToUnits(b[3].y)};
+    const Ray da{a1.x - a0.x, a1.y - a0.y}, db{b1.x - b0.x, b1.y - b0.y},
+        e{b0.x - a0.x, b0.y - a0.y};
+    const double den = Cross(da, db);
+    if (den == 0) return false;
+    const double s = Cross(e, db) / den, t = Cross(e, da) / den;
+    return s >= 0 && s <= 1 && t >= 0 && t <= 1;
 }
 
 /// How the path passes through a crossing on the segment ending at point k: through a point of
@@ -320,9 +349,12 @@ int SearchSegmentPair(const FixedCubic& sa, const FixedCubic& sb, int16_t k, int
         r.a = {ChordMid(pa), Mid(ia.low, ia.high), k, 0, true};
         r.b = {ChordMid(pb), Mid(ib.low, ib.high), l, 0, true};
         const Fixed foundAt = r.a.t;
-        RefineCrossing(sa, sb, r);
+        const Refined refined = RefineCrossing(sa, sb, r);
         const int64_t nextLow = int64_t{std::max(foundAt, r.a.t).raw()} + step.raw();
-        if (n > 0) {
+        if (refined == Refined::OffSegments ||
+            (refined == Refined::Unsettled && !ChordsCross(pa, pb))) {
+            --n;
+        } else if (n > 0) {
             CrossingEntry& before = found[static_cast<size_t>(n - 1)].a;
             if (Diff(before.pos.x, r.a.pos.x) < kSameRefinedCrossing &&
                 Diff(before.pos.y, r.a.pos.y) < kSameRefinedCrossing) {
