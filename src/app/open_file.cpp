@@ -61,7 +61,13 @@ void ShowFont(MemHandle font) {
 void OpenType1(const std::filesystem::path& path) {
     const MemHandle font = Import(Openers().importType1, path, Message::CannotOpenType1Font);
     if (!font) return;
-    ImportKerningBesideFont(path, font);
+    try {
+        ImportKerningBesideFont(path, font);
+    } catch (...) {
+        // A damaged metrics file stops the open: the font made so far is closed again.
+        if (Openers().closeFont) Openers().closeFont(font);
+        throw;
+    }
     ShowFont(font);
 }
 
@@ -81,7 +87,8 @@ FontFileKind ClassifyFontFile(const std::filesystem::path& path) {
 
 std::vector<std::filesystem::path> KerningCandidates(const std::filesystem::path& font) {
     std::vector<std::filesystem::path> found;
-    for (std::string_view extension : {".PFM", ".AFM"})
+    // An AFM holds every pair of the font, a PFM only those of byte codes: the AFM comes first.
+    for (std::string_view extension : {".AFM", ".PFM"})
         if (auto sibling = FindSiblingFile(font, extension)) found.push_back(*sibling);
     if (const auto folder = MetricsFolder(font))
         if (auto inFolder = FindSiblingFile(*folder / font.filename(), ".PFM"))

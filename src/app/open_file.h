@@ -19,7 +19,7 @@ enum class FontFileKind : uint8_t { Native, Type1, TrueType };
 FontFileKind ClassifyFontFile(const std::filesystem::path& path);
 
 /// Where a Type 1 font's kerning may be, in the order it is tried: the metrics files of the
-/// same name beside it (".PFM", then ".AFM") and the ".PFM" file of that name in a folder "PFM"
+/// same name beside it (".AFM", then ".PFM") and the ".PFM" file of that name in a folder "PFM"
 /// beside it, each matched in any case. Only files that exist are listed.
 std::vector<std::filesystem::path> KerningCandidates(const std::filesystem::path& font);
 

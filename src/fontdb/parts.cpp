@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "fontdb/element.h"
+#include "fontdb/geometry/path_bounds.h"
 #include "fontdb/limits.h"
 #include "fontdb/serialized_char.h"
 #include "foundation/failure.h"
@@ -107,12 +108,15 @@ std::optional<std::vector<uint8_t>> MakePartClipboardBlock(FontHandle font, uint
                                                            uint16_t notReference) {
     const HeldChar source(font, code);
     if (!source) return std::nullopt;
+    // Through the cache, which is not valid yet after a file was read or the character changed.
+    FontRect bounds;
+    GetCharBounds(source.get(), bounds, BoundsFlag::EmptyFirst);
     const CharHandle carrier = NewChar(FontHandle(), kPartCarrierCode);
     try {
         const Handle<PartElement> part(AddNewElement(carrier, ElementKind::Part));
         part->code = code;
         part->notReference = notReference;
-        if (source->flags.has(CharFlag::BoundsValid)) part->cachedBounds = source->bounds;
+        part->cachedBounds = bounds;
         carrier->width = source->width;
         const CharHandle chars[] = {carrier};
         std::vector<uint8_t> block = BuildClipboardBlock(chars);

@@ -45,6 +45,16 @@ struct Type1HintPair {
     constexpr bool operator==(const Type1HintPair&) const = default;
 };
 
+/// Type 1 marks an edge that has no stem by a horizontal hint of one of these widths, at 1000
+/// units per em: a top edge by a hint whose position is the edge, a bottom edge by one whose
+/// position lies 21 units above it. Every rasteriser reads such a hint as that one edge, so a
+/// real stem of 20 or 21 units must never be written with these widths.
+inline constexpr int16_t kTopGhostWidth = -20;
+inline constexpr int16_t kBottomGhostWidth = -21;
+constexpr bool IsGhostWidth(int32_t width) {
+    return width == kTopGhostWidth || width == kBottomGhostWidth;
+}
+
 /// Zero-filled tables with a null list for each of `slots` slots.
 MemHandle NewType1HintTables(uint16_t slots);
 Type1HintHeader GetType1HintHeader(MemHandle tables);

@@ -35,6 +35,7 @@ void CountStemWidths(FontHandle font, CharHandle ch, WidthTables& tables) {
         WidthHistogram& histogram = tables.histogram(direction);
         const StemList list = LoadStemList(font, ch, direction);
         for (const StemHint& hint : list.used()) {
+            if (hint.flags.has(StemHintFlag::Ghost)) continue;
             const int32_t width = EdgeDistance(hint);
             if (width < kCountedStemWidths &&
                 histogram[static_cast<size_t>(width)] < kMaxWidthCount)
@@ -47,12 +48,13 @@ void RemapStemWidths(FontHandle font, CharHandle ch, const WidthTables& tables) 
     for (const HintList direction : kDirections) {
         StemList list = LoadStemList(font, ch, direction);
         if (list.count == 0) continue;
-        // Ghost hints too: their width becomes positive here, and Type 1 output gives it back
-        // its sign from the order of the edges.
+        // A ghost hint marks an edge and has no stem width to share: it keeps the width that
+        // says which edge it marks.
         for (StemHint& hint : list.used())
-            hint.width =
-                static_cast<int16_t>(MapStemWidth(tables.clusters(direction), EdgeDistance(hint)));
-        StoreStemList(font, ch, direction, list);
+            if (!hint.flags.has(StemHintFlag::Ghost))
+                hint.width = static_cast<int16_t>(
+                    MapStemWidth(tables.clusters(direction), EdgeDistance(hint)));
+        TryStoreStemList(font, ch, direction, list);  // the same room: a full table takes it
     }
 }
 

@@ -5,7 +5,8 @@
 // widths seed clusters that take in every width within 5 units of their moving weighted mean
 // (weights are squared counts, so common widths dominate), and each hint then gets the value of
 // the cluster its edge distance falls in. Only widths change; edges stay where they are, so
-// running it twice gives the same result as running it once.
+// running it twice gives the same result as running it once. Ghost hints mark single edges,
+// not stems, and are neither counted nor changed.
 #pragma once
 
 #include <array>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 
 #include "foundation/fixed.h"
@@ -25,6 +26,35 @@ bool DropsStoredHints(CharHandle ch, HintBuild build) {
            GetHintOptions().has(HintOption::RehintDropsHandEdited);
 }
 
+int16_t ToType1(int16_t v, int16_t em) { return MulDivRound16(v, kType1Em, em); }
+
+/// A ghost hint in the form Type 1 gives it: the edge it marks with a ghost width. The clean-up
+/// marks a bottom with a positive width from that edge; an imported bottom ghost keeps the
+/// Type 1 form, its edge second. Every other ghost marks a top, its first edge.
+Type1HintPair GhostPair(const StemHint& ghost, int16_t em) {
+    if (ghost.width > 0 || ghost.width == kBottomGhostWidth) {
+        const int16_t bottom = ghost.width > 0 ? ghost.edge1 : ghost.edge2;
+        return {static_cast<int16_t>(ToType1(bottom, em) - kBottomGhostWidth), kBottomGhostWidth};
+    }
+    return {ToType1(ghost.edge1, em), kTopGhostWidth};
+}
+
+/// A stem as its position and width at 1000 units: the width is negative when the second edge
+/// lies below (or left of) the first, as Type 1 allows, except where that would give a ghost
+/// width, which every rasteriser reads as a single edge: such a stem is given from its lower
+/// edge. Both edges are scaled as positions, so that stems that touch in font units still
+/// touch; a width rounded apart from its position could overlap the next stem by a unit.
+Type1HintPair RealStemPair(const StemHint& hint, int16_t em) {
+    int32_t width = hint.width;
+    if (hint.edge1 > hint.edge2 && width > 0) width = -width;
+    const auto farEdge =
+        static_cast<int16_t>(std::clamp<int32_t>(hint.edge1 + width, INT16_MIN, INT16_MAX));
+    const int16_t position = ToType1(hint.edge1, em);
+    const Type1HintPair pair{position, static_cast<int16_t>(ToType1(farEdge, em) - position)};
+    if (!IsGhostWidth(pair.width)) return pair;
+    return {static_cast<int16_t>(pair.position + pair.width), static_cast<int16_t>(-pair.width)};
+}
+
 /// A character's Type1HintList as it is being made: its counts, then its pairs.
 class Type1HintListImage {
 public:
@@ -33,10 +63,8 @@ public:
         int16_t& count = direction == HintList::Vertical ? counts_.vertical : counts_.horizontal;
         for (const StemHint& hint : list.used()) {
             if (!hint.flags.has(StemHintFlag::InUse)) continue;
-            int16_t width = hint.width;
-            if (hint.edge1 > hint.edge2 && width > 0) width = static_cast<int16_t>(-width);
-            pairs_[pairCount_++] = {MulDivRound16(hint.edge1, kType1Em, em),
-                                    MulDivRound16(width, kType1Em, em)};
+            pairs_[pairCount_++] =
+                hint.flags.has(StemHintFlag::Ghost) ? GhostPair(hint, em) : RealStemPair(hint, em);
             ++count;
         }
     }

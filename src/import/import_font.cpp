@@ -11,6 +11,7 @@
 #include "fontdb/geometry/path_edit.h"
 #include "fontdb/glyph_names.h"
 #include "fontdb/hint_table.h"
+#include "fontdb/type1_hint_store.h"
 #include "resources/resources.h"
 
 namespace vm {
@@ -70,6 +71,17 @@ int16_t MapUpY(const AffineMatrix& m, int16_t y) {
     return static_cast<int16_t>(-TransformPointRounded(m, {0, static_cast<int16_t>(-y)}).y);
 }
 
+/// A ghost hint follows the one edge it marks, and keeps its width: the ghost widths mean the
+/// same at every size, and the font's em after the matrix is the em they are given in.
+template <class Map>
+StemHint MovedGhost(StemHint ghost, Map map) {
+    const bool top = ghost.width == kTopGhostWidth;
+    const int16_t edge = map(top ? ghost.edge1 : ghost.edge2);
+    ghost.edge1 = top ? edge : static_cast<int16_t>(edge - ghost.width);
+    ghost.edge2 = top ? static_cast<int16_t>(edge + ghost.width) : edge;
+    return ghost;
+}
+
 void TransformStems(FontHandle font, CharHandle ch, const AffineMatrix& m) {
     for (const HintList list : {HintList::Vertical, HintList::Horizontal}) {
         std::vector<StemHint> hints = StoredHints(font, ch, list);
@@ -78,6 +90,10 @@ void TransformStems(FontHandle font, CharHandle ch, const AffineMatrix& m) {
             const auto map = [&](int16_t v) {
                 return list == HintList::Vertical ? MapX(m, v) : MapUpY(m, v);
             };
+            if (hint.flags.has(StemHintFlag::Ghost)) {
+                hint = MovedGhost(hint, map);
+                continue;
+            }
             const int16_t a = map(hint.edge1);
             const int16_t b = map(hint.edge2);
             hint.edge1 = std::min(a, b);
@@ -207,7 +223,11 @@ void AddImportStem(ImportStems& stems, int16_t position, int16_t width, StemDire
     const bool known = std::ranges::any_of(
         hints, [&](const StemHint& h) { return h.edge1 == position && h.width == width; });
     if (known) return;
-    hints.push_back({{}, position, static_cast<int16_t>(position + width), width});
+    // A horizontal hint of a ghost width marks one edge, not a stem: it keeps the ghost flag,
+    // so that stem statistics and width normalisation pass it by.
+    const bool ghost = direction == StemDirection::Horizontal && IsGhostWidth(width);
+    hints.push_back({ghost ? Flags<StemHintFlag>(StemHintFlag::Ghost) : Flags<StemHintFlag>{},
+                     position, static_cast<int16_t>(position + width), width});
 }
 
 size_t StoreImportStems(FontHandle font, std::span<const CharHintLists> glyphs) {

@@ -1,6 +1,8 @@
 // The Expand Stroke dialog.
 #include "outline/expand_stroke_dialog.h"
 
+#include <limits>
+
 #include "foundation/dialog/dialog_engine.h"
 #include "foundation/dialog/dialog_fields.h"
 #include "foundation/preferences.h"
@@ -24,6 +26,15 @@ DialogCallback ChoosePen(ControlId chosen, ControlId other) {
     };
 }
 
+/// A pen width is kept in 16 bits: a wider one typed is refused with the nearer bound rather
+/// than cut to its low bits. Below that, the fields are left as free as ever.
+void AddPenWidthItem(ControlId id, int16_t width, DialogCallback callback) {
+    AddDialogItem(id, DialogItemKind::IntegerField,
+                  DialogItemFlag::HasInitialValue | DialogItemFlag::HasRange, width,
+                  std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max(),
+                  std::move(callback));
+}
+
 void AddIconGroup(ControlId first, ControlId last, ControlId& selected) {
     for (ControlId id = first; id <= last; ++id)
         AddDialogOwnerDrawn(id, DialogItemFlag::HasInitialValue, IconRadioGroupCallback(selected));
@@ -41,10 +52,8 @@ PenChoice ExpandStrokeDialog(int16_t& normalWidth) {
     const DialogItemsScope items;
     AddDialogRadioGroup(kNormalPenButton, kCalligraphicPenButton,
                         g_lastPen == PenChoice::Normal ? 0 : 1);
-    AddDialogItem(kNormalPenWidthField, DialogItemKind::IntegerField,
-                  DialogItemFlag::HasInitialValue, normalWidth, 0, 0, normal);
-    AddDialogItem(kCalligraphicPenWidthField, DialogItemKind::IntegerField,
-                  DialogItemFlag::HasInitialValue, prefs.caliPenWid, 0, 0, calligraphic);
+    AddPenWidthItem(kNormalPenWidthField, normalWidth, normal);
+    AddPenWidthItem(kCalligraphicPenWidthField, prefs.caliPenWid, calligraphic);
     AddDialogItem(kCalligraphicPenAngleField, DialogItemKind::FixedField,
                   DialogItemFlag::HasInitialValue, prefs.caliPenAngle, 0, 0, calligraphic);
     AddIconGroup(kButtCapButton, kSquareCapButton, cap);

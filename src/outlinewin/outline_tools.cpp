@@ -150,6 +150,8 @@ void PressWithPointTool(OutlineWindow& window, PointType type) {
     }
     Insertion at = FindInsertion(window);
     DeselectAll(window, plane, DeselectHow::Redraw);
+    // The deselection is painted before the new point's feedback, which it would cover.
+    window.paintPending();
     const bool pen = window.currentTool == Tool::Pen;
     if (!at.element) {
         at.element = AddNewElement(plane, ElementKind::OpenPath);
@@ -370,11 +372,10 @@ void PressPathPoint(TrackingState& t, MemHandle path, int16_t i) {
 void FollowPathPoint(OutlineWindow& window, MemHandle path, int16_t i, bool press) {
     TrackingState& t = window.track;
     if (t.snapped == t.anchorA) return;
-    if (AutoScroll(window)) {
-        if (window.viewFlags.has(ViewFlag::PointMarkers))
-            PointAt(path, i).flags.set(kPointXorMarker);
-        return;
-    }
+    // The scroll paints the strips it uncovers with the point as it is, in the colours the
+    // feedback draws it in: the next erase takes it away like the rest of the feedback. (Drawn
+    // by exclusive-or instead, its control-point lines would leave black trails.)
+    if (AutoScroll(window)) return;
     DrawPointFeedback(window, path, i, t.rasterOp);
     PointAt(path, i).flags.clear(kPointNotDrawn);
     t.rasterOp = Mix::NotXorPen;
@@ -432,17 +433,46 @@ void RepaintPressPlace(OutlineWindow& window, MemHandle path, int16_t i) {
     }
 }
 
+/// A press that never moved leaves the point and its neighbours as they were, though the press
+/// placed the point afresh and recomputed its arms (a tangent point read from a font may not lie
+/// quite in line, and must not be straightened by a click).
+void PutBackPressedPoint(OutlineWindow& window, MemHandle path, int16_t i) {
+    const TrackingState& t = window.track;
+    auto putBack = [&](int16_t index, const PathPoint& saved) {
+        if (index < 0 || index >= PathPointCount(path)) return;
+        PathPoint& p = PointAt(path, index);
+        p.pos = saved.pos;
+        p.in = saved.in;
+        p.out = saved.out;
+        p.type = saved.type;
+    };
+    putBack(i, t.savedPoint);
+    if (t.savedPrevIndex == PrevPointIndex(path, i)) putBack(t.savedPrevIndex, t.savedPrev);
+    if (t.savedNextIndex == NextPointIndex(path, i)) putBack(t.savedNextIndex, t.savedNext);
+    // Nothing was announced at the press: only this pane shows the press's picture, whose first
+    // erase in white may have taken pixels of what crosses the point's segments.
+    window.invalidatePane();
+}
+
 /// Ends a drag that moved the point: one undo step, loose ends glued, and the point redrawn.
 void ReleasePathPoint(OutlineWindow& window, MemHandle path, int16_t i) {
     const CharHandle plane = window.activePlane;
     RepaintPressPlace(window, path, i);
     MarkCharChanged(plane);
+    const uint16_t countBefore = PathPointCount(path);
+    const ElementKind kindBefore = GetElementKind(path);
     MemHandle glued = path;
     int16_t at = i;
-    bool joined = false;
-    window.withEditTarget(
-        [&](EditTarget& target) { joined = GlueLooseEnds(target, plane, glued, at); });
-    if (joined) {
+    window.withEditTarget([&](EditTarget& target) { GlueLooseEnds(target, plane, glued, at); });
+    // Whether or not the end was glued, the point and its neighbours take the arms their new
+    // places give them: a new end point of an open path is looked at by the glue every time.
+    if (ValidPoint(glued, at)) {
+        UpdatePointBCPs(glued, at);
+        UpdateNeighbourControls(glued, at);
+    }
+    const bool reshaped = glued != path || at != i || PathPointCount(path) != countBefore ||
+                          GetElementKind(path) != kindBefore;
+    if (reshaped) {
         // The path may be another one now, and the point another index.
         SetCurrentItem(window, plane, glued, at);
         window.recheckCurrentItem();
@@ -450,8 +480,6 @@ void ReleasePathPoint(OutlineWindow& window, MemHandle path, int16_t i) {
         AnnouncePlane(window, plane, ChangeFlag::Outline, kWholeCharArea);
         return;
     }
-    UpdatePointBCPs(path, i);
-    UpdateNeighbourControls(path, i);
     RedrawAroundPoint(window, path, i, ChangeFlag::Outline);
 }
 
@@ -475,7 +503,10 @@ void DragPathPoint(OutlineWindow& window) {
     }
     if (message != MouseMessage::Release) return;
     PointAt(path, i).flags.clear(kPointBeingMoved | kPointXorMarker | kPointNotDrawn);
-    if (window.track.moved) ReleasePathPoint(window, path, i);
+    if (window.track.moved)
+        ReleasePathPoint(window, path, i);
+    else
+        PutBackPressedPoint(window, path, i);
 }
 
 void DrawVerticalFeedback(OutlineWindow& window, int16_t x) {

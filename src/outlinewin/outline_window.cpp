@@ -264,6 +264,25 @@ void OutlineWindow::resized() {
     invalidateLockBox();
 }
 
+void OutlineWindow::childResized(ChildId child) {
+    switch (child) {
+        case kOutlinePaneId:
+            invalidatePane();
+            return;
+        case kOutlineToolsId:
+            invalidateTools();
+            return;
+        case kOutlineInfoId:
+            invalidateInfoBar();
+            return;
+        case kOutlineLockId:
+            invalidateLockBox();
+            return;
+        default:
+            return;
+    }
+}
+
 void OutlineWindow::destroyWindow() {
     ready_ = false;
     if (IsDocWindowRegistered(*this)) UnregisterDocWindow(*this);
@@ -647,14 +666,10 @@ void OutlineWindow::paintTools() {
     tools_->invalidateAll();
 }
 
-void OutlineWindow::paintInfoBar() {
-    Surface& surface = info_->surface();
-    DeviceContext dc(surface);
-    dc.fillRect(surface.bounds(), Brush::solid(kWhite));
-    dc.setTextRenderer(Renderer());
-    dc.setTextFont(InfoFont());
+std::string OutlineWindow::infoText() const {
     const FontPoint s = track.snapped;
-    const FontPoint base = activePlane ? UnpackPoint(GetCharBasepoint(activePlane)) : FontPoint{};
+    FontPoint base = activePlane ? UnpackPoint(GetCharBasepoint(activePlane)) : FontPoint{};
+    if (track.infoBasepoint) base = *track.infoBasepoint;
     const int32_t dx = s.x - base.x;
     const int32_t dy = base.y - s.y;
     const int16_t dist = HypotShort(static_cast<int16_t>(dx), static_cast<int16_t>(dy));
@@ -670,6 +685,16 @@ void OutlineWindow::paintInfoBar() {
         if (value.size() < kPadTo) text += std::string(kPadTo - value.size(), ' ');
         if (i % 2 == 1) text += ' ';
     }
+    return text;
+}
+
+void OutlineWindow::paintInfoBar() {
+    Surface& surface = info_->surface();
+    DeviceContext dc(surface);
+    dc.fillRect(surface.bounds(), Brush::solid(kWhite));
+    dc.setTextRenderer(Renderer());
+    dc.setTextFont(InfoFont());
+    const std::string text = infoText();
     const TextExtent extent = dc.measureText(text);
     int32_t x = view.paneWidth / 2 - extent.width / 2;
     if (x <= 0) x = 1;
@@ -706,6 +731,7 @@ void OutlineWindow::handleEvent(ChildId from, const WindowEvent& event) {
         },
         [&](const FailureError& failure) {
             buttons = {};
+            track.infoBasepoint.reset();
             dc_.reset();
             SetCurrentDrawDC(nullptr);
             if (pane_ && pane_->hasMouseCapture()) pane_->releaseMouse();
@@ -718,6 +744,9 @@ void OutlineWindow::handleEvent(ChildId from, const WindowEvent& event) {
 
 void OutlineWindow::dispatchEvent(ChildId from, const WindowEvent& event) {
     if (!ready_) return;
+    // The workspace may size a child after the window's own Resized has been handled (it does
+    // so when it maximises a window), and a grown surface is white where it grew.
+    if (std::holds_alternative<Resized>(event) && from != kWindowItself) childResized(from);
     switch (from) {
         case kOutlinePaneId:
             if (const auto* down = std::get_if<KeyDown>(&event)) paneKey(down, nullptr);
@@ -886,6 +915,10 @@ void OutlineWindow::paneMouse(const WindowEvent& event) {
     }
     recheckCurrentItem();
     if (mouseMessage == MouseMessage::Release && !buttons.any()) {
+        if (track.infoBasepoint) {
+            track.infoBasepoint.reset();
+            invalidateInfoBar();
+        }
         if (pane_->hasMouseCapture()) pane_->releaseMouse();
         currentTool = chosenTool;
         setToolCursor();

@@ -31,7 +31,7 @@ protected:
     fs::path folder_;
 };
 
-TEST_F(KerningFiles, AreTriedPfmThenAfmThenThePfmFolderInAnyCase) {
+TEST_F(KerningFiles, AreTriedAfmThenPfmThenThePfmFolderInAnyCase) {
     const fs::path font = folder_ / "Book Face.PFB";
     EXPECT_TRUE(KerningCandidates(font).empty());
     touch(folder_ / "pfm" / "book face.Pfm");
@@ -39,7 +39,7 @@ TEST_F(KerningFiles, AreTriedPfmThenAfmThenThePfmFolderInAnyCase) {
     touch(folder_ / "BOOK FACE.afm");
     touch(folder_ / "Book Face.pfm");
     EXPECT_EQ(KerningCandidates(font),
-              (std::vector<fs::path>{folder_ / "Book Face.pfm", folder_ / "BOOK FACE.afm",
+              (std::vector<fs::path>{folder_ / "BOOK FACE.afm", folder_ / "Book Face.pfm",
                                      folder_ / "pfm" / "book face.Pfm"}));
 }
 
@@ -50,13 +50,13 @@ TEST_F(KerningFiles, ComeFromTheFirstFileThatImports) {
     touch(folder_ / "PFM" / "Face.pfm");
     const auto saved = Openers().importKerning;
     std::vector<fs::path> tried;
-    // The PFM beside the font cannot be read: the search goes on and ends at the AFM.
+    // The AFM beside the font cannot be read: the search goes on and ends at the PFM beside it.
     Openers().importKerning = [&](const fs::path& path, MemHandle) {
         tried.push_back(path);
-        return path.extension() == ".afm";
+        return path.extension() == ".pfm";
     };
     EXPECT_TRUE(ImportKerningBesideFont(font, MemHandle{}));
-    EXPECT_EQ(tried, (std::vector<fs::path>{folder_ / "Face.pfm", folder_ / "Face.afm"}));
+    EXPECT_EQ(tried, (std::vector<fs::path>{folder_ / "Face.afm", folder_ / "Face.pfm"}));
     Openers().importKerning = [&](const fs::path&, MemHandle) { return false; };
     EXPECT_FALSE(ImportKerningBesideFont(font, MemHandle{}));
     Openers().importKerning = saved;

@@ -237,6 +237,54 @@ TEST_F(FontCommandsTest, CharInfoStoresWhatChangedAndLeavesAnUntouchedNameAlone)
     EXPECT_EQ(HeldChar(font, 'A')->unicode, 0xE001);
 }
 
+TEST_F(FontCommandsTest, CharInfoRefusesWhatACharacterCannotHold) {
+    // A refused field gets the nearer bound and message 4, and the dialog stays open; the
+    // second OK then stores that bound.
+    struct Case {
+        int16_t ascent, descent;
+        const char* width;
+        const char* unicode;
+        const char* shownWidth;    // after the first OK
+        const char* shownUnicode;  // after the first OK
+        int16_t storedWidth;
+        uint16_t storedUnicode;
+    };
+    const Case cases[] = {
+        {4000, 1000, "40000", "0041", "32766", "0041", 32766, 0x0041},  // 8 em beyond 16 bits
+        {800, 200, "9000", "0041", "8000", "0041", 8000, 0x0041},
+        {800, 200, "-5", "0041", "0", "0041", 0, 0x0041},
+        {800, 200, "8000", "ffff", "8000", "ffff", 8000, 0xFFFF},  // both at their limits
+        {800, 200, "300", "10041", "300", "ffff", 300, 0xFFFF},    // not its low 16 bits
+        {800, 200, "300", "1f600", "300", "ffff", 300, 0xFFFF},
+        {800, 200, "300", "-1", "300", "ffff", 300, 0xFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.width) + " " + c.unicode);
+        const FontHandle font = FontWithSquare(c.ascent, c.descent, 'A', 300);
+        const size_t before = host.messages.size();
+        const bool refused =
+            std::string(c.width) != c.shownWidth || std::string(c.unicode) != c.shownUnicode;
+        backend.then([&](ScriptedDialog& d) {
+            d.type(char_info_items::kWidth, c.width);
+            d.type(char_info_items::kUnicode, c.unicode);
+            d.pressEnter();
+            EXPECT_EQ(d.ended(), !refused);
+            EXPECT_EQ(d.control(char_info_items::kWidth).text, c.shownWidth);
+            EXPECT_EQ(d.control(char_info_items::kUnicode).text, c.shownUnicode);
+            if (!d.ended()) d.pressEnter();
+        });
+        CharInfoDialog(font, HeldChar(font, 'A').get());
+        ASSERT_EQ(host.messages.size(), before + (refused ? 1 : 0));
+        if (refused) {
+            EXPECT_EQ(host.messages.back().text,
+                      "Value out of range. Closest acceptable value substituted.");
+        }
+        EXPECT_EQ(HeldChar(font, 'A')->width, c.storedWidth);
+        EXPECT_EQ(HeldChar(font, 'A')->unicode, c.storedUnicode);
+        CloseFont(font);
+    }
+}
+
 TEST_F(FontCommandsTest, FontAttributesApplyInTheirOrder) {
     const FontHandle font = NewUntitledFont(800, 200, 256, 1);
     FontAttributeValues values = CurrentFontAttributes(font);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "../outline/outline_test_support.h"
+#include "../scratch_folder.h"
 #include "app/fontwin/font_selection.h"
 #include "fontdb/character.h"
 #include "fontdb/element.h"
@@ -178,9 +179,8 @@ TEST_F(OutlineCommandsTest, TraceFillsTheForegroundFromTheBackgroundTemplate) {
 }
 
 TEST_F(OutlineCommandsTest, InterpolateBlendsWhatMatchesAndReportsTheRest) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("interpolate " + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const testing_support::ScratchFolder scratch;
+    const std::filesystem::path folder = scratch.path() / "interpolate log";
     std::filesystem::create_directories(folder);
     OpenReportLog(folder);
 
@@ -214,7 +214,6 @@ TEST_F(OutlineCommandsTest, InterpolateBlendsWhatMatchesAndReportsTheRest) {
               std::string::npos)
         << text.str();
     EXPECT_EQ(text.str().find("Character 67"), std::string::npos);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -243,7 +243,7 @@ FileBuilder HandMadeFile() {
     AddImage(a, 24, 3, 0x5A);
     AddPart(a, 'B', 120, -300);
     a->width = 1100;
-    a->unicode = 0;  // takes the code's default
+    a->unicode = 0;  // no Unicode value, and none is made up for it
     file.chunk(ChunkTag::Character, 'A', Record(a));
     CharHandle b = NewChar({}, 'B');
     AddPath(b, ElementKind::ClosedPath, {Corner(1, 1), Corner(2, 2), Corner(3, 1)});
@@ -319,7 +319,7 @@ TEST_F(NativeFileTest, AFileAssembledByHandLoadsRightly) {
         const HeldChar a(font, 'A');
         ASSERT_TRUE(a);
         EXPECT_EQ(a->width, 1100);
-        EXPECT_EQ(a->unicode, 'A');
+        EXPECT_EQ(a->unicode, 0);
         ASSERT_EQ(a->elementCount, 4);
         EXPECT_EQ(GetElementKind(CharElement(a.get(), 0)), ElementKind::ClosedPath);
         EXPECT_EQ(PathPoints(CharElement(a.get(), 0))[1].out, (FontPoint{600, -1450}));

@@ -133,8 +133,9 @@ TEST_F(PartsTest, GetPartMakesABlockOfOneReferringCharacter) {
     EXPECT_EQ(MakePartClipboardBlock(font_, 'A'), std::nullopt);
     const CharHandle a = NewChar(font_, 'A');
     a->width = 640;
-    a->bounds = {10, -700, 600, 0};
-    a->flags.set(CharFlag::BoundsValid);
+    // Its bounds were never asked for, as after a file is read: the block has them all the same.
+    AddPath(a, ElementKind::ClosedPath, {Corner(10, -700), Corner(600, -700), Corner(300, 0)});
+    ASSERT_FALSE(a->flags.has(CharFlag::BoundsValid));
 
     const std::optional<std::vector<uint8_t>> block = MakePartClipboardBlock(font_, 'A', 7);
     ASSERT_TRUE(block);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../scratch_folder.h"
 #include "heap_fixture.h"
 
 namespace vm {
@@ -14,10 +15,8 @@ namespace {
 class HandleFiles : public FreshHeap {};
 
 TEST_F(HandleFiles, AppendsTheDataOrFailsAsAWriteError) {
-    const auto folder =
-        std::filesystem::temp_directory_path() /
-        ("vm-handle-file-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::create_directories(folder);
+    const testing_support::ScratchFolder scratch;
+    const std::filesystem::path& folder = scratch.path();
     const auto path = folder / "out.bin";
     const std::vector<uint8_t> bytes = {1, 2, 3, 4, 5};
     const MemHandle handle = NewHandleFromData(bytes);
@@ -35,7 +34,6 @@ TEST_F(HandleFiles, AppendsTheDataOrFailsAsAWriteError) {
 
     AtomicFile broken(folder / "missing" / "out.bin");
     EXPECT_EQ(FailureOf([&] { AppendHandleToFile(broken, handle); }), Message::CannotWriteDisk);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -63,17 +63,23 @@ TEST_F(StemWidthsTest, StemsOfNearlyEqualWidthComeOutEqual) {
     }
 }
 
-TEST_F(StemWidthsTest, NormalisedGhostHintsKeepTheirDirectionInType1Output) {
+// Ghost hints mark single edges: normalisation neither counts them nor changes them, so they
+// reach Type 1 output as ghosts even where real stems of nearly their width pull a cluster.
+TEST_F(StemWidthsTest, NormalisationLeavesGhostHintsAlone) {
     const FontHandle font = MakeFont(1000, 800, 200);
     BlueValueSet zones{-15, 0, 480, 500, 690, 720, 730, 760};
     CopyBlueValues(font, zones, true);
     const CharHandle ch = MakeChar(font, 'l');
     AddBox(ch, 0, 0, 80, 700);
+    // Bars 18 units high: counted with the ghosts, 20 would join their cluster and move it to 19.
+    for (const uint16_t code : {'a', 'b', 'c'}) AddBox(MakeChar(font, code), 0, 300, 400, 318);
     BuildType1HintTables(font);  // the clean-up adds ghost hints at the top and the bottom
+    const std::vector<StemHint> ghosts = Hints(font, ch, HintList::Horizontal);
     SetHintOptions(HintOption::NormalizeWidths);
     BuildType1HintTables(font);
-    // Normalised, the top ghost's stored width is positive like every other width.
-    EXPECT_EQ(Hints(font, ch, HintList::Horizontal)[0].width, 20);
+    EXPECT_EQ(Hints(font, ch, HintList::Horizontal), ghosts);
+    const HeldChar bar(font, 'a');
+    EXPECT_EQ(Hints(font, bar.get(), HintList::Horizontal)[0].width, 18);
     const MemHandle list = GetType1HintList(font->t1HintTables, 'l');
     ASSERT_TRUE(list);
     Type1HintCounts counts;
@@ -81,8 +87,8 @@ TEST_F(StemWidthsTest, NormalisedGhostHintsKeepTheirDirectionInType1Output) {
     ASSERT_EQ(counts.horizontal, 2);
     Type1HintPair pairs[3];
     std::memcpy(pairs, DerefHandle(list) + sizeof counts, sizeof pairs);
-    EXPECT_EQ(pairs[1], (Type1HintPair{700, -20}));
-    EXPECT_EQ(pairs[2], (Type1HintPair{0, 20}));
+    EXPECT_EQ(pairs[1], (Type1HintPair{700, kTopGhostWidth}));
+    EXPECT_EQ(pairs[2], (Type1HintPair{21, kBottomGhostWidth}));
 }
 
 }  // namespace

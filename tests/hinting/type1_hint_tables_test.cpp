@@ -181,11 +181,65 @@ TEST_F(Type1HintTablesTest, OverlapsAndGhostsReachTheOutput) {
     BuildType1HintTables(font);
     const Type1List list = ListFor(font, 'l');
     EXPECT_EQ(list.vertical, (std::vector<Type1HintPair>{{0, 80}}));
-    EXPECT_EQ(list.horizontal, (std::vector<Type1HintPair>{{700, -20}, {0, 20}}));
+    // Ghost hints in the form Type 1 gives them: a top at its edge, a bottom 21 units above it.
+    EXPECT_EQ(list.horizontal, (std::vector<Type1HintPair>{{700, -20}, {21, -21}}));
     // The losing hint keeps its entry, out of use.
     const std::vector<StemHint> stored = Hints(font, ch, HintList::Vertical);
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_FALSE(stored[1].flags.has(StemHintFlag::InUse));
+}
+
+// Every rasteriser reads a width of -20 or -21 as a ghost: a real stem of that width, whatever
+// the order of its edges, is written from its lower edge; a ghost keeps its ghost width.
+TEST_F(Type1HintTablesTest, RealStemsOfGhostWidthsAreWrittenFromTheirLowerEdge) {
+    using F = StemHintFlag;
+    struct Case {
+        int16_t em;
+        HintList list;
+        StemHint hint;
+        Type1HintPair written;
+    };
+    const Case cases[] = {
+        {1000, HintList::Horizontal, {F::Automatic, 400, 380, 20}, {380, 20}},
+        {1000, HintList::Horizontal, {F::Automatic, 400, 379, 21}, {379, 21}},
+        {1000, HintList::Horizontal, {{}, 400, 379, -21}, {379, 21}},
+        {1000, HintList::Vertical, {F::Automatic, 400, 380, 20}, {380, 20}},
+        {2000, HintList::Horizontal, {F::Automatic, 800, 760, 40}, {380, 20}},
+        // Other widths keep the edge and direction they were given.
+        {1000, HintList::Horizontal, {F::Automatic, 400, 378, 22}, {400, -22}},
+        {1000, HintList::Horizontal, {F::Automatic, 380, 400, 20}, {380, 20}},
+        // Ghosts as the clean-up makes them at any em, and as a font gives them.
+        {1000, HintList::Horizontal, {F::Ghost, 700, 680, -20}, {700, -20}},
+        {128, HintList::Horizontal, {F::Ghost, 90, 87, -3}, {703, -20}},
+        {128, HintList::Horizontal, {F::Ghost, 0, 3, 3}, {21, -21}},
+        {1000, HintList::Horizontal, {F::Ghost, 21, 0, -21}, {21, -21}},
+    };
+    for (const Case& c : cases) {
+        const FontHandle font = MakeTablesFont(c.em);
+        const std::vector<StemHint> hints{c.hint};
+        const bool vertical = c.list == HintList::Vertical;
+        const CharHandle ch = CharWithHints(font, 'a', vertical ? hints : std::vector<StemHint>{},
+                                            vertical ? std::vector<StemHint>{} : hints);
+        ch->flags.set(CharFlag::HintsByHand);  // no ghost hints of the clean-up's own
+        BuildType1HintTables(font);
+        const Type1List list = ListFor(font, 'a');
+        EXPECT_EQ(vertical ? list.vertical : list.horizontal,
+                  (std::vector<Type1HintPair>{c.written}))
+            << c.em << " " << c.hint.edge1 << " " << c.hint.edge2 << " " << c.hint.width;
+        CloseFont(font);
+    }
+}
+
+// Both edges of a stem are scaled as positions: stems that touch in font units touch at 1000
+// units too (a width scaled apart from its position made these two overlap by a unit).
+TEST_F(Type1HintTablesTest, StemsThatTouchStillTouchAtAThousandUnits) {
+    const FontHandle font = MakeTablesFont(2048);
+    const CharHandle ch = CharWithHints(
+        font, 'a',
+        {{StemHintFlag::Automatic, 122, 238, 116}, {StemHintFlag::Automatic, 238, 353, 115}});
+    ch->flags.set(CharFlag::HintsByHand);
+    BuildType1HintTables(font);
+    EXPECT_EQ(ListFor(font, 'a').vertical, (std::vector<Type1HintPair>{{60, 56}, {116, 56}}));
 }
 
 // Writing a font leaves hand-edited hints alone; Rehint finds every automatic list anew, and

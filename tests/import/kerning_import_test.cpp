@@ -14,6 +14,8 @@
 #include "fontdb/glyph_names.h"
 #include "fontdb/kerning.h"
 #include "foundation/bytes.h"
+#include "foundation/failure.h"
+#include "foundation/failure_file_name.h"
 #include "platform/recording_host.h"
 
 namespace vm {
@@ -128,20 +130,33 @@ TEST_F(KerningImportTest, PairsAreEnteredInFileOrderUntilTheTableIsFull) {
         << host_.messages[0].text;
 }
 
-/// A PFM file with the three fixed blocks and a pair table.
-std::string Pfm(bool italic, uint16_t pairs) {
+/// This editor writes the extended text metrics right after the header's extension; other
+/// programs put the device and face names first.
+constexpr uint32_t kOwnMetricsAt = 117 + 30;
+constexpr uint32_t kNamesFirstMetricsAt = 117 + 30 + 25;
+
+/// A PFM file with its header, its extension, the extended metrics at `metricsAt` and a pair
+/// table after them.
+std::string Pfm(bool italic, uint16_t pairs, uint32_t metricsAt = kOwnMetricsAt) {
     ByteWriter out;
-    out.zeros(117 + 30 + 52);
+    out.zeros(metricsAt + 52);
     std::vector<uint8_t> bytes = out.take();
     bytes[80] = italic ? 1 : 0;
     bytes[83] = 0xBC;  // weight 700
     bytes[84] = 0x02;
     bytes[85] = 2;  // symbol character set
-    const uint32_t table = 117 + 30 + 52;
-    bytes[117 + 14] = static_cast<uint8_t>(table);
-    bytes[117 + 30 + 22] = 0x9C;  // slant -100 tenths
-    bytes[117 + 30 + 23] = 0xFF;
-    bytes[117 + 30 + 48] = static_cast<uint8_t>(pairs);
+    const auto put32 = [&](size_t at, uint32_t value) {
+        for (size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    if (metricsAt != kOwnMetricsAt) {
+        const std::string names = std::string("PostScript") + '\0' + "Book Face" + '\0';
+        std::copy(names.begin(), names.end(), bytes.begin() + kOwnMetricsAt);
+    }
+    put32(117 + 2, metricsAt);
+    put32(117 + 14, metricsAt + 52);  // the pair table
+    bytes[metricsAt + 22] = 0x9C;     // slant -100 tenths
+    bytes[metricsAt + 23] = 0xFF;
+    bytes[metricsAt + 48] = static_cast<uint8_t>(pairs);
     ByteWriter pairTable;
     pairTable.u16(2);
     for (const auto& [l, r, v] : {std::tuple{'A', 'V', -80}, std::tuple{'T', 'o', -40}}) {
@@ -153,27 +168,74 @@ std::string Pfm(bool italic, uint16_t pairs) {
     return {bytes.begin(), bytes.end()};
 }
 
-TEST_F(KerningImportTest, PfmPairsAndStyleValues) {
-    font_->em = 2048;
-    const fs::path pfm = write("x.pfm", Pfm(true, 2));
-    ASSERT_TRUE(ImportKerningFile(pfm, font_, PfmStyle::Ignore));
-    EXPECT_EQ(kern('A', 'V'), -164);
-    EXPECT_EQ(kern('T', 'o'), -82);
-    EXPECT_FALSE(font_->style.has(FontStyle::Italic));  // chosen for its kerning only
+TEST_F(KerningImportTest, PfmPairsAndStyleValuesAreReadWhereTheHeaderSays) {
+    for (const uint32_t metricsAt : {kOwnMetricsAt, kNamesFirstMetricsAt}) {
+        SCOPED_TRACE(metricsAt);
+        font_->em = 2048;
+        font_->style = {};
+        font_->weight = 400;
+        font_->italicAngle = 0;
+        SetKernPairs(font_->kernTable, {});
+        const fs::path pfm = write("x.pfm", Pfm(true, 2, metricsAt));
+        ASSERT_TRUE(ImportKerningFile(pfm, font_, PfmStyle::Ignore));
+        EXPECT_EQ(kern('A', 'V'), -164);
+        EXPECT_EQ(kern('T', 'o'), -82);
+        EXPECT_FALSE(font_->style.has(FontStyle::Italic));  // chosen for its kerning only
+        EXPECT_EQ(font_->italicAngle, 0);
 
-    ASSERT_TRUE(ImportKerningFile(pfm, font_, PfmStyle::Apply));
-    EXPECT_TRUE(font_->style.has(FontStyle::Italic));
-    EXPECT_EQ(font_->weight, 700);
-    EXPECT_EQ(font_->charSet, 2);
-    EXPECT_EQ(font_->italicAngle, -100);
+        ASSERT_TRUE(ImportKerningFile(pfm, font_, PfmStyle::Apply));
+        EXPECT_TRUE(font_->style.has(FontStyle::Italic));
+        EXPECT_EQ(font_->weight, 700);
+        EXPECT_EQ(font_->charSet, 2);
+        EXPECT_EQ(font_->italicAngle, -100);
+    }
 
     SetKernPair(font_->kernTable, 'A', 'V', 0);
     ASSERT_TRUE(ImportKerningFile(write("none.pfm", Pfm(false, 0)), font_, PfmStyle::Ignore));
     EXPECT_EQ(kern('A', 'V'), 0);
-    // A file cut inside its blocks ends the reading quietly.
+    // A file cut inside its header or extension holds nothing: the reading ends quietly.
+    font_->style = {};
     EXPECT_TRUE(
-        ImportKerningFile(write("cut.pfm", Pfm(false, 2).substr(0, 150)), font_, PfmStyle::Apply));
+        ImportKerningFile(write("cut.pfm", Pfm(true, 2).substr(0, 140)), font_, PfmStyle::Apply));
+    EXPECT_FALSE(font_->style.has(FontStyle::Italic));
     EXPECT_TRUE(host_.messages.empty());
+}
+
+TEST_F(KerningImportTest, APfmWhoseBlocksLieOutsideItIsRefused) {
+    const std::string whole = Pfm(true, 2, kNamesFirstMetricsAt);
+    const auto with32 = [&](size_t at, uint32_t value) {
+        std::string bytes = whole;
+        for (size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const uint32_t size = static_cast<uint32_t>(whole.size());
+    const Case cases[] = {
+        {"metrics beyond the end", with32(117 + 2, size)},
+        {"metrics across the end", with32(117 + 2, size - 51)},
+        {"metrics at a wrapping offset", with32(117 + 2, 0xFFFFFFF0u)},
+        {"pair table beyond the end", with32(117 + 14, size)},
+        {"more pairs than the table holds", whole.substr(0, whole.size() - 1)},
+        {"pair table at a wrapping offset", with32(117 + 14, 0xFFFFFFFFu)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        font_->style = {};
+        SetKernPairs(font_->kernTable, {});
+        const fs::path pfm = write("bad.pfm", c.bytes);
+        try {
+            ImportKerningFile(pfm, font_, PfmStyle::Apply);
+            ADD_FAILURE() << "a damaged file was read";
+        } catch (const FailureError& failure) {
+            EXPECT_EQ(failure.code(), Message::UnknownFileFormat);
+            EXPECT_EQ(FailureFileName(), pfm.string());
+        }
+        EXPECT_EQ(KernPairCount(font_->kernTable), 0);
+        EXPECT_FALSE(font_->style.has(FontStyle::Italic));
+    }
 }
 
 }  // namespace

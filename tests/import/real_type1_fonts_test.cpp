@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../font_packages.h"
 #include "fontdb/geometry/db_records.h"
 #include "fontdb/glyph_names.h"
 #include "fontdb/hint_table.h"
@@ -34,13 +35,6 @@ const fs::path kLatinModern = "/usr/share/texmf/fonts/type1/public/lm";
 const fs::path kUrwAfm = "/usr/share/fonts/type1/urw-base35";
 
 class RealFontTest : public testing::RealFontFixture {};
-
-std::vector<fs::path> PfbFilesIn(const fs::path& folder) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == ".pfb") files.push_back(fs::canonical(entry.path()));
-    return files;
-}
 
 std::vector<Contour> FreeTypeContours(const FT_Outline& outline) {
     std::vector<Contour> contours;
@@ -139,14 +133,15 @@ Comparison CompareWithFreeType(const fs::path& path) {
 }
 
 TEST_F(RealFontTest, EveryPfbOfTheFontPackagesOpens) {
-    std::set<fs::path> files;
-    for (const fs::path& folder : {kX11Type1, kLatinModern}) {
-        const std::vector<fs::path> found = PfbFilesIn(folder);
-        EXPECT_FALSE(found.empty()) << folder << " holds no font: is its package installed?";
-        files.insert(found.begin(), found.end());
-    }
-    EXPECT_GE(files.size(), 135u);  // 35 + 8, and 92 Latin Modern files linked beside them
+    namespace pkg = testing_support;
+    std::vector<fs::path> files = pkg::FontFiles(kX11Type1, pkg::kUrwBase35Fonts, ".pfb");
+    for (const std::vector<fs::path>& more :
+         {pkg::FontFiles(kX11Type1, pkg::kXfontsScalableFonts, ".pfb"),
+          pkg::FontFiles(kLatinModern, pkg::kLatinModernFonts, ".pfb")})
+        files.insert(files.end(), more.begin(), more.end());
+    EXPECT_EQ(files.size(), 135u);
     for (const fs::path& file : files) {
+        ASSERT_TRUE(fs::exists(file)) << file << " is missing: is its package installed?";
         const bool opened = RunUnderFailureFrame([&] { CloseFont(ImportType1Font(file)); },
                                                  [](const FailureError&) {});
         EXPECT_TRUE(opened) << file;

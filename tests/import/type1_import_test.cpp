@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,11 +22,14 @@
 #include "fontdb/glyph_names.h"
 #include "fontdb/hint_table.h"
 #include "foundation/failure.h"
+#include "hinting/standard_stems.h"
 #include "hinting/stem_finder.h"
 #include "import/import_font.h"
 #include "outline_nodes.h"
 #include "output/type1/generate_type1.h"
 #include "platform/recording_host.h"
+#include "real_font_fixture.h"
+#include FT_OUTLINE_H
 #include "type1_fixture.h"
 
 namespace vm {
@@ -269,6 +278,132 @@ TEST_F(Type1ImportTest, SeacBecomesTwoPartsAndTheFontMatrixScalesEverything) {
     const std::vector<testing::Contour> square = testing::CharContours(font, kCodeA);
     ASSERT_EQ(square.size(), 1u);
     for (const testing::Node& node : square[0]) EXPECT_LE(node.at.x, 50);
+}
+
+/// The box around all contours, in font units with y upwards: left, bottom, right, top.
+std::array<int32_t, 4> ContourBox(const std::vector<testing::Contour>& contours) {
+    std::array<int32_t, 4> box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const testing::Contour& contour : contours) {
+        for (const testing::Node& node : contour) {
+            box = {std::min(box[0], node.at.x), std::min(box[1], node.at.y),
+                   std::max(box[2], node.at.x), std::max(box[3], node.at.y)};
+        }
+    }
+    return box;
+}
+
+/// FreeType's box of a glyph, by name, in font units.
+std::optional<std::array<int32_t, 4>> FreeTypeBox(const fs::path& font, const std::string& name) {
+    const testing::FreeTypeFace ft(font);
+    if (!ft.ok) return std::nullopt;
+    const FT_UInt index = FT_Get_Name_Index(ft.face, name.c_str());
+    if (index == 0 || FT_Load_Glyph(ft.face, index, FT_LOAD_NO_SCALE) != 0) return std::nullopt;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&ft.face->glyph->outline, &box);
+    return std::array<int32_t, 4>{static_cast<int32_t>(box.xMin), static_cast<int32_t>(box.yMin),
+                                  static_cast<int32_t>(box.xMax), static_cast<int32_t>(box.yMax)};
+}
+
+/// Ghostscript's box of the path of a glyph, by name, of a font program in its text form, drawn
+/// at 1000 units to the em.
+std::optional<std::array<int32_t, 4>> GhostscriptBox(const fs::path& program,
+                                                     const std::string& name) {
+    const fs::path job = program.parent_path() / "box.ps";
+    std::ofstream(job) << "(" << program.string() << ") run\n"
+                       << "/Fixture findfont dup length dict copy dup /Encoding 256 array dup 0 /"
+                       << name << " put put /Boxed exch definefont 1000 scalefont setfont\n"
+                       << "newpath 0 0 moveto <00> false charpath flattenpath pathbbox\n"
+                       << "4 { round cvi 4 1 roll } repeat 4 array astore ==\n";
+    const fs::path answer = program.parent_path() / "box.txt";
+    const std::string command =
+        "gs -q -dNODISPLAY -dBATCH -dNOPAUSE --permit-file-read=" + program.parent_path().string() +
+        "/ " + job.string() + " > " + answer.string() + " 2>&1";
+    if (std::system(command.c_str()) != 0) return std::nullopt;
+    std::ifstream in(answer);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::array<int32_t, 4> box{};
+    if (std::sscanf(text.c_str(), "[%d %d %d %d]", &box[0], &box[1], &box[2], &box[3]) != 4)
+        return std::nullopt;
+    return box;
+}
+
+TEST_F(Type1ImportTest, SeacAccentsLandWhereTheJudgesPutThem) {
+    // The composite's side bearing is its base's, 40; the accent's is 100. An accent offset equal
+    // to the accent's side bearing, with no rise, places the accent part at (0, 0), which must not
+    // make it a base.
+    struct Case {
+        const char* name;
+        int32_t adx;
+        int32_t ady;
+    };
+    const Case cases[] = {{"Aacute", 100, 0}, {"Agrave", 100, 300}, {"Acircumflex", 250, 0}};
+    FixtureFont fixture;
+    fixture.glyphs = {{"A", Square(40, 600)},
+                      {"acute", Square(100, 400)},
+                      {"grave", Square(100, 400)},
+                      {"circumflex", Square(100, 400)}};
+    const int32_t accentCodes[] = {194, 193, 195};  // StandardEncoding
+    for (size_t i = 0; i < std::size(cases); ++i)
+        fixture.glyphs.push_back(
+            {cases[i].name, Charstring({40, 600, Op::Hsbw, 100, cases[i].adx, cases[i].ady, 65,
+                                        accentCodes[i], Op::Seac, Op::EndChar})});
+    const std::vector<uint8_t> program = testing::BuildFixtureProgram(fixture);
+    const fs::path pfa = write(program, "fixture.pfa");
+    const FontHandle font = ImportType1Font(write(program));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint16_t code = 0;
+        while (code < font->slotCount && GetGlyphName(font, code).text != c.name) ++code;
+        const std::array<int32_t, 4> ours = ContourBox(testing::CharContours(font, code));
+        const std::optional<std::array<int32_t, 4>> freetype = FreeTypeBox(pfa, c.name);
+        ASSERT_TRUE(freetype);
+        EXPECT_EQ(ours, *freetype);
+        const std::optional<std::array<int32_t, 4>> ghostscript = GhostscriptBox(pfa, c.name);
+        ASSERT_TRUE(ghostscript);
+        EXPECT_EQ(ours, *ghostscript);
+    }
+}
+
+// Horizontal hints of widths -20 and -21 mark a top and a bottom edge. They are kept as ghosts
+// (under the font matrix too, with their widths), so the standard stems are the real stems'
+// and generating writes them as ghosts again; a vertical hint of such a width is a stem.
+TEST_F(Type1ImportTest, GhostHintsStayGhosts) {
+    using F = StemHintFlag;
+    struct Case {
+        const char* matrix;
+        int32_t scale;
+    };
+    for (const Case c : {Case{"[0.001 0 0 0.001 0 0]", 1}, Case{"[0.0005 0 0 0.0005 0 0]", 2}}) {
+        FixtureFont fixture;
+        fixture.fontMatrix = c.matrix;
+        // Six zone values, as many fonts give: the standard stems come from the statistics.
+        fixture.privateValues =
+            "/BlueValues [-10 0 450 460 650 660] def\n/StdHW [38] def\n/StdVW [80] def\n";
+        const int32_t k = c.scale;
+        fixture.glyphs = {{"A", Square(0, 600 * k,
+                                       {680 * k, -20, Op::HStem, 21, -21, Op::HStem, 300 * k,
+                                        38 * k, Op::HStem, 100 * k, -20 * k, Op::VStem})},
+                          {"B", Square(0, 600 * k, {680 * k, -20, Op::HStem, 21, -21, Op::HStem})}};
+        const FontHandle font = open(fixture);
+        const std::vector<StemHint> expected{
+            {F::Ghost, 680, 660, -20}, {F::Ghost, 21, 0, -21}, {{}, 300, 338, 38}};
+        EXPECT_EQ(Hints(font, kCodeA, HintList::Horizontal), expected) << c.matrix;
+        EXPECT_EQ(Hints(font, kCodeA, HintList::Vertical)[0].flags, Flags<StemHintFlag>{});
+        ComputeStandardStems(font);  // as Recalc does
+        EXPECT_EQ(font->StdHW[0], 38) << c.matrix;
+
+        HintFinder* const previous = InstallHintFinder(nullptr);
+        InstallAutomaticHintFinder();
+        SetFontPath(font, dir_ / "Ghosts.vlm");
+        GeneratePostScriptFont(font, Type1FileForm::Unix);
+        InstallHintFinder(previous);
+        const FontHandle again = ImportType1Font(Type1FontFilePath(font, Type1FileForm::Unix));
+        const std::vector<StemHint> reread = Hints(again, kCodeA, HintList::Horizontal);
+        for (const StemHint& ghost : {expected[0], expected[1]})
+            EXPECT_NE(std::ranges::find(reread, ghost), reread.end()) << c.matrix;
+        CloseFont(again);
+        CloseFont(font);
+    }
 }
 
 /// A square of the given width with `stems` vertical and as many horizontal stems, all apart.

@@ -141,6 +141,17 @@ TEST_F(StrokeDialogTest, ExpandStrokeDialog) {
     });
     EXPECT_EQ(ExpandStrokeDialog(width), PenChoice::Cancelled);
     EXPECT_EQ(Prefs().capType, 2);
+
+    // A width beyond 16 bits is refused with the nearer bound, not cut to its low bits.
+    backend_.then([](ScriptedDialog& d) {
+        d.type(kNormalPenWidthField, "70000");
+        d.pressEnter();
+        EXPECT_FALSE(d.ended());
+        EXPECT_EQ(d.control(kNormalPenWidthField).text, "32767");
+        d.pressEscape();
+    });
+    EXPECT_EQ(ExpandStrokeDialog(width), PenChoice::Cancelled);
+    EXPECT_EQ(width, 40);
 }
 
 TEST_F(StrokeDialogTest, TraceToolDialog) {

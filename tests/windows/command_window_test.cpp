@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "../scratch_folder.h"
 #include "app/app_context.h"
 #include "app/bitmapwin/bitmap_window.h"
 #include "app/font_joins.h"
@@ -267,8 +268,9 @@ protected:
     }
 
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("commands " + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        // A name with a space, in a folder of this process's own: tests of this fixture run
+        // side by side in separate processes.
+        folder_ = scratch_.path() / "command files";
         std::filesystem::create_directories(folder_);
         previousDialogs_ = InstallDialogBackend(&dialogs_);
         previousFileDialogs_ = InstallFileDialogBackend(&fileDialogs_);
@@ -293,7 +295,6 @@ protected:
         InstallPrinterBackend(previousPrinter_);
         InstallFileDialogBackend(previousFileDialogs_);
         InstallDialogBackend(previousDialogs_);
-        std::filesystem::remove_all(folder_);
     }
 
     void CloseEverything() {
@@ -539,6 +540,7 @@ protected:
     QTimer watchdog_;
     int modals_ = 0;
     int clipboardChanges_ = 0;
+    testing_support::ScratchFolder scratch_;
     std::filesystem::path folder_;
     FontHandle font_;
     static FrameWindow* frame_;

@@ -39,6 +39,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include "workspace_steps.h"
+
 namespace vm {
 namespace {
 
@@ -302,6 +304,37 @@ TEST_F(FontWindowTest, SaveClearsTheSelectionAndItsRangeAndRevertOfAGoneFileKeep
     EXPECT_TRUE(IsFontModified(font));
 }
 
+TEST_F(FontWindowTest, RevertOfAFileCutShortSaysSo) {
+    FontWindow& window = OpenFont();
+    const FontHandle font = window.fontHandle();
+    const std::filesystem::path path = folder_ / "Cut.VLM";
+    SetFontPath(font, path);
+    // Characters without elements are not saved: each gets a point.
+    const PathPoint point{};
+    for (uint16_t code = 'A'; code <= 'Z'; ++code)
+        AppendElement(GetCharByCode(font, code),
+                      NewPathElement(ElementKind::OpenPath, {&point, 1}));
+    EXPECT_TRUE(window.save());
+    // The last characters and the end mark are lost, as when a copy stops half-way.
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    font->flags.set(FontFlag::Modified);
+    host.messages.clear();
+    host.answers = {BoxButton::Yes};
+    window.revert();
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[1].text,
+              "File " + path.string() + " is incomplete. It has been opened with what it holds.");
+    EXPECT_TRUE(CharExists(font, 'A'));
+    EXPECT_FALSE(CharExists(font, 'Z'));
+
+    // A whole file reverts without a word beyond the question.
+    EXPECT_TRUE(window.save());
+    host.messages.clear();
+    host.answers = {BoxButton::Yes};
+    window.revert();
+    EXPECT_EQ(host.messages.size(), 1u);
+}
+
 TEST_F(FontWindowTest, ScaleOfTheSelectionScalesOutlinesAndWidthsAndRepaints) {
     FontWindow& window = OpenFont();
     const FontHandle font = window.fontHandle();
@@ -480,6 +513,52 @@ TEST_F(FontWindowTest, DroppedArtworkComesIntoTheSelectedCharacter) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].caption, "Import EPS");
     EXPECT_EQ(HeldChar(font, 'A')->elementCount, 1);
+}
+
+// Grown, maximised or restored, the grid is drawn whole at its new size at once, as a fresh
+// repaint draws it.
+TEST_F(FontWindowTest, ResizingAndMaximisingDrawTheWholeGridAtOnce) {
+    using namespace testing_support;
+    FontWindow& window = OpenFont();
+    const int32_t rowsBefore = window.view().rows;
+    const int32_t columnsBefore = window.view().columns;
+    const int32_t cellHeight = window.metrics().cellHeight;
+    struct Step {
+        const char* name;
+        std::optional<bool> maximise;
+        int32_t rows;     // expected, 0 for more than before
+        int32_t columns;  // expected, 0 for more than before
+    };
+    for (const Step& step :
+         {Step{"taller", std::nullopt, rowsBefore + 2, columnsBefore},
+          Step{"maximised", true, 0, 0}, Step{"restored", false, rowsBefore + 2, columnsBefore}}) {
+        SCOPED_TRACE(step.name);
+        const QSize taller = ActiveSubWindow()->size() + QSize(0, cellHeight * 5 / 2);
+        ResizeActiveWindow(step.maximise, taller);
+        if (step.rows != 0) {
+            EXPECT_EQ(window.view().rows, step.rows);
+        } else {
+            EXPECT_GT(window.view().rows, rowsBefore + 2);
+        }
+        if (step.columns != 0) {
+            EXPECT_EQ(window.view().columns, step.columns);
+        } else {
+            EXPECT_GT(window.view().columns, columnsBefore);
+        }
+        const Surface shown = window.gridSurface()->clone();
+        if (const char* kept = std::getenv("VM_SCREENSHOTS"); kept && step.maximise == true) {
+            QApplication::activeWindow()->grab().toImage().save(QString::fromStdString(
+                (std::filesystem::path(kept) / "font_window_maximised.png").string()));
+        }
+        // The last cell of the page has its frame, not the white of a grown surface.
+        const auto last =
+            static_cast<uint16_t>(window.view().firstCode + window.view().cellsPerPage() - 1);
+        const std::optional<Rect> cell = window.cellRect(last);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(shown.pixel(cell->left - 2, cell->top - 1), shown.rawFor(kBlack));
+        window.invalidateGrid();
+        EXPECT_EQ(PixelsApart(shown, *window.gridSurface()), 0);
+    }
 }
 
 TEST_F(FontWindowTest, Screenshots) {

@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 
+#include "../scratch_folder.h"
 #include "app/app_context.h"
 #include "app/font_joins.h"
 #include "app/fontwin/font_window.h"
@@ -86,15 +87,10 @@ std::string ReadFile(const fs::path& path) {
 class MetricsWindowTest : public testing_support::AppWindowFixture {
 protected:
     void SetUp() override {
-        folder_ =
-            fs::temp_directory_path() /
-            ("metrics window " + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        folder_ = scratch_.path() / "metrics window";
         fs::create_directories(folder_);
     }
-    void TearDown() override {
-        AppWindowFixture::TearDown();
-        fs::remove_all(folder_);
-    }
+    void TearDown() override { AppWindowFixture::TearDown(); }
 
     /// A font with boxes for A to Z, 500 units wide, in its font window.
     FontHandle MakeFont() {
@@ -163,6 +159,7 @@ protected:
         return {};
     }
 
+    testing_support::ScratchFolder scratch_;
     fs::path folder_;
 };
 

@@ -97,6 +97,7 @@ public:
     std::string title() const;
     std::string infoText() const;
     const Surface* pixelSurface() const;
+    const Surface* infoSurface() const;
     /// The pane point at the centre of strike pixel (column, row) of the shown image.
     Point pixelCentre(int32_t column, int32_t row) const;
 

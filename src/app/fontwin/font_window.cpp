@@ -644,6 +644,9 @@ void FontWindow::handleEvent(ChildId from, const WindowEvent& event) {
 void FontWindow::dispatchEvent(ChildId from, const WindowEvent& event) {
     if (!ready_) return;
     if (from == kFontGridId) {
+        // The workspace may size the grid after the window's own Resized has been handled (it
+        // does so when it maximises a window), and a grown surface is white where it grew.
+        if (std::holds_alternative<Resized>(event)) invalidateGrid();
         if (const auto* key = std::get_if<KeyDown>(&event)) keyDown(*key);
         if (const auto* typed = std::get_if<CharTyped>(&event)) charTyped(*typed);
         if (const auto* down = std::get_if<MouseDown>(&event)) mouseDown(*down);

@@ -148,10 +148,11 @@ void FontWindow::revert() {
         return;
     const CursorShape before = CurrentCursorShape();
     SetAppCursor(CursorShape::Wait);
+    ReadOutcome outcome = ReadOutcome::Complete;
     try {
         CloseFollowingWindows(*this);
         // The file is read aside: when it cannot be read, the open font stays as it is.
-        ReloadFontDatabase(font);
+        outcome = ReloadFontDatabase(font);
     } catch (...) {
         MessageFileName() = FontPathText(font);
         SetAppCursor(before);
@@ -164,6 +165,10 @@ void FontWindow::revert() {
     MarkFontChanged(font, FontChangeReason::Font);
     font->flags.clear(FontFlag::Modified);
     SetAppCursor(before);
+    // A file cut short gives only what it holds before the cut, as it does when opened.
+    if (outcome == ReadOutcome::CutShort)
+        ShowMessage(Message::FileIncomplete, Caption::Revert, Box::OkInformation,
+                    FontPathText(font));
 }
 
 }  // namespace vm

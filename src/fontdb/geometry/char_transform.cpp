@@ -176,6 +176,10 @@ FontRect ScaleRectRatio(ScaleFraction s, const FontRect& r) {
 
 void UpdateCharPartBounds(FontHandle font, CharHandle ch, bool replace) {
     int16_t shift = 0;
+    // The base is the first part placed at the origin. Every later part is an accent, also one
+    // whose offset happens to be (0, 0), as when a composite's accent offset equals its side
+    // bearing.
+    bool baseFound = false;
     // Only the parts matter: the points of the paths are not walked.
     for (uint16_t i = 0; i < ch->elementCount; ++i) {
         const MemHandle element = CharElement(ch, i);
@@ -187,7 +191,8 @@ void UpdateCharPartBounds(FontHandle font, CharHandle ch, bool replace) {
         Handle<PartElement>(element)->cachedBounds = bounds;
         if (!replace) continue;
         const AffineMatrix matrix = LoadElementMatrix<PartElement>(element);
-        if (matrix.flags.has(MatrixFlag::Identity)) {
+        if (!baseFound && matrix.flags.has(MatrixFlag::Identity)) {
+            baseFound = true;
             shift = bounds.left;
         } else {
             AffineMatrix translate;

@@ -43,8 +43,8 @@ FontPoint ScalePointRatio(ScaleFraction scale, FontPoint p);
 FontRect ScaleRectRatio(ScaleFraction scale, const FontRect& r);
 
 /// Refreshes the cached bounds of each part of the character from the character it refers to;
-/// with `replace`, a part that follows a part with the identity matrix moves right by that
-/// part's left edge (how imported composites line up with their base).
+/// with `replace`, the first part with the identity matrix is the base, and every part after it
+/// moves right by the base's left edge (how imported composites line up with their base).
 void UpdateCharPartBounds(FontHandle font, CharHandle ch, bool replace);
 void RefreshAllPartBounds(FontHandle font, bool replace);
 

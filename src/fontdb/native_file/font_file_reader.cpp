@@ -257,9 +257,8 @@ void FontFileReader::readCharChunk(uint16_t code, std::span<const uint8_t> data)
     ByteReader in(data, kDamaged);
     const CharHandle ch = DeserializeChar(font_, in);
     ch->code = code;
-    // The default Unicode value of a code joins here with the code tables; until then it is the
-    // code itself.
-    if (ch->unicode == 0) ch->unicode = code;
+    // The stored Unicode value stands as it is: 0 is a character without one (an unencoded
+    // glyph of an opened font), which must not gain a value by being saved.
     // A code that comes twice keeps its last character.
     if (const CharHandle old = GetCharByCode(font_, code)) UnlinkAndFreeChar(font_, old);
     try {

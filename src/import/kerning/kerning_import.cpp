@@ -18,6 +18,7 @@
 #include "foundation/bytes.h"
 #include "foundation/dialog/file_dialogs.h"
 #include "foundation/failure.h"
+#include "foundation/failure_file_name.h"
 #include "foundation/fixed.h"
 #include "foundation/handle.h"
 #include "foundation/show_message.h"
@@ -40,19 +41,27 @@ constexpr std::string_view kPairKey = "KPX";
 constexpr int16_t kMetricUnitsPerEm = 1000;
 constexpr double kTenthsPerDegree = 10.0;
 
-// The three fixed blocks at the start of a PFM file, and the fields read from them.
+// A PFM file begins with its header and the header's extension, at fixed places; the extension
+// declares where the extended text metrics and the pair table lie. This editor writes the
+// metrics right after the extension, other programs put the device and face names first.
 constexpr size_t kPfmHeaderSize = 117;
 constexpr size_t kPfmExtensionSize = 30;
 constexpr size_t kPfmExtMetricsSize = 52;
+// Fields of the header, from the start of the file.
 constexpr size_t kDfItalic = 80;
 constexpr size_t kDfUnderline = 81;
 constexpr size_t kDfStrikeOut = 82;
 constexpr size_t kDfWeight = 83;
 constexpr size_t kDfCharSet = 85;
 constexpr size_t kDfPitchAndFamily = 90;
-constexpr size_t kDfPairKernTable = 14;
+// Fields of the extension, from the start of the file: 32-bit offsets.
+constexpr size_t kDfExtMetricsOffset = 119;
+constexpr size_t kDfPairKernTable = 131;
+// Fields of the extended text metrics, from the start of that block.
 constexpr size_t kEtmSlant = 22;
 constexpr size_t kEtmKernPairs = 48;
+/// A declared block that does not lie inside the file: "File ^1 is of unknown file format."
+constexpr Message kPfmDamaged = Message::UnknownFileFormat;
 /// The pair table begins with a count that the extended metrics repeat.
 constexpr size_t kPairTableCountSize = 2;
 constexpr size_t kPfmPairSize = 4;
@@ -155,17 +164,25 @@ private:
     size_t leftOut_ = 0;
 };
 
+/// The rest of a file.
+std::vector<uint8_t> ReadToEnd(File& file) {
+    constexpr size_t kChunk = 64 * 1024;
+    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> chunk(kChunk);
+    for (size_t got = kChunk; got == kChunk;) {
+        got = file.read(chunk);
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<ptrdiff_t>(got));
+    }
+    return bytes;
+}
+
 /// The rest of a metrics file, read in one go and handed out line by line as File::readLine
 /// hands it out: each line with its line feed, but at most kMaxShortText bytes of it.
 class TextLines {
 public:
     explicit TextLines(File& file) {
-        constexpr size_t kChunk = 64 * 1024;
-        std::vector<uint8_t> chunk(kChunk);
-        for (size_t got = kChunk; got == kChunk;) {
-            got = file.read(chunk);
-            text_.append(reinterpret_cast<const char*>(chunk.data()), got);
-        }
+        const std::vector<uint8_t> bytes = ReadToEnd(file);
+        text_.assign(bytes.begin(), bytes.end());
     }
 
     /// Empty at the end of the file.
@@ -304,16 +321,19 @@ void ReadAfmKerning(File& file, FontHandle font, PairSink& sink) {
     }
 }
 
-/// The next `size` bytes, or nothing on a short read.
-std::optional<std::vector<uint8_t>> ReadBlock(File& file, size_t size) {
-    std::vector<uint8_t> block(size);
-    if (file.read(block) != size) return std::nullopt;
-    return block;
+/// The `size` bytes at `offset` of a PFM file, which must lie inside it.
+std::span<const uint8_t> DeclaredBlock(std::span<const uint8_t> file, uint64_t offset,
+                                       uint64_t size, const fs::path& path) {
+    if (offset > file.size() || size > file.size() - offset) {
+        SetFailureFileName(path);
+        Failure(kPfmDamaged);
+    }
+    return file.subspan(static_cast<size_t>(offset), static_cast<size_t>(size));
 }
 
-void ApplyPfmStyle(FontHandle font, const std::vector<uint8_t>& header,
-                   const std::vector<uint8_t>& metrics) {
-    ByteReader h(header, Message::UnknownFileFormat);
+void ApplyPfmStyle(FontHandle font, std::span<const uint8_t> header,
+                   std::span<const uint8_t> metrics) {
+    ByteReader h(header, kPfmDamaged);
     Font& f = *font;
     if (header[kDfItalic]) f.style.set(FontStyle::Italic);
     if (header[kDfUnderline]) f.style.set(FontStyle::Underline);
@@ -322,38 +342,39 @@ void ApplyPfmStyle(FontHandle font, const std::vector<uint8_t>& header,
     f.weight = h.i16();
     f.charSet = header[kDfCharSet];
     f.pitchAndFamily = header[kDfPitchAndFamily];
-    ByteReader m(metrics, Message::UnknownFileFormat);
+    ByteReader m(metrics, kPfmDamaged);
     m.seek(kEtmSlant);
     f.italicAngle = m.i16();
 }
 
-void ReadPfmKerning(File& file, FontHandle font, PfmStyle style, PairSink& sink) {
-    const std::optional<std::vector<uint8_t>> header = ReadBlock(file, kPfmHeaderSize);
-    if (!header) return;
-    const std::optional<std::vector<uint8_t>> extension = ReadBlock(file, kPfmExtensionSize);
-    if (!extension) return;
-    const std::optional<std::vector<uint8_t>> metrics = ReadBlock(file, kPfmExtMetricsSize);
-    if (!metrics) return;
-    ByteReader ext(*extension, Message::UnknownFileFormat);
-    ext.seek(kDfPairKernTable);
-    const uint32_t pairTable = ext.u32();
-    ByteReader etm(*metrics, Message::UnknownFileFormat);
+void ReadPfmKerning(File& file, const fs::path& path, FontHandle font, PfmStyle style,
+                    PairSink& sink) {
+    const std::vector<uint8_t> bytes = ReadToEnd(file);
+    // A file too short for its header and extension holds nothing to read.
+    if (bytes.size() < kPfmHeaderSize + kPfmExtensionSize) return;
+    const std::span<const uint8_t> header = std::span(bytes).first(kPfmHeaderSize);
+    ByteReader in(bytes, kPfmDamaged);
+    in.seek(kDfExtMetricsOffset);
+    const uint32_t metricsAt = in.u32();
+    in.seek(kDfPairKernTable);
+    const uint32_t pairTable = in.u32();
+    const std::span<const uint8_t> metrics =
+        DeclaredBlock(bytes, metricsAt, kPfmExtMetricsSize, path);
+    ByteReader etm(metrics, kPfmDamaged);
     etm.seek(kEtmKernPairs);
     const uint16_t pairCount = etm.u16();
     if (pairCount != 0 && pairTable != 0) {
-        if (!file.seek(int64_t{pairTable} + int64_t{kPairTableCountSize})) return;
-        const std::optional<std::vector<uint8_t>> pairs =
-            ReadBlock(file, size_t{pairCount} * kPfmPairSize);
-        if (!pairs) return;
-        ByteReader in(*pairs, Message::UnknownFileFormat);
+        ByteReader pairs(DeclaredBlock(bytes, uint64_t{pairTable} + kPairTableCountSize,
+                                       uint64_t{pairCount} * kPfmPairSize, path),
+                         kPfmDamaged);
         for (uint16_t i = 0; i < pairCount; ++i) {
-            const uint8_t left = in.u8();
-            const uint8_t right = in.u8();
-            const int16_t amount = in.i16();
+            const uint8_t left = pairs.u8();
+            const uint8_t right = pairs.u8();
+            const int16_t amount = pairs.i16();
             if (CharExists(font, left) && CharExists(font, right)) sink.add(left, right, amount);
         }
     }
-    if (style == PfmStyle::Apply) ApplyPfmStyle(font, *header, *metrics);
+    if (style == PfmStyle::Apply) ApplyPfmStyle(font, header, metrics);
 }
 
 }  // namespace
@@ -380,7 +401,7 @@ bool ImportKerningFile(const fs::path& path, FontHandle font, PfmStyle style) {
             if (kind == KerningFileKind::Afm) {
                 ReadAfmKerning(*file, font, sink);
             } else {
-                ReadPfmKerning(*file, font, style, sink);
+                ReadPfmKerning(*file, path, font, style, sink);
             }
         } catch (...) {
             // The pairs read before a failure are kept, as they always were.

@@ -27,7 +27,8 @@ enum class PfmStyle : uint8_t {
 };
 
 /// Reads the pairs of the file into the font and announces the change. False, quietly, when the
-/// file cannot be opened; false after message 40 for a file that is neither AFM nor PFM.
+/// file cannot be opened; false after message 40 for a file that is neither AFM nor PFM. A PFM
+/// file that declares a block outside itself fails with message 40, the font unchanged.
 bool ImportKerningFile(const std::filesystem::path& path, FontHandle font, PfmStyle style);
 
 /// File > Import > Kerning: asks for the file, then reads its pairs (no style values).

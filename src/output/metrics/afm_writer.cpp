@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "fontdb/geometry/db_records.h"
@@ -25,22 +26,25 @@ constexpr uint16_t kLastEncodedCode = 255;
 constexpr size_t kStandardCodes = kLastEncodedCode + 1;
 constexpr int16_t kType1Em = 1000;
 
-/// The first code below the font's slot count that is placed at each standard code (as
-/// StandardCodeToCode finds it), or kUnencoded.
-std::array<int32_t, kStandardCodes> FirstCodesOfStandardCodes(FontHandle font) {
-    std::array<int32_t, kStandardCodes> placed{};
-    placed.fill(kUnencoded);
-    // Downward, so that the lowest code placed at a standard code is the one kept.
-    for (uint16_t code = font->slotCount; code-- > 0;) {
-        const int32_t standard = CodeToStandardCode(code);
-        if (standard >= 0 && standard <= kLastEncodedCode) placed[standard] = code;
+/// The standard-encoding code of each glyph name that the encoding has, the lowest where a name
+/// stands twice.
+std::unordered_map<std::string, int32_t> StandardCodesByName() {
+    std::unordered_map<std::string, int32_t> codes;
+    for (uint32_t standard = kStandardCodes; standard-- > 0;) {
+        const NameResult name = GetStandardGlyphName(standard);
+        if (name.origin == NameOrigin::Stored) codes[name.text] = static_cast<int32_t>(standard);
     }
-    return placed;
+    return codes;
 }
 
-/// Every character line in order: for an ANSI font the standard-encoded characters by their
-/// standard code, then the others unencoded; for other fonts every character by its code.
-std::vector<AfmCharLine> AfmCharLines(FontHandle font) {
+/// Every character line in order: for an ANSI font the characters whose glyph names the
+/// standard encoding places, by that code, then the others unencoded; for other fonts every
+/// character by its code.
+//
+// The font program of an ANSI font uses the standard encoding, which finds a glyph by its name:
+// code 180 draws whatever glyph is named "periodcentered", whichever slot it came from. So the
+// code listed for a glyph is the one its name has there.
+std::vector<AfmCharLine> AfmCharLines(FontHandle font, const OutputGlyphNames& names) {
     const std::vector<bool> written = WrittenGlyphs(font);
     std::vector<AfmCharLine> lines;
     if (font->charSet != kAnsiCharSet) {
@@ -50,22 +54,24 @@ std::vector<AfmCharLine> AfmCharLines(FontHandle font) {
         }
         return lines;
     }
-    const std::array<int32_t, kStandardCodes> placed = FirstCodesOfStandardCodes(font);
-    std::vector<bool> listed(font->slotCount, false);
-    for (int32_t standard = 0; standard <= kLastEncodedCode && standard < font->slotCount;
-         ++standard) {
-        const int32_t code = placed[standard];
-        if (code == kUnencoded) continue;
-        const auto slot = static_cast<uint16_t>(code);
-        const NameResult name = GetStandardGlyphName(static_cast<uint32_t>(standard));
-        if (!written[slot] || name.origin != NameOrigin::Stored) continue;
-        lines.push_back({standard, slot});
-        listed[slot] = true;
-    }
+    const std::unordered_map<std::string, int32_t> standardCodes = StandardCodesByName();
+    std::array<int32_t, kStandardCodes> placed{};  // the slot named by each standard code
+    placed.fill(kUnencoded);
+    std::vector<uint16_t> unencoded;
     for (uint16_t code = 0; code < font->slotCount; ++code) {
-        if (CodeToStandardCode(code) > 0 || listed[code] || !written[code]) continue;
-        lines.push_back({kUnencoded, code});
+        if (!written[code]) continue;
+        const auto standard = standardCodes.find(names(code));
+        if (standard != standardCodes.end() && placed[standard->second] == kUnencoded) {
+            placed[standard->second] = code;
+        } else {
+            unencoded.push_back(code);
+        }
     }
+    for (int32_t standard = 0; standard <= kLastEncodedCode; ++standard) {
+        if (placed[standard] != kUnencoded)
+            lines.push_back({standard, static_cast<uint16_t>(placed[standard])});
+    }
+    for (const uint16_t code : unencoded) lines.push_back({kUnencoded, code});
     return lines;
 }
 
@@ -145,11 +151,11 @@ std::string CompositeLine(FontHandle font, const OutputGlyphNames& names, CharHa
 }  // namespace
 
 uint16_t CountAfmCharMetrics(FontHandle font) {
-    return static_cast<uint16_t>(AfmCharLines(font).size());
+    return static_cast<uint16_t>(AfmCharLines(font, OutputGlyphNames(font)).size());
 }
 
 AfmContents::AfmContents(FontHandle font, const OutputGlyphNames& names)
-    : names(names), lines(AfmCharLines(font)), pairs(WrittenKernPairs(font)) {}
+    : names(names), lines(AfmCharLines(font, names)), pairs(WrittenKernPairs(font)) {}
 
 void WriteAfmHeader(FontHandle font, const AfmContents& contents, OutputStream& out) {
     ExpandAfmTemplate(StringListId::AfmHeader, font, contents, out);

@@ -28,6 +28,14 @@ constexpr int32_t kFlexHeight = 50;
 /// The top bit of a hint count is a flag of the hint tables, not part of the count.
 constexpr uint16_t kHintCountMask = 0x7FFF;
 constexpr size_t kStemsInTriple = 3;
+/// The accents of the standard encoding lie together, from grave to caron. A seac puts one of
+/// them on its base character.
+constexpr int32_t kFirstStandardAccent = 193;
+constexpr int32_t kLastStandardAccent = 207;
+
+bool IsStandardAccent(int32_t standardCode) {
+    return standardCode >= kFirstStandardAccent && standardCode <= kLastStandardAccent;
+}
 
 AffineMatrix IdentityMatrix() {
     AffineMatrix m;
@@ -83,9 +91,12 @@ std::optional<std::array<Stem, 3>> StemTriple(std::array<Stem, 3> stems) {
         }
     }
     std::ranges::sort(stems, {}, &Stem::position);
-    const auto centre = [](const Stem& s) { return s.position + s.width / 2; };
+    // Twice the centre, so that a stem of odd width keeps its half unit: the interpreter
+    // demands gaps that are exactly equal.
+    const auto doubleCentre = [](const Stem& s) { return 2 * s.position + s.width; };
     if (stems[0].width != stems[2].width) return std::nullopt;
-    if (centre(stems[0]) - centre(stems[1]) != centre(stems[1]) - centre(stems[2]))
+    if (doubleCentre(stems[1]) - doubleCentre(stems[0]) !=
+        doubleCentre(stems[2]) - doubleCentre(stems[1]))
         return std::nullopt;
     return stems;
 }
@@ -127,6 +138,20 @@ int32_t CharStringBuilder::StandardCodeOf(uint16_t code) {
     return FindStandardEncodingName(OutputGlyphName(font_, code));
 }
 
+// The standard-encoding code under which a part of the composite `ch` can be named by a seac,
+// or nothing.
+std::optional<int32_t> CharStringBuilder::SeacStandardCode(CharHandle ch, uint16_t code) {
+    if (code == ch->code || !IsWrittenGlyph(font_, code)) return std::nullopt;
+    {
+        const HeldChar part(font_, code);
+        if (HasParts(part.get())) return std::nullopt;
+    }
+    const int32_t standard = StandardCodeOf(code);
+    if (standard < 0 || OutputGlyphName(font_, code) != GetStandardGlyphName(standard).text)
+        return std::nullopt;
+    return standard;
+}
+
 // A seac names its two characters by standard-encoding code, and the interpreter looks up the
 // glyph of that name. So both must be written, under exactly that name, and as plain outlines:
 // a seac may not refer to another composite.
@@ -144,15 +169,12 @@ std::optional<CharStringBuilder::Seac> CharStringBuilder::FindSeac(CharHandle ch
     Seac seac{};
     seac.baseCode = Handle<PartElement>(base)->code;
     seac.accentCode = Handle<PartElement>(accent)->code;
-    for (const uint16_t code : {seac.baseCode, seac.accentCode}) {
-        if (code == ch->code || !IsWrittenGlyph(font_, code)) return std::nullopt;
-        const HeldChar part(font_, code);
-        if (HasParts(part.get())) return std::nullopt;
-        const int32_t standard = StandardCodeOf(code);
-        if (standard < 0 || OutputGlyphName(font_, code) != GetStandardGlyphName(standard).text)
-            return std::nullopt;
-        (code == seac.baseCode ? seac.baseStandard : seac.accentStandard) = standard;
-    }
+    const std::optional<int32_t> baseStandard = SeacStandardCode(ch, seac.baseCode);
+    const std::optional<int32_t> accentStandard = SeacStandardCode(ch, seac.accentCode);
+    // Any other pair, two exclamation marks side by side say, is drawn in place.
+    if (!baseStandard || !accentStandard || !IsStandardAccent(*accentStandard)) return std::nullopt;
+    seac.baseStandard = *baseStandard;
+    seac.accentStandard = *accentStandard;
     const auto [tx, ty] = MatrixMove(accentMatrix);
     seac.adx = Units(tx);
     seac.ady = Units(ty);
@@ -182,22 +204,33 @@ void CharStringBuilder::WriteSeac(CharHandle ch, const Seac& seac) {
 
 // --- Hints ------------------------------------------------------------------------------------
 
+// The stems of one direction that are written: a stem of no width marks no pair of edges, and
+// the format does not allow one.
+void CharStringBuilder::TakeStems(std::span<const Type1HintPair> stored,
+                                  std::vector<Type1HintPair>& written) {
+    written.clear();
+    for (const Type1HintPair& s : stored)
+        if (s.width != 0) written.push_back(s);
+}
+
 void CharStringBuilder::WriteHints(uint16_t code) {
     const MemHandle tables = font_->t1HintTables;
     if (!tables || code >= Type1HintSlotCount(tables)) return;
     const MemHandle list = GetType1HintList(tables, code);
     if (!list) return;
-    // The stems are written straight from the locked list: writing charstring bytes allocates
-    // no handle memory.
-    const HandleLock lock(list);
-    const auto* counts = lock.as<Type1HintCounts>();
-    const auto* pairs = reinterpret_cast<const Type1HintPair*>(counts + 1);
-    const size_t available =
-        (GetHandleSize(list) - sizeof(Type1HintCounts)) / sizeof(Type1HintPair);
-    const size_t nv = std::min<size_t>(counts->vertical & kHintCountMask, available);
-    const size_t nh = std::min<size_t>(counts->horizontal & kHintCountMask, available - nv);
-    const std::span<const Type1HintPair> vertical(pairs, nv);
-    const std::span<const Type1HintPair> horizontal(pairs + nv, nh);
+    std::vector<Type1HintPair>& vertical = verticalStems_;
+    std::vector<Type1HintPair>& horizontal = horizontalStems_;
+    {
+        const HandleLock lock(list);
+        const auto* counts = lock.as<Type1HintCounts>();
+        const auto* pairs = reinterpret_cast<const Type1HintPair*>(counts + 1);
+        const size_t available =
+            (GetHandleSize(list) - sizeof(Type1HintCounts)) / sizeof(Type1HintPair);
+        const size_t nv = std::min<size_t>(counts->vertical & kHintCountMask, available);
+        const size_t nh = std::min<size_t>(counts->horizontal & kHintCountMask, available - nv);
+        TakeStems(std::span(pairs, nv), vertical);
+        TakeStems(std::span(pairs + nv, nh), horizontal);
+    }
 
     const auto triple =
         [](std::span<const Type1HintPair> stems) -> std::optional<std::array<Stem, 3>> {
@@ -293,9 +326,15 @@ void CharStringBuilder::DrawPath(MemHandle element, const AffineMatrix* matrix) 
         std::reverse(points.begin() + (closed ? 1 : 0), points.end());
         for (PathPoint& p : points) std::swap(p.in, p.out);
     }
-    const bool flexAllowed = flex_ && (!matrix || IsIdentityMatrix(*matrix));
     const size_t n = points.size();
-    if (n > 1) EmitMoveTo(Convert(points[0].pos, matrix));
+    if (n == 1) {
+        // A lone point draws nothing, whatever its handles: its curve to itself would start
+        // from wherever the previous path left the pen.
+        if (closed) out_.EmitCharStringOperator(Op::ClosePath);
+        return;
+    }
+    const bool flexAllowed = flex_ && (!matrix || IsIdentityMatrix(*matrix));
+    EmitMoveTo(Convert(points[0].pos, matrix));
     for (size_t i = 0;;) {
         if (flexAllowed && IsFlexPair(points, i)) {
             const PathPoint& p0 = points[i];

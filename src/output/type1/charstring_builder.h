@@ -8,8 +8,9 @@
 //
 // A character becomes one of three things:
 //
-//   * a seac composite: a base character and an accent moved without scaling, both written
-//     plain characters that the standard encoding names, so that the interpreter can find them;
+//   * a seac composite: a base character and one of the standard accents moved without
+//     scaling, both written plain characters that the standard encoding names, so that the
+//     interpreter can find them;
 //   * otherwise its own paths, with the paths of its parts drawn in place through their
 //     matrices (at any depth, but never into a cycle);
 //   * in either case with stem hints from the font's Type 1 hint tables when the font asks for
@@ -22,9 +23,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "fontdb/geometry/db_records.h"
+#include "fontdb/type1_hint_store.h"
 #include "output/postscript/output_stream.h"
 
 namespace vm {
@@ -54,8 +57,11 @@ private:
 
     std::optional<Seac> FindSeac(CharHandle ch);
     int32_t StandardCodeOf(uint16_t code);
+    std::optional<int32_t> SeacStandardCode(CharHandle ch, uint16_t code);
     void WriteSeac(CharHandle ch, const Seac& seac);
     void WriteHints(uint16_t code);
+    static void TakeStems(std::span<const Type1HintPair> stored,
+                          std::vector<Type1HintPair>& written);
 
     void DrawElements(CharHandle ch, const AffineMatrix* matrix, int depth);
     void DrawPart(MemHandle element, const AffineMatrix* matrix, int depth);
@@ -81,6 +87,9 @@ private:
     bool hints_;
     /// The path being written, in writing order; kept from path to path for its room.
     std::vector<PathPoint> points_;
+    /// The stems of the character being written, kept likewise.
+    std::vector<Type1HintPair> verticalStems_;
+    std::vector<Type1HintPair> horizontalStems_;
 };
 
 /// Subr numbers that the charstrings call.

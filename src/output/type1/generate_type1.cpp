@@ -140,9 +140,9 @@ void WriteFontFiles(FontHandle font, const std::filesystem::path& path, OutputSt
     AdvanceProgress(kProgressStep);
 
     if (companions && out.mode() == OutputMode::PcFile) {
-        WriteBytesFile(
-            files, WithExtension(path, ".PFM"),
-            BuildPfmImage(font, font->capHeight, font->xHeight, font->ascender, font->descender));
+        WriteBytesFile(files, WithExtension(path, ".PFM"),
+                       BuildPfmImage(font, font->capHeight, font->outputXHeight, font->ascender,
+                                     font->descender));
         WriteTemplateFile(files, WithExtension(path, ".CFG"), StringListId::CfgFile, font);
         WriteTemplateFile(files, WithExtension(path, ".INF"), StringListId::InfFile, font);
     }
