@@ -406,7 +406,7 @@ void RefuseCircularParts(FontHandle font) {
 void FinishTrueTypeFont(FontHandle font) {
     for (uint16_t code = 0; code < font->slotCount; ++code) {
         const HeldChar ch(font, code);
-        if (ch) KeepEmptyAdvance(ch.get());
+        if (ch) KeepEmptyGlyph(ch.get());
     }
     RefuseCircularParts(font);
     RefreshAllPartBounds(font, false);
