@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <array>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 #include "hinting/type1_hint_tables.h"
 #include "output/metrics/pfm_writer.h"
 #include "output/postscript/postscript_names.h"
+#include "output/postscript/template_values.h"
 #include "output/type1/generate_type1.h"
 #include "platform/recording_host.h"
 #include "type1_fixture.h"
@@ -199,6 +201,57 @@ TEST_F(Type1Files, MetricFilesNameOnlyWrittenGlyphsByWholeCodes) {
                          {kOCode, kBaseCode}, {kBaseCode, kOCode}, {kSquareCode, kSeacCode}}));
     EXPECT_EQ(pfm[95], 0) << "a symbol font's width table starts at code 0";
     EXPECT_EQ(Le16(pfm, 93), 1000) << "widest character";
+}
+
+TEST(WrittenBlueZones, AreSetAscendingAndApartByMoreThanTwiceTheFuzz) {
+    constexpr int16_t kUnset = kBlueValuesNotSet;
+    struct Case {
+        const char* what;
+        std::array<int16_t, 8> values;
+        std::vector<BlueZone> zones;
+    };
+    const Case cases[] = {
+        {"apart",
+         {-15, 0, 480, 495, 700, 715, 750, 765},
+         {{-15, 0}, {480, 495}, {700, 715}, {750, 765}}},
+        {"overlapping", {-15, 0, 480, 500, 495, 520, 700, 715}, {{-15, 0}, {480, 520}, {700, 715}}},
+        {"one inside another",
+         {-15, 0, 480, 520, 490, 500, 700, 715},
+         {{-15, 0}, {480, 520}, {700, 715}}},
+        {"two units apart",
+         {-15, 0, 480, 495, 497, 510, 700, 715},
+         {{-15, 0}, {480, 510}, {700, 715}}},
+        {"three units apart",
+         {-15, 0, 480, 495, 498, 510, 700, 715},
+         {{-15, 0}, {480, 495}, {498, 510}, {700, 715}}},
+        {"out of order, as opened",
+         {-23, 0, 524, 539, 729, 741, 709, 723},
+         {{-23, 0}, {524, 539}, {709, 723}, {729, 741}}},
+        {"unset and reversed",
+         {0, -15, kUnset, 500, 700, 715, kUnset, kUnset},
+         {{-15, 0}, {700, 715}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WrittenBlueZones(c.values), c.zones) << c.what;
+}
+
+// Zones copied from an opened font, or set by hand, reach the font program only as the format
+// allows them.
+TEST_F(Type1Files, OverlappingZonesSetByHandAreWrittenJoined) {
+    FontHandle font = MakeSampleFont(1000, folder / "Zones.VLM");
+    const int16_t zones[] = {-15, 0, 480, 500, 495, 520, 700, 715};
+    std::copy(std::begin(zones), std::end(zones), font->BlueValues);
+    font->flags.set(FontFlag::ZonesSetByHand);
+    GeneratePostScriptFont(font, Type1FileForm::Unix);
+    const std::filesystem::path nxt = Type1FontFilePath(font, Type1FileForm::Unix);
+    const std::filesystem::path disassembly = folder / "zones.txt";
+    ASSERT_EQ(
+        std::system(("t1disasm '" + nxt.string() + "' '" + disassembly.string() + "'").c_str()), 0);
+    EXPECT_NE(
+        ReadFile(disassembly).find("/BlueValues[-15.000 0.000 480.000 520.000 700.000 715.000]def"),
+        std::string::npos);
+    const std::filesystem::path judged = folder / "t1lint.txt";
+    std::system(("t1lint '" + nxt.string() + "' >'" + judged.string() + "' 2>&1").c_str());
+    EXPECT_EQ(ReadFile(judged), "");
 }
 
 // With the standard encoding the font program draws at each code the glyph of that code's
