@@ -97,6 +97,10 @@ void AddCircle(OutlineWindow& window) {
                 InsertPoint(path, 1, &second);
                 SetCurrentItem(window, plane, path, 1);
                 t.dragArmed = true;
+                // The deselection and the circle's first point are painted before the dragged
+                // point's feedback, which a later paint would cover.
+                window.invalidatePane();
+                window.paintPending();
                 DragPathPoint(window);
                 return;
             }

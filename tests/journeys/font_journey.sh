@@ -21,16 +21,8 @@ grid() { import -window root -crop 690x240+4+94 +repage "$work/$1.png"; }
 begin_journey "Mes polices é ü"
 t1binary "$source_font" "$home/C059 Roman.pfb"
 
-keys() {
-  for key in "$@"; do
-    idle
-    xdotool windowactivate --sync "$frame" 2>/dev/null || true
-    xdotool key "$key"
-    sleep 0.2
-  done
-}
 exit_editor() {
-  keys alt+f x
+  menu f x
   await_exit
 }
 box_height() { "$glyph_box" "$1" A | awk '{print $4 - $2}'; }
@@ -38,24 +30,21 @@ box_height() { "$glyph_box" "$1" A | awk '{print $4 - $2}'; }
 # Open, select all, scale to 50 %, save as, generate.
 start_editor "$home/C059 Roman.pfb"
 shot opened
-keys ctrl+a alt+s l
-dialog Scale
+frame_key ctrl+a
+menu_dialog Scale s l
 xdotool type 50
 xdotool key Return
 closed Scale
-sleep 2
+idle
 shot scaled
-keys alt+f a
-dialog "Save As"
+menu_dialog "Save As" f a
 # A letter outside the keyboard's map is typed through a key that xdotool remaps for a moment;
 # typed slowly, a loaded machine still reads it before the map is put back.
 xdotool type --delay 80 "Sortie é.vlm"
 xdotool key Return
 closed "Save As"
-for _ in $(seq 300); do [[ -f "$home/Sortie é.vlm" ]] && break; sleep 0.1; done
-[[ -f "$home/Sortie é.vlm" ]] || fail "Save as wrote no file"
-keys alt+f g
-dialog "Generate Fonts"
+await "$state_bound" test -f "$home/Sortie é.vlm" || fail "Save as wrote no file"
+menu_dialog "Generate Fonts" f g
 shot generate
 xdotool key Return
 closed "Generate Fonts"
@@ -67,7 +56,7 @@ before=$(box_height "$home/C059 Roman.pfb")
 after=$(box_height "$generated")
 (( after * 2 >= before - 4 && after * 2 <= before + 4 )) ||
   fail "the generated A is $after units high, not half of $before"
-idle
+focus "$frame"
 xdotool type A  # the same selection as a freshly opened window
 idle
 grid first
@@ -80,32 +69,28 @@ shot reopened
 grid second
 differing=$(compare -metric AE "$work/first.png" "$work/second.png" /dev/null 2>&1 || true)
 [[ $differing == 0 ]] || fail "the grid differs after starting again ($differing pixels)"
-keys ctrl+c
-sleep 0.5
+frame_key ctrl+c
+idle
 first_editor=$editor_pid
 first_frame=$frame
 
 # A second editor: a new font of 2048 units takes the copied A, scaled.
 start_editor
-keys ctrl+n
-dialog "Font Attributes"
+opens "Font Attributes" frame_key ctrl+n
 xdotool key alt+a
 xdotool type 1638
 xdotool key alt+d
 xdotool type 410
 xdotool key Return
 closed "Font Attributes"
-sleep 1
-keys ctrl+v
-sleep 2
+frame_key ctrl+v
+idle
 shot pasted
-keys alt+f a
-dialog "Save As"
+menu_dialog "Save As" f a
 xdotool type "Grande.vlm"
 xdotool key Return
 closed "Save As"
-keys alt+f g
-dialog "Generate Fonts"
+menu_dialog "Generate Fonts" f g
 xdotool key Return
 closed "Generate Fonts"
 pfbs 2

@@ -19,21 +19,16 @@ begin_journey "Mes polices é ü"
 export HOME="$home"
 t1binary "$source_font" "$home/C059 Roman.pfb"
 
+printed() { [[ -s $1 ]] && window_gone Progress; }
 written() {  # written FILE: waits until the job has put FILE in place
-  for _ in $(seq 600); do
-    [[ -s $1 ]] && closed Progress && return 0
-    sleep 0.1
-  done
-  fail "nothing was printed to $1"
+  await "$state_bound" printed "$1" || fail "nothing was printed to $1"
 }
 
 start_editor "$home/C059 Roman.pfb"
 
 proposed=print.pdf
 print_key_map() {  # print_key_map FILE: File > Print, a key map, to FILE in the home folder
-  xdotool windowactivate --sync "$frame" 2>/dev/null || true
-  xdotool key ctrl+p
-  dialog "Print Sample"
+  opens "Print Sample" frame_key ctrl+p
   xdotool key alt+t Home Down Down  # the dialog opens on the kind chosen last
   idle
   shot "sample-$(basename "$1")"
@@ -69,7 +64,6 @@ ps_pages=$(ls "$home"/ps-*.png | wc -l)
 grep -q "Key_Map_Char" "$home/Key map.ps" || fail "the .ps file holds no PostScript key map"
 [[ -n $shots ]] && cp "$home"/ps-*.png "$shots/" || true
 
-xdotool windowactivate --sync "$frame" 2>/dev/null || true
 menu f x
 # An imported font is a new document; printing is no reason to keep it.
 dialog Close

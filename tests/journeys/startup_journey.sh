@@ -13,45 +13,29 @@ source "$(dirname "${BASH_SOURCE[0]}")/journey_steps.sh"
 begin_journey "Mes polices é ü"
 launch_editor
 
-wait_for() {  # wait_for NAME: the id of the first window with that title
-  local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --name "$1" 2>/dev/null | head -1 || true)
-    [[ -n $id ]] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  fail "no window named '$1'"
-}
-count_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; }
+named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; }
+named_at_least() { (($(named "$1") >= $2)); }
+named_once() { (($(named "$1") == 1)); }
 
 # The splash (which bears the product's name too) reveals itself and goes; the frame stays.
-wait_for '^Vellumetrica 3.5$' >/dev/null
-sleep 2
-frame=$(xdotool search --onlyvisible --name '^Vellumetrica 3.5$' | head -1)
-[[ -n $frame && $(count_named '^Vellumetrica 3.5$') -eq 1 ]] || fail "the frame did not show alone"
-xdotool windowactivate --sync "$frame" 2>/dev/null || true
+await "$state_bound" frame_shows || fail "the frame did not show"
+await "$state_bound" named_once '^Vellumetrica 3.5$' || fail "the frame did not show alone"
+focus "$frame"
 shot frame
 
-xdotool key alt+h
-sleep 0.3
-xdotool key a
-sleep 1.5
-[[ $(count_named '^Vellumetrica 3.5$') -ge 2 ]] || fail "the About box did not open"
+menu h a
+await "$state_bound" named_at_least '^Vellumetrica 3.5$' 2 || fail "the About box did not open"
+idle
 shot about
 xdotool key Escape
-sleep 0.5
-[[ $(count_named '^Vellumetrica 3.5$') -eq 1 ]] || fail "the About box did not close"
+await "$state_bound" named_once '^Vellumetrica 3.5$' || fail "the About box did not close"
 
-xdotool windowactivate --sync "$frame" 2>/dev/null || true
-xdotool key F1
-help=$(wait_for 'Vellumetrica Help')
-sleep 0.3
+frame_key F1
+await "$state_bound" named_at_least 'Vellumetrica Help' 1 ||
+  fail "no window named 'Vellumetrica Help'"
 shot help
 
-xdotool windowactivate --sync "$frame" 2>/dev/null || true
-xdotool key alt+f
-sleep 0.3
-xdotool key x
+menu f x
 await_exit
 
 settings="$XDG_CONFIG_HOME/vellumetrica/VELMET35.INI"

@@ -63,7 +63,7 @@ TEST(DialogWindows, NoLabelIsCut) {
         QtDialogWindow window(source, events, nullptr);
         QDialog& dialog = window.dialog();
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kStateWaitMilliseconds));
         EXPECT_DOUBLE_EQ(dialog.devicePixelRatio(), scale);
         const std::vector<QWidget*> widgets = TextWidgets(dialog);
         EXPECT_FALSE(widgets.empty());
@@ -118,7 +118,8 @@ protected:
                 return;
             }
             dialog->activateWindow();
-            if (!QTest::qWaitForWindowActive(dialog)) ADD_FAILURE() << "dialog not active";
+            if (!QTest::qWaitForWindowActive(dialog, kStateWaitMilliseconds))
+                ADD_FAILURE() << "dialog not active";
             user(*dialog);
         });
         return RunDialog(SampleTemplate());
@@ -155,7 +156,8 @@ TEST_F(KeyboardTest, FieldsChecksAndButtonsWorkByKeyboardAlone) {
         Key(dialog, Qt::Key_F, Qt::AltModifier);  // the mnemonic of "&First"
         auto* first = qobject_cast<QCheckBox*>(Focused());
         ASSERT_NE(first, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return first->isChecked(); }));  // a mnemonic's click
+        EXPECT_TRUE(QTest::qWaitFor([&] { return first->isChecked(); },
+                                    kStateWaitMilliseconds));  // a mnemonic's click
         Key(dialog, Qt::Key_C, Qt::AltModifier);  // the group "&Choice": its checked button
         Key(dialog, Qt::Key_Down);                // the next button of the group
         Key(dialog, Qt::Key_Return);              // OK: 2000 is out of range
@@ -216,7 +218,7 @@ TEST_F(KeyboardTest, ControlsOpenAsTheTableSays) {
             }
             return true;
         };
-        EXPECT_TRUE(QTest::qWaitFor(noneChecked));
+        EXPECT_TRUE(QTest::qWaitFor(noneChecked, kStateWaitMilliseconds));
         Key(dialog, Qt::Key_Return);
     }));
     EXPECT_EQ(GetDialogItemValue(kFirstBox), 1);
@@ -236,7 +238,7 @@ TEST(DialogWindows, Screenshots) {
         EmptyEvents events;
         QtDialogWindow window(source, events, nullptr);
         window.dialog().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.dialog()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.dialog(), kStateWaitMilliseconds));
         const auto name =
             std::to_string(source.id) + "@" + std::to_string(ExpectedScale()) + ".png";
         const std::filesystem::path path = folder / name;

@@ -47,14 +47,16 @@ TEST(FileDialogWindows, OpenShowsFontsInAnyCase) {
     PrepareFileDialog(dialog, request, false);
     EXPECT_EQ(dialog.selectedNameFilter(), "Vellumetrica Database (*.vlm)");
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kStateWaitMilliseconds));
     const std::set<std::string> fonts{"UPPER.VLM", "lower.vlm", "Grüße.vlm"};
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ListedNames(dialog) == fonts; }, 5000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return ListedNames(dialog) == fonts; }, kStateWaitMilliseconds))
         << ListedNames(dialog).size() << " names listed";
 
     dialog.selectNameFilter(dialog.nameFilters().front());  // all allowed files
     const std::set<std::string> allowed{"UPPER.VLM", "lower.vlm", "Grüße.vlm", "Mixed.Pfb"};
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ListedNames(dialog) == allowed; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return ListedNames(dialog) == allowed; }, kStateWaitMilliseconds));
 }
 
 }  // namespace

@@ -122,7 +122,8 @@ protected:
                 return;
             }
             dialog->activateWindow();
-            if (!QTest::qWaitForWindowActive(dialog)) ADD_FAILURE() << "dialog not active";
+            if (!QTest::qWaitForWindowActive(dialog, kStateWaitMilliseconds))
+                ADD_FAILURE() << "dialog not active";
             user(*dialog);
         });
         DoPrintSample(font_, ch);

@@ -9,6 +9,10 @@
 
 namespace vm::testing_support {
 
+/// How long a test waits for a state its window must reach: long enough for a machine that runs
+/// the other tests on every core, in the sanitizer build. A wait ends as soon as the state holds.
+inline constexpr int kStateWaitMilliseconds = 30'000;
+
 /// It is never destroyed: it must outlive every widget, whatever order static objects go in.
 inline QApplication& TestApplication() {
     static int argc = 1;

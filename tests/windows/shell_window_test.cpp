@@ -21,6 +21,7 @@
 #include "platform/key_state.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_help_viewer.h"
+#include "qt_test_app.h"
 #include "resources/menu_resource.h"
 
 namespace vm {
@@ -95,7 +96,8 @@ FrameWindow* ShellWindows::frame_ = nullptr;
 TEST_F(ShellWindows, AcceleratorsRunMenuEnablingFirstAndSkipGreyedCommands) {
     handler_->greyed = {CommandNumberOf(CommandId::Save)};
     FrameWidget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(FrameWidget()));
+    ASSERT_TRUE(
+        QTest::qWaitForWindowActive(FrameWidget(), testing_support::kStateWaitMilliseconds));
     QTest::keyClick(FrameWidget(), Qt::Key_F1);
     QTest::keyClick(FrameWidget(), Qt::Key_S, Qt::ControlModifier);
     QTest::keyClick(FrameWidget(), Qt::Key_F4, Qt::ShiftModifier);
@@ -109,7 +111,8 @@ TEST_F(ShellWindows, AcceleratorsRunMenuEnablingFirstAndSkipGreyedCommands) {
 
 TEST_F(ShellWindows, ACommandTypedDuringALongOperationRunsOnceItHasEnded) {
     FrameWidget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(FrameWidget()));
+    ASSERT_TRUE(
+        QTest::qWaitForWindowActive(FrameWidget(), testing_support::kStateWaitMilliseconds));
     const auto ran = [&] {
         return std::ranges::count(handler_->calls, std::string("command 3")) > 0;
     };
@@ -119,7 +122,7 @@ TEST_F(ShellWindows, ACommandTypedDuringALongOperationRunsOnceItHasEnded) {
         QTest::qWait(3 * kSettleMilliseconds);
         EXPECT_FALSE(ran()) << "nothing runs inside the operation";
     }
-    EXPECT_TRUE(QTest::qWaitFor(ran, 10 * kSettleMilliseconds));
+    EXPECT_TRUE(QTest::qWaitFor(ran, testing_support::kStateWaitMilliseconds));
     EXPECT_EQ(DeferredActionCount(), 0U);
 }
 
