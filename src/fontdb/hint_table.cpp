@@ -581,6 +581,25 @@ bool TrySetCharHintLists(FontHandle font, CharHandle ch, std::span<const StemHin
     return true;
 }
 
+bool TrySetCharHints(FontHandle font, CharHandle ch, HintList list,
+                     std::span<const StemHint> hints) {
+    hints = Clamped(hints);
+    const uint16_t code = ch->code;
+    if (IsHintedSlot(font, code)) {
+        // The other list stays as it is stored.
+        const uint8_t* block = FindHintBlock(font->hints, code);
+        const uint32_t vertical = block ? ReadU16(block + kVerticalCountAt) : 0;
+        const uint32_t horizontal = block ? ReadU16(block + kHorizontalCountAt) : 0;
+        const auto count = static_cast<uint32_t>(hints.size());
+        const bool isVertical = list == HintList::Vertical;
+        if (!TableCanHold(font, code, isVertical ? count : vertical,
+                          isVertical ? horizontal : count))
+            return false;
+    }
+    SetCharHints(font, ch, list, hints);
+    return true;
+}
+
 bool TryMakeHintTable(FontHandle font, std::span<const CharHintLists> chars) {
     if (font->hints) return false;
     // Where each code's lists are in `chars`; the codes that are not hinted are passed over, as

@@ -98,6 +98,12 @@ void SetCharHintLists(FontHandle font, CharHandle ch, std::span<const StemHint> 
 /// stored hints instead of failing the open or the generation.
 bool TrySetCharHintLists(FontHandle font, CharHandle ch, std::span<const StemHint> vertical,
                          std::span<const StemHint> horizontal);
+/// SetCharHints of one list, on the same terms as TrySetCharHintLists: false, with the table
+/// unchanged, when a table that has reached its limit cannot take it. The passes that store
+/// every character's hints for output (stem statistics, width normalisation) store through
+/// this, so that a character that does not fit goes unhinted and the font is still written.
+bool TrySetCharHints(FontHandle font, CharHandle ch, HintList list,
+                     std::span<const StemHint> hints);
 /// One character's two lists, for storing many characters' at once.
 struct CharHintLists {
     CharHandle ch;

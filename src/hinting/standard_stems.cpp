@@ -78,8 +78,10 @@ void CountCharWidths(FontHandle font, CharHandle ch, HintList direction, bool no
     }
     // Hints stored as they are need not be stored again, with two exceptions. An empty list is
     // stored, which records for a character that the finder could not hint that it found
-    // nothing; and a full one, which may have been cut to the most a list holds on loading.
-    if (widthsChanged || list.count == 0 || list.full()) StoreStemList(font, ch, direction, list);
+    // nothing; and a full one, which may have been cut to the most a list holds on loading. A
+    // character that a full table has no room for stays unhinted.
+    if (widthsChanged || list.count == 0 || list.full())
+        TryStoreStemList(font, ch, direction, list);
 }
 
 bool HasHandSetStems(FontHandle font) {

@@ -12,4 +12,8 @@ void StoreStemList(FontHandle font, CharHandle ch, HintList direction, const Ste
     SetCharHints(font, ch, direction, list.used());
 }
 
+bool TryStoreStemList(FontHandle font, CharHandle ch, HintList direction, const StemList& list) {
+    return TrySetCharHints(font, ch, direction, list.used());
+}
+
 }  // namespace vm

@@ -31,6 +31,9 @@ struct StemList {
 StemList LoadStemList(FontHandle font, CharHandle ch, HintList direction);
 /// Replaces the stored list.
 void StoreStemList(FontHandle font, CharHandle ch, HintList direction, const StemList& list);
+/// StoreStemList unless the table has reached its limit and cannot take the list: false then,
+/// and the character keeps what it had stored (nothing, for one the finder could not store).
+bool TryStoreStemList(FontHandle font, CharHandle ch, HintList direction, const StemList& list);
 
 /// The distance between a hint's edges.
 constexpr int32_t EdgeDistance(const StemHint& hint) {

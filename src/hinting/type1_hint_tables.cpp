@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 
 #include "foundation/fixed.h"
@@ -41,11 +42,15 @@ Type1HintPair GhostPair(const StemHint& ghost, int16_t em) {
 /// A stem as its position and width at 1000 units: the width is negative when the second edge
 /// lies below (or left of) the first, as Type 1 allows, except where that would give a ghost
 /// width, which every rasteriser reads as a single edge: such a stem is given from its lower
-/// edge.
+/// edge. Both edges are scaled as positions, so that stems that touch in font units still
+/// touch; a width rounded apart from its position could overlap the next stem by a unit.
 Type1HintPair RealStemPair(const StemHint& hint, int16_t em) {
-    int16_t width = hint.width;
-    if (hint.edge1 > hint.edge2 && width > 0) width = static_cast<int16_t>(-width);
-    const Type1HintPair pair{ToType1(hint.edge1, em), ToType1(width, em)};
+    int32_t width = hint.width;
+    if (hint.edge1 > hint.edge2 && width > 0) width = -width;
+    const auto farEdge =
+        static_cast<int16_t>(std::clamp<int32_t>(hint.edge1 + width, INT16_MIN, INT16_MAX));
+    const int16_t position = ToType1(hint.edge1, em);
+    const Type1HintPair pair{position, static_cast<int16_t>(ToType1(farEdge, em) - position)};
     if (!IsGhostWidth(pair.width)) return pair;
     return {static_cast<int16_t>(pair.position + pair.width), static_cast<int16_t>(-pair.width)};
 }

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 
-#include "fontdb/geometry/circle_geometry.h"
 #include "foundation/failure.h"
 #include "outline/curve_crossing.h"
 #include "outline/outline_limits.h"
@@ -17,6 +17,11 @@ namespace {
 constexpr int64_t kHalfUnit = 0x8000;
 /// Two crossings of one segment pair closer than this (|dx| + |dy|, raw 16.16) are one.
 constexpr int64_t kSameCrossing = 3;
+/// Newton steps on a crossing found by halving, and the distance in units at which they stop.
+constexpr int kCrossingRefinementSteps = 16;
+constexpr double kCrossingSettled = 1.0 / 1024;
+/// Crossings whose whole-unit positions differ by no more than this in x and in y are one.
+constexpr int kSameCrossingUnits = 1;
 /// The step along a segment after each crossing found, in units, by attempt.
 constexpr std::array<int, kMaxMergeAttempts> kStepUnits = {2, 2, 3, 3, 1, 1, 1};
 
@@ -97,19 +102,163 @@ FixedCubic SegmentEndingAt(const ScratchPath& path, int k) {
 
 bool IsStraight(const FixedCubic& c) { return c[0] == c[1] && c[2] == c[3]; }
 
-bool InsideBox(const FixedCubic& c, FixedPoint p) {
-    const auto [minX, maxX] = std::minmax({c[0].x, c[1].x, c[2].x, c[3].x});
-    const auto [minY, maxY] = std::minmax({c[0].y, c[1].y, c[2].y, c[3].y});
-    return p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY;
+struct PairRecord {
+    CrossingEntry a, b;
+};
+
+/// Crossings this close, in whole units, are one crossing found twice: rounding puts a crossing
+/// on either side of a half unit.
+bool NearlySamePlace(FontPoint p, FontPoint q) {
+    return std::abs(p.x - q.x) <= kSameCrossingUnits && std::abs(p.y - q.y) <= kSameCrossingUnits;
 }
 
-/// Straight segments whose lines cannot meet inside both boxes are not searched.
-bool StraightPairMayCross(const FixedCubic& a, const FixedCubic& b) {
-    FixedPoint meet;
-    const FixedVector da{a[3].x - a[0].x, a[3].y - a[0].y};
-    const FixedVector db{b[3].x - b[0].x, b[3].y - b[0].y};
-    if (!FixedLineIntersection(a[0], da, b[0], db, meet)) return false;
-    return InsideBox(a, meet) && InsideBox(b, meet);
+double ToUnits(Fixed v) { return double(v.raw()) / kFixedOneRaw; }
+Fixed FromUnits(double v) {
+    return Fixed::FromRaw(static_cast<int32_t>(std::llround(v * kFixedOneRaw)));
+}
+
+/// Where two straight segments meet, worked out exactly on their whole-unit end points: no
+/// search, so that a crossing is found once however shallow the angle. Segments along one line
+/// give none; where they overlap, the outline switches at the end points of the shared stretch,
+/// which the neighbouring segments meet.
+bool StraightCrossing(const FixedCubic& a, const FixedCubic& b, int16_t k, int16_t l,
+                      PairRecord& record) {
+    const auto unit = [](Fixed v) { return int64_t{v.raw()} >> 16; };
+    const int64_t ax = unit(a[0].x), ay = unit(a[0].y), bx = unit(b[0].x), by = unit(b[0].y);
+    const int64_t dax = unit(a[3].x) - ax, day = unit(a[3].y) - ay;
+    const int64_t dbx = unit(b[3].x) - bx, dby = unit(b[3].y) - by;
+    const int64_t den = dax * dby - day * dbx;
+    if (den == 0) return false;
+    const int64_t ex = bx - ax, ey = by - ay;
+    int64_t sNum = ex * dby - ey * dbx, tNum = ex * day - ey * dax, d = den;
+    if (d < 0) {
+        sNum = -sNum;
+        tNum = -tNum;
+        d = -d;
+    }
+    if (sNum < 0 || sNum > d || tNum < 0 || tNum > d) return false;
+    const double s = double(sNum) / double(d), t = double(tNum) / double(d);
+    const FixedPoint at{FromUnits(double(ax) + s * double(dax)),
+                        FromUnits(double(ay) + s * double(day))};
+    record.a = {at, FromUnits(s), k, 0, true};
+    record.b = {at, FromUnits(t), l, 0, true};
+    return true;
+}
+
+/// A direction away from a crossing, in font units.
+struct Ray {
+    double x = 0, y = 0;
+};
+
+Ray RayBetween(FontPoint from, FontPoint to) {
+    return {double(to.x) - double(from.x), double(to.y) - double(from.y)};
+}
+double Cross(Ray u, Ray v) { return u.x * v.y - u.y * v.x; }
+double Dot(Ray u, Ray v) { return u.x * v.x + u.y * v.y; }
+
+/// The ways a path comes into a point (pointing back where it came from) and leaves it.
+struct Passage {
+    Ray in, out;
+};
+
+Passage PassageAtPoint(const ScratchPath& path, int i) {
+    const PathPoint& p = path.points[static_cast<size_t>(i)];
+    const FontPoint before = path.points[static_cast<size_t>(path.Prev(i))].pos;
+    const FontPoint after = path.points[static_cast<size_t>(path.Next(i))].pos;
+    return {RayBetween(p.pos, p.in != p.pos ? p.in : before),
+            RayBetween(p.pos, p.out != p.pos ? p.out : after)};
+}
+
+/// The direction of the segment at parameter t; its chord where the curve stands still. A
+/// straight segment runs evenly along its chord, as it is split.
+Ray TangentAt(const FixedCubic& c, Fixed t) {
+    if (IsStraight(c))
+        return {ToUnits(c[3].x) - ToUnits(c[0].x), ToUnits(c[3].y) - ToUnits(c[0].y)};
+    const double u = ToUnits(t), v = 1 - u;
+    Ray d;
+    for (const bool isX : {true, false}) {
+        const auto at = [&](int i) { return ToUnits(isX ? c[i].x : c[i].y); };
+        const double value =
+            v * v * (at(1) - at(0)) + 2 * v * u * (at(2) - at(1)) + u * u * (at(3) - at(2));
+        (isX ? d.x : d.y) = value;
+    }
+    if (d.x == 0 && d.y == 0)
+        d = {ToUnits(c[3].x) - ToUnits(c[0].x), ToUnits(c[3].y) - ToUnits(c[0].y)};
+    return d;
+}
+
+struct Point2 {
+    double x = 0, y = 0;
+};
+
+Point2 PointAt(const FixedCubic& c, double u) {
+    if (IsStraight(c)) {
+        return {ToUnits(c[0].x) + u * (ToUnits(c[3].x) - ToUnits(c[0].x)),
+                ToUnits(c[0].y) + u * (ToUnits(c[3].y) - ToUnits(c[0].y))};
+    }
+    const double v = 1 - u;
+    const double w[4] = {v * v * v, 3 * v * v * u, 3 * v * u * u, u * u * u};
+    Point2 p;
+    for (int i = 0; i < 4; ++i) {
+        p.x += w[i] * ToUnits(c[static_cast<size_t>(i)].x);
+        p.y += w[i] * ToUnits(c[static_cast<size_t>(i)].y);
+    }
+    return p;
+}
+
+/// Newton steps that pin a crossing found by halving (to within half a unit) down to where the
+/// curves really meet, so that one crossing found twice along a shallow meeting comes out at
+/// one place. The record stays as it was when the steps do not settle inside both segments.
+void RefineCrossing(const FixedCubic& sa, const FixedCubic& sb, PairRecord& record) {
+    double s = ToUnits(record.a.t), t = ToUnits(record.b.t);
+    for (int step = 0; step < kCrossingRefinementSteps; ++step) {
+        const Point2 pa = PointAt(sa, s), pb = PointAt(sb, t);
+        const double fx = pa.x - pb.x, fy = pa.y - pb.y;
+        if (std::abs(fx) < kCrossingSettled && std::abs(fy) < kCrossingSettled) {
+            const FixedPoint at{FromUnits(pa.x), FromUnits(pa.y)};
+            record.a.pos = record.b.pos = at;
+            record.a.t = FromUnits(s);
+            record.b.t = FromUnits(t);
+            return;
+        }
+        // 3 × the tangents: the partial derivatives of a(s) − b(t).
+        const Ray da = TangentAt(sa, FromUnits(s)), db = TangentAt(sb, FromUnits(t));
+        const double det = 3 * (-da.x * db.y + da.y * db.x);
+        if (det == 0) return;
+        s -= (fx * -db.y - fy * -db.x) / det;
+        t -= (da.x * fy - da.y * fx) / det;
+        if (s < 0 || s > 1 || t < 0 || t > 1) return;
+    }
+}
+
+/// How the path passes through a crossing on the segment ending at point k: through a point of
+/// its own when the crossing lies on one, else straight along the segment.
+Passage PassageAt(const ScratchPath& path, int k, const FixedCubic& segment,
+                  const CrossingEntry& e) {
+    const int start = path.Prev(k);
+    const FontPoint at = RoundFixedPoint(e.pos);
+    if (at == path.points[static_cast<size_t>(start)].pos) return PassageAtPoint(path, start);
+    if (at == path.points[static_cast<size_t>(k)].pos) return PassageAtPoint(path, k);
+    const Ray d = TangentAt(segment, e.t);
+    return {{-d.x, -d.y}, d};
+}
+
+/// Whether a ray leaves on the side of a's passage swept from its way out to its way in. A ray
+/// along a's own way counts as on that side, as if b lay a hair to that side of a: where the
+/// contours share a stretch, they then cross at one end of it at most.
+bool OnFirstSide(const Passage& a, Ray v) {
+    const auto along = [&](Ray w) { return Cross(v, w) == 0 && Dot(v, w) > 0; };
+    if (along(a.out) || along(a.in)) return true;
+    const auto angle = [&](Ray w) {
+        const double turn = std::atan2(Cross(a.out, w), Dot(a.out, w));
+        return turn <= 0 ? turn + 2 * M_PI : turn;
+    };
+    return angle(v) < angle(a.in);
+}
+
+/// True when b passes from one side of a to the other there, rather than touching it.
+bool PassesAcross(const Passage& a, const Passage& b) {
+    return OnFirstSide(a, b.in) != OnFirstSide(a, b.out);
 }
 
 /// The step after a crossing, as a parameter: about `units` along the segment's chord, and
@@ -120,10 +269,6 @@ Fixed ParameterStep(const FixedCubic& c, int units) {
     const int64_t step = (int64_t{units} * kFixedOneRaw * kFixedOneRaw + length / 2) / length;
     return Fixed::FromRaw(static_cast<int32_t>(std::clamp<int64_t>(step, 1, kFixedOneRaw)));
 }
-
-struct PairRecord {
-    CrossingEntry a, b;
-};
 
 /// The crossings of segment `sa` (ending at point k of a) with `sb` (ending at l of b), at most
 /// kMaxCrossingsPerSegmentPair; none is a count of that many.
@@ -136,10 +281,17 @@ int SearchSegmentPair(const FixedCubic& sa, const FixedCubic& sb, int16_t k, int
         PairRecord& r = found[static_cast<size_t>(n)];
         r.a = {ChordMid(pa), Mid(ia.low, ia.high), k, 0, true};
         r.b = {ChordMid(pb), Mid(ib.low, ib.high), l, 0, true};
-        const int64_t nextLow = int64_t{r.a.t.raw()} + step.raw();
+        const Fixed foundAt = r.a.t;
+        RefineCrossing(sa, sb, r);
+        const int64_t nextLow = int64_t{std::max(foundAt, r.a.t).raw()} + step.raw();
         if (n > 0) {
             CrossingEntry& before = found[static_cast<size_t>(n - 1)].a;
-            if (Diff(before.pos.x, r.a.pos.x) + Diff(before.pos.y, r.a.pos.y) < kSameCrossing) {
+            if (NearlySamePlace(RoundFixedPoint(before.pos), RoundFixedPoint(r.a.pos))) {
+                // Where curves meet at a shallow angle they stay within the search's half unit
+                // for a long way, and the same crossing is found again further on.
+                --n;
+            } else if (Diff(before.pos.x, r.a.pos.x) + Diff(before.pos.y, r.a.pos.y) <
+                       kSameCrossing) {
                 before.pos = {Fixed::FromRaw(static_cast<int32_t>(
                                   (int64_t{before.pos.x.raw()} + r.a.pos.x.raw()) / 2)),
                               Fixed::FromRaw(static_cast<int32_t>(
@@ -162,21 +314,36 @@ int SearchSegmentPair(const FixedCubic& sa, const FixedCubic& sb, int16_t k, int
 int FindCrossings(const ScratchPath& a, const ScratchPath& b, int units, CrossingTable& ta,
                   CrossingTable& tb) {
     int count = 0;
+    std::vector<FontPoint> recorded;
     for (int k = 0; k < a.size(); ++k) {
         const FixedCubic sa = SegmentEndingAt(a, k);
         const Fixed step = ParameterStep(sa, units);
-        const FontPoint kPos = a.points[static_cast<size_t>(k)].pos;
         for (int l = 0; l < b.size(); ++l) {
             const FixedCubic sb = SegmentEndingAt(b, l);
-            if (IsStraight(sa) && IsStraight(sb) && !StraightPairMayCross(sa, sb)) continue;
             std::array<PairRecord, kMaxCrossingsPerSegmentPair> found;
-            const int n = SearchSegmentPair(sa, sb, static_cast<int16_t>(k),
-                                            static_cast<int16_t>(l), step, found);
-            // So many crossings of one pair means the segments run along each other.
-            if (n == kMaxCrossingsPerSegmentPair) break;
+            int n = 0;
+            if (IsStraight(sa) && IsStraight(sb)) {
+                n = StraightCrossing(sa, sb, static_cast<int16_t>(k), static_cast<int16_t>(l),
+                                     found[0]);
+            } else {
+                n = SearchSegmentPair(sa, sb, static_cast<int16_t>(k), static_cast<int16_t>(l),
+                                      step, found);
+                // So many crossings of one pair means the segments run along each other.
+                if (n == kMaxCrossingsPerSegmentPair) break;
+            }
             for (int i = n - 1; i >= 0; --i) {
                 PairRecord& r = found[static_cast<size_t>(i)];
-                if (RoundFixedPoint(r.b.pos) == kPos) continue;
+                // Where b only touches a, the outline goes on along each contour.
+                if (!PassesAcross(PassageAt(a, k, sa, r.a), PassageAt(b, l, sb, r.b))) continue;
+                // A crossing at a point where segments meet is found from both of them (and at
+                // the end of a's segment also from the next one): it is recorded once.
+                const FontPoint atA = RoundFixedPoint(r.a.pos), atB = RoundFixedPoint(r.b.pos);
+                if (std::ranges::any_of(recorded, [&](FontPoint p) {
+                        return NearlySamePlace(p, atA) || NearlySamePlace(p, atB);
+                    }))
+                    continue;
+                recorded.push_back(atA);
+                recorded.push_back(atB);
                 if (++count >= kCrossingTableSize) Failure(Message::CannotRemoveOverlap);
                 r.a.link = r.b.link = static_cast<int16_t>(-count);
                 ta.Insert(r.a);

@@ -15,9 +15,15 @@
 //
 // Every area keeps its winding number: two contours of one direction give their union and
 // their overlap, contours of opposite directions give the two differences. Remove overlap
-// decides which of the new contours to keep. A crossing count that comes out odd means a
-// crossing was seen from one side only (at a vertex, or where segments touch); the search is
-// then repeated with the contours exchanged and another step along the segments.
+// decides which of the new contours to keep.
+//
+// Straight segments are met exactly; curves are searched by halving and the crossing then
+// pinned down by Newton steps, so that a crossing is recorded once even where curves meet at a
+// shallow angle or at a point of either contour. Only places where b passes from one side of a
+// to the other are crossings; where the contours touch, or run along a shared stretch, each
+// goes on along its own way, as if b lay a hair to one side of a. A crossing count that still
+// comes out odd means a crossing was missed; the search is then repeated with the contours
+// exchanged and another step along the segments.
 #pragma once
 
 #include "fontdb/geometry/cubic_analytics.h"

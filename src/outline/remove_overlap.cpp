@@ -32,6 +32,8 @@ constexpr int kMaxMergesPerChar = 4 * kMaxOverlapContours;
 /// The result may differ from the original area only in slivers this many units wide along the
 /// edges, where crossing points were rounded to whole units.
 constexpr int32_t kSliverUnits = 1;
+/// A contour may stick out of the one that holds it by this many region pixels.
+constexpr int32_t kRegionSliverPixels = 1;
 
 /// A path element that belongs to no character yet.
 class HeldPath {
@@ -245,14 +247,20 @@ bool MergeWithFirstPartner(CharHandle scratch, ContourRegionCache& regions, uint
     return false;
 }
 
-/// Whether contour `outer` holds contour `inner`. Of two contours that cover the same pixels
-/// (a duplicate drawn over its original) the later one counts as inside the earlier one, so that
-/// nesting never runs in a circle.
+/// Whether all of `inner` but slivers along the edges lies in `outer`.
+bool LiesWithin(const Region& inner, const Region& outer) {
+    return (inner - outer).shrunk(kRegionSliverPixels, kRegionSliverPixels).isEmpty();
+}
+
+/// Whether contour `outer` holds contour `inner`. The regions of merged contours are flattened
+/// each on its own, so where they run close to each other one may stick out of the other by a
+/// pixel. Of two contours that cover the same pixels (a duplicate drawn over its original) the
+/// later one counts as inside the earlier one, so that nesting never runs in a circle.
 bool Holds(ContourRegionCache& regions, uint16_t outer, uint16_t inner) {
     if (outer == inner) return false;
-    const Nesting nesting = CompareRegions(regions.Get(inner), regions.Get(outer));
-    if (nesting != Nesting::FirstInSecond) return false;
-    return outer < inner || regions.Get(inner) != regions.Get(outer);
+    const Region &in = regions.Get(inner), &out = regions.Get(outer);
+    if ((in & out).isEmpty() || !LiesWithin(in, out)) return false;
+    return outer < inner || !LiesWithin(out, in);
 }
 
 /// The innermost other contour that holds contour s; none when nothing does.

@@ -2,6 +2,7 @@
 #include "outlinewin/freehand_tool.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "fontdb/undo.h"
 #include "foundation/failure.h"
 #include "foundation/fixed.h"
+#include "foundation/geometry.h"
 #include "foundation/matrix.h"
 #include "foundation/preferences.h"
 #include "outline/calligraphic_stroke.h"
@@ -50,6 +52,8 @@ struct Stroke {
     int16_t lastWidth = -1;
     CapType cap = CapType::Butt;
     JoinType join = JoinType::Miter;
+    /// The calligraphic nib's turn, by the pen angle.
+    AffineMatrix nib;
 };
 
 Stroke& CurrentStroke() {
@@ -89,24 +93,78 @@ FontPoint SamplePoint(const CurveSample& c) {
     return {static_cast<int16_t>(c.x / kSampleScale), static_cast<int16_t>(c.y / kSampleScale)};
 }
 
+/// A width in font units as pixels at the view's scale.
+int32_t DeviceWidth(int16_t width) {
+    const IntPoint size = TransformToDevice(width, 0);
+    const IntPoint zero = TransformToDevice(0, 0);
+    return std::abs(size.x - zero.x);
+}
+
+Point Moved(Point p, IntVector direction, int32_t length) {
+    const IntPoint q = OffsetAlongDirection(direction, static_cast<int16_t>(length),
+                                            {static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)});
+    return {q.x, q.y};
+}
+
+/// The nib's breadth at a device width, turned to the pen's angle (y grows downwards on the
+/// pane).
+IntVector NibVector(const AffineMatrix& nib, int32_t width) {
+    const IntVector v = TransformVectorShort(nib, {static_cast<int16_t>(width), 0});
+    return {v.dx, static_cast<int16_t>(-v.dy)};
+}
+
+/// The stroke between two samples as the pen lays it: the calligraphic nib sweeps a
+/// quadrilateral from one end to the other; a round pen leaves a disc at each end joined by the
+/// band between their sides.
+void FillStrokeSegment(DeviceContext& dc, const Stroke& s, Point p1, Point p2, int32_t w1,
+                       int32_t w2) {
+    if (HasOption(PenOption::Calligraphic)) {
+        const IntVector n1 = NibVector(s.nib, w1);
+        const IntVector n2 = NibVector(s.nib, w2);
+        const std::array<Point, 4> quad = {
+            Point{p1.x + n1.dx / 2, p1.y + n1.dy / 2}, Point{p2.x + n2.dx / 2, p2.y + n2.dy / 2},
+            Point{p2.x - n2.dx / 2, p2.y - n2.dy / 2}, Point{p1.x - n1.dx / 2, p1.y - n1.dy / 2}};
+        dc.polygon(quad, FillRule::Winding);
+        return;
+    }
+    for (const auto& [centre, width] : {std::pair{p1, w1}, std::pair{p2, w2}}) {
+        const int32_t left = centre.x - width / 2;
+        const int32_t top = centre.y - width / 2;
+        dc.ellipse({left, top, left + width, top + width});
+    }
+    const IntVector across{static_cast<int16_t>(p2.y - p1.y), static_cast<int16_t>(p1.x - p2.x)};
+    const Point a1 = Moved(p1, across, w1 / 2);
+    const Point a2 = Moved(p2, across, w2 / 2);
+    const std::array<Point, 4> band = {a1, a2, Moved(a2, across, -w2), Moved(a1, across, -w1)};
+    dc.polygon(band, FillRule::Winding);
+}
+
 /// One segment of the stroke drawn, or wiped in white, at the widths of its ends.
-void DrawStrokePreview(FontPoint a, FontPoint b, bool draw, int16_t w1, int16_t w2) {
+void DrawStrokePreview(const Stroke& s, FontPoint a, FontPoint b, bool draw, int16_t w1,
+                       int16_t w2) {
     DeviceContext* dc = CurrentDrawDC();
     if (!dc || a == b) return;
-    const IntPoint p1 = TransformToDevice(a.x, a.y);
-    const IntPoint p2 = TransformToDevice(b.x, b.y);
-    const IntPoint size = TransformToDevice(std::max(w1, w2), 0);
-    const IntPoint zero = TransformToDevice(0, 0);
-    const int32_t device = std::max(1, std::abs(size.x - zero.x));
-    const Pen old = dc->pen();
-    dc->setPen(Pen::solid(kBlack, device));
+    const IntPoint d1 = TransformToDevice(a.x, a.y);
+    const IntPoint d2 = TransformToDevice(b.x, b.y);
+    const Point p1{d1.x, d1.y};
+    const Point p2{d2.x, d2.y};
+    const int32_t device1 = DeviceWidth(w1);
+    const int32_t device2 = DeviceWidth(w2);
+    const Pen oldPen = dc->setPen(Pen::solid(kBlack));
+    const Brush oldBrush = dc->setBrush(Brush::solid(kBlack));
     const Mix mix = dc->setMix(draw ? Mix::CopyPen : Mix::White);
     const Point origin = dc->setOrigin({0, 0});
-    dc->moveTo({p1.x, p1.y});
-    dc->lineTo({p2.x, p2.y});
+    if (device1 <= 1 && device2 <= 1) {
+        dc->moveTo(p1);
+        dc->lineTo(p2);
+    } else {
+        dc->setPen(Pen::none());
+        FillStrokeSegment(*dc, s, p1, p2, device1, device2);
+    }
     dc->setOrigin(origin);
     dc->setMix(mix);
-    dc->setPen(old);
+    dc->setBrush(oldBrush);
+    dc->setPen(oldPen);
 }
 
 void EraseLastSample(OutlineWindow& window, Stroke& s, FontPoint at) {
@@ -116,7 +174,7 @@ void EraseLastSample(OutlineWindow& window, Stroke& s, FontPoint at) {
     const int32_t dx = UnitsToPixels(window.view, at.x - b.x);
     const int32_t dy = UnitsToPixels(window.view, at.y - b.y);
     if (std::hypot(dx, dy) > Prefs().hysteresisX) return;
-    DrawStrokePreview(b, SamplePoint(s.samples.back()), false, before.width,
+    DrawStrokePreview(s, b, SamplePoint(s.samples.back()), false, before.width,
                       s.samples.back().width);
     s.samples.pop_back();
 }
@@ -136,7 +194,7 @@ void FreehandSample(OutlineWindow& window, Stroke& s) {
     }
     if (!s.samples.empty()) {
         const CurveSample& last = s.samples.back();
-        DrawStrokePreview(SamplePoint(last), {x, y}, true, last.width, w);
+        DrawStrokePreview(s, SamplePoint(last), {x, y}, true, last.width, w);
     }
     AddCurveSample(s, x, y, w);
     s.lastWidth = w;
@@ -148,6 +206,7 @@ void PressFreehand(OutlineWindow& window, Stroke& s) {
     window.track.snapToPointsAllowed = false;
     s.cap = static_cast<CapType>(Prefs().capType);
     s.join = static_cast<JoinType>(Prefs().joinType);
+    SetRotationMatrix(s.nib, PenAngle());
     s.params = LoadCurveFitParams(Prefs().curveTightness == 0 ? DataTableId::CurveFitFreehandLoose
                                                               : DataTableId::CurveFitFreehand);
     const ScaleFraction scale = window.view.scale;

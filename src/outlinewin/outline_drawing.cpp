@@ -80,6 +80,13 @@ Colour PrefColourOf(PrefColour which) {
 
 Point ToPoint(IntPoint p) { return {p.x, p.y}; }
 
+/// The mix of a picture's or part's frame. Both undo themselves when drawn twice; of the two, the
+/// one that changes a white pane is taken, so that the frame shows whatever the selection colour
+/// (an exclusive-or with black, the default, would change nothing).
+Mix FrameMix() {
+    return PrefColourOf(PrefColour::Selection) == kWhite ? Mix::XorPen : Mix::NotXorPen;
+}
+
 /// Restores the device context's pen, brush and mix at the end of a scope.
 class SavedDrawing {
 public:
@@ -358,7 +365,7 @@ void DrawElementFrame(MemHandle element, int mode) {
         device[i] = ToPoint(TransformToDevice(corners[i].x, corners[i].y));
     const Point dcOrigin = dc->setOrigin({0, 0});
     dc->setPen(Pens().selection);
-    dc->setMix(Mix::XorPen);
+    dc->setMix(FrameMix());
     dc->setBrush((mode & kFrameGreyBox) != 0 ? Brush::solid(Colour::rgb(128, 128, 128))
                                              : Brush::none());
     if ((mode & (kFrameOutline | kFrameGreyBox)) != 0) dc->polygon(device, FillRule::EvenOdd);

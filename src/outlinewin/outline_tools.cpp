@@ -150,6 +150,8 @@ void PressWithPointTool(OutlineWindow& window, PointType type) {
     }
     Insertion at = FindInsertion(window);
     DeselectAll(window, plane, DeselectHow::Redraw);
+    // The deselection is painted before the new point's feedback, which it would cover.
+    window.paintPending();
     const bool pen = window.currentTool == Tool::Pen;
     if (!at.element) {
         at.element = AddNewElement(plane, ElementKind::OpenPath);
@@ -370,11 +372,10 @@ void PressPathPoint(TrackingState& t, MemHandle path, int16_t i) {
 void FollowPathPoint(OutlineWindow& window, MemHandle path, int16_t i, bool press) {
     TrackingState& t = window.track;
     if (t.snapped == t.anchorA) return;
-    if (AutoScroll(window)) {
-        if (window.viewFlags.has(ViewFlag::PointMarkers))
-            PointAt(path, i).flags.set(kPointXorMarker);
-        return;
-    }
+    // The scroll paints the strips it uncovers with the point as it is, in the colours the
+    // feedback draws it in: the next erase takes it away like the rest of the feedback. (Drawn
+    // by exclusive-or instead, its control-point lines would leave black trails.)
+    if (AutoScroll(window)) return;
     DrawPointFeedback(window, path, i, t.rasterOp);
     PointAt(path, i).flags.clear(kPointNotDrawn);
     t.rasterOp = Mix::NotXorPen;
@@ -437,23 +438,20 @@ void RepaintPressPlace(OutlineWindow& window, MemHandle path, int16_t i) {
 /// quite in line, and must not be straightened by a click).
 void PutBackPressedPoint(OutlineWindow& window, MemHandle path, int16_t i) {
     const TrackingState& t = window.track;
-    bool changed = false;
     auto putBack = [&](int16_t index, const PathPoint& saved) {
         if (index < 0 || index >= PathPointCount(path)) return;
         PathPoint& p = PointAt(path, index);
-        if (p.pos == saved.pos && p.in == saved.in && p.out == saved.out && p.type == saved.type)
-            return;
         p.pos = saved.pos;
         p.in = saved.in;
         p.out = saved.out;
         p.type = saved.type;
-        changed = true;
     };
     putBack(i, t.savedPoint);
     if (t.savedPrevIndex == PrevPointIndex(path, i)) putBack(t.savedPrevIndex, t.savedPrev);
     if (t.savedNextIndex == NextPointIndex(path, i)) putBack(t.savedNextIndex, t.savedNext);
-    // Nothing was announced at the press: only this pane shows the press's picture.
-    if (changed) window.invalidatePane();
+    // Nothing was announced at the press: only this pane shows the press's picture, whose first
+    // erase in white may have taken pixels of what crosses the point's segments.
+    window.invalidatePane();
 }
 
 /// Ends a drag that moved the point: one undo step, loose ends glued, and the point redrawn.

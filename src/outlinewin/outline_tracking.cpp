@@ -167,6 +167,10 @@ bool AutoScroll(OutlineWindow& window) {
     const bool v = ScrollBy(window.vScroll(), amount.y);
     if (!h && !v) return false;
     ScrollToBars(window);
+    // The strips the scroll uncovered are drawn now, under the feedback that the tracker draws
+    // next and at the new origin, so that its later erases meet what they drew.
+    window.paintPending();
+    ApplyWindowScale(window);
     return true;
 }
 

@@ -666,14 +666,10 @@ void OutlineWindow::paintTools() {
     tools_->invalidateAll();
 }
 
-void OutlineWindow::paintInfoBar() {
-    Surface& surface = info_->surface();
-    DeviceContext dc(surface);
-    dc.fillRect(surface.bounds(), Brush::solid(kWhite));
-    dc.setTextRenderer(Renderer());
-    dc.setTextFont(InfoFont());
+std::string OutlineWindow::infoText() const {
     const FontPoint s = track.snapped;
-    const FontPoint base = activePlane ? UnpackPoint(GetCharBasepoint(activePlane)) : FontPoint{};
+    FontPoint base = activePlane ? UnpackPoint(GetCharBasepoint(activePlane)) : FontPoint{};
+    if (track.infoBasepoint) base = *track.infoBasepoint;
     const int32_t dx = s.x - base.x;
     const int32_t dy = base.y - s.y;
     const int16_t dist = HypotShort(static_cast<int16_t>(dx), static_cast<int16_t>(dy));
@@ -689,6 +685,16 @@ void OutlineWindow::paintInfoBar() {
         if (value.size() < kPadTo) text += std::string(kPadTo - value.size(), ' ');
         if (i % 2 == 1) text += ' ';
     }
+    return text;
+}
+
+void OutlineWindow::paintInfoBar() {
+    Surface& surface = info_->surface();
+    DeviceContext dc(surface);
+    dc.fillRect(surface.bounds(), Brush::solid(kWhite));
+    dc.setTextRenderer(Renderer());
+    dc.setTextFont(InfoFont());
+    const std::string text = infoText();
     const TextExtent extent = dc.measureText(text);
     int32_t x = view.paneWidth / 2 - extent.width / 2;
     if (x <= 0) x = 1;
@@ -725,6 +731,7 @@ void OutlineWindow::handleEvent(ChildId from, const WindowEvent& event) {
         },
         [&](const FailureError& failure) {
             buttons = {};
+            track.infoBasepoint.reset();
             dc_.reset();
             SetCurrentDrawDC(nullptr);
             if (pane_ && pane_->hasMouseCapture()) pane_->releaseMouse();
@@ -908,6 +915,10 @@ void OutlineWindow::paneMouse(const WindowEvent& event) {
     }
     recheckCurrentItem();
     if (mouseMessage == MouseMessage::Release && !buttons.any()) {
+        if (track.infoBasepoint) {
+            track.infoBasepoint.reset();
+            invalidateInfoBar();
+        }
         if (pane_->hasMouseCapture()) pane_->releaseMouse();
         currentTool = chosenTool;
         setToolCursor();

@@ -162,6 +162,9 @@ struct TrackingState {
     int16_t guideKind = kNoGuide;
     Point handStep;
     FontPoint savedBasepoint;
+    /// While a picture or part is dragged by its body, the point the info bar measures from, so
+    /// that it shows the element's origin against the basepoint; none otherwise.
+    std::optional<FontPoint> infoBasepoint;
     FontPoint handlePosition;
     FontPoint lastHandlePosition;
     int16_t elementWidth = 0;
@@ -239,6 +242,9 @@ public:
     Surface freshPaneImage();
     void invalidateTools();
     void invalidateInfoBar();
+    /// What the info bar shows: the pointer's position and its distance and angle from the
+    /// basepoint.
+    std::string infoText() const;
     void invalidateLockBox();
 
     // --- Reached by the tools and commands ---

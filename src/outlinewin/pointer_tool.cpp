@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "docwin/documents.h"
 #include "fontdb/geometry/element_iterator.h"
@@ -66,10 +67,9 @@ void DrawSelectionXor(OutlineWindow& window, Mix mix) {
         for (int16_t i = 0; i < PathPointCount(element); ++i) {
             const PathPoint p = PointAt(element, i);
             if (!p.flags.has(PointFlag::Selected)) continue;
-            if (markers) {
-                const MixScope markerMix(Mix::XorPen);
-                DrawPointHandles(element, i);
-            }
+            // The handles follow the mix of the drag like the segments: a control-point line
+            // drawn by exclusive-or would turn black where it is erased.
+            if (markers) DrawPointHandles(element, i);
             DrawSegmentFrom(element, PrevPointIndex(element, i), i);
             const int16_t next = NextPointIndex(element, i);
             if (next >= 0 && !PointAt(element, next).flags.has(PointFlag::Selected))
@@ -108,10 +108,7 @@ void DrawArmFeedback(OutlineWindow& window, MemHandle path, int16_t i, Mix mix) 
     SelectPlanePen(window);
     DrawSegmentFrom(path, PrevPointIndex(path, i), i);
     DrawSegmentFrom(path, i, NextPointIndex(path, i));
-    if (window.viewFlags.has(ViewFlag::PointMarkers)) {
-        const MixScope marker(Mix::XorPen);
-        DrawPointHandles(path, i);
-    }
+    if (window.viewFlags.has(ViewFlag::PointMarkers)) DrawPointHandles(path, i);
 }
 
 /// The direction of the arm being pressed: its tangent, or when it has none, the way to the
@@ -282,13 +279,56 @@ void OffsetSelection(CharHandle plane, int16_t dx, int16_t dy) {
     }
 }
 
+/// Leaves the selection of a plane out of drawing while it lives: its points are not drawn and
+/// its pictures and parts lose their frames.
+class SelectionLeftOut {
+public:
+    explicit SelectionLeftOut(CharHandle plane) : plane_(plane) {
+        for (uint16_t e = 0; e < plane_->elementCount; ++e) {
+            const MemHandle element = CharElement(plane_, e);
+            if (!GetElementFlags(element).has(ElementFlag::Selected)) continue;
+            if (!IsPathElement(element)) {
+                pictures_.push_back(element);
+                Handle<ElementHead>(element)->flags.clear(ElementFlag::Selected);
+                continue;
+            }
+            for (PathPoint& p : PathPoints(element))
+                if (p.flags.has(PointFlag::Selected)) p.flags.set(kPointNotDrawn);
+        }
+    }
+    ~SelectionLeftOut() {
+        for (uint16_t e = 0; e < plane_->elementCount; ++e) {
+            const MemHandle element = CharElement(plane_, e);
+            if (IsPathElement(element))
+                for (PathPoint& p : PathPoints(element)) p.flags.clear(kPointNotDrawn);
+        }
+        for (const MemHandle element : pictures_)
+            Handle<ElementHead>(element)->flags.set(ElementFlag::Selected);
+    }
+    SelectionLeftOut(const SelectionLeftOut&) = delete;
+    SelectionLeftOut& operator=(const SelectionLeftOut&) = delete;
+
+private:
+    CharHandle plane_;
+    std::vector<MemHandle> pictures_;
+};
+
 /// Follows the pointer with the selection; the first step takes the undo snapshot.
 void MoveSelectionStep(OutlineWindow& window) {
     TrackingState& t = window.track;
     if (t.autoscroll.x != 0 || t.autoscroll.y != 0) {
-        if (t.moved) DrawSelectionXor(window, Mix::NotXorPen);
-        AutoScroll(window);
-        if (t.moved) DrawSelectionXor(window, t.rasterOp);
+        if (!t.moved) {
+            AutoScroll(window);
+            return;
+        }
+        // The erased selection is left out of the strips the scroll uncovers as well, so that
+        // it can be drawn again over the whole pane.
+        DrawSelectionXor(window, Mix::NotXorPen);
+        {
+            const SelectionLeftOut hidden(window.activePlane);
+            AutoScroll(window);
+        }
+        DrawSelectionXor(window, t.rasterOp);
         return;
     }
     if (t.snapped == t.anchorA) return;
@@ -441,6 +481,11 @@ void PressElementMatrix(OutlineWindow& window, MemHandle element, int16_t h) {
         t.anchorA = {static_cast<int16_t>(PixelsToUnits(window.view, t.raw.x)),
                      static_cast<int16_t>(PixelsToUnits(window.view, t.raw.y))};
         t.handlePosition = Map(t.pressInverse, t.anchorA);
+        const FontPoint origin = Map(t.pressMatrix, {0, 0});
+        t.infoBasepoint =
+            FontPoint{static_cast<int16_t>(t.anchorA.x + t.savedBasepoint.x - origin.x),
+                      static_cast<int16_t>(t.anchorA.y + t.savedBasepoint.y - origin.y)};
+        window.invalidateInfoBar();
     } else {
         t.handlePosition = Corner(t.pressRect, h);
         t.constraint = 0;
@@ -647,6 +692,10 @@ void PointerMouse(OutlineWindow& window) {
             } else if (!window.keys().shift) {
                 t.tracker = Tracker::MoveSelection;
             }
+            // What the click's selection change repaints is painted before the tracker draws
+            // its first feedback: painted later, it would cover that feedback, and the drag's
+            // erases by exclusive-or would leave stray pixels behind.
+            window.paintPending();
             CallTracker(window);
             return;
         }
@@ -712,7 +761,7 @@ bool DragGuide(OutlineWindow& window) {
         if (t.snapped == t.anchorA) return true;
         const Pen old = dc ? dc->setPen(Pens().guideline) : Pen{};
         {
-            const MixScope scope(Mix::XorPen);
+            const MixScope scope(Mix::NotXorPen);
             if (t.moved) DrawGuideLine(window, t.guideKind, t.anchorA);
             if (window.insideCanvas) DrawGuideLine(window, t.guideKind, t.snapped);
         }

@@ -87,6 +87,8 @@ void AddCircle(OutlineWindow& window) {
             case MouseMessage::Press: {
                 SaveCharUndo(plane, UndoKind::Circle);
                 DeselectAll(window, plane, DeselectHow::Redraw);
+                // Painted now, the deselection cannot cover the circle's feedback.
+                window.paintPending();
                 const MemHandle path = AddNewElement(plane, ElementKind::ClosedPath);
                 const FontPoint p = t.snapped;
                 t.anchorA = t.anchorB = t.axisAnchor = t.fineBase = p;

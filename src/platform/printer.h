@@ -2,10 +2,10 @@
 //
 // A job either sends PostScript of its own to a PostScript printer (passthrough) or draws its
 // pages on a surface as large as the printable page, at the printer's resolution; a job on a
-// PostScript printer may do both. Drawing is ours: the surface of a page is handed to the
-// backend when the page ends. Like the other platform interfaces this one is toolkit-free; the
-// desktop's print dialog and printers live in platform/qt, and the small PostScript printer of
-// postscript_printer.h serves PostScript files and queues.
+// PostScript printer may do both. Pages hold black, white and flat tints (fillArea). Drawing is
+// ours: the surface of a page is handed to the backend when the page ends. Like the other platform
+// interfaces this one is toolkit-free; the desktop's print dialog and printers live in platform/qt,
+// and the small PostScript printer of postscript_printer.h serves PostScript files and queues.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +51,8 @@ struct PrintDestination {
     int16_t copies = 1;
 };
 
+enum class TextDirection : uint8_t { Across, Upwards };
+
 /// The technology a PostScript printer reports; nothing else counts as one.
 inline constexpr std::string_view kPostScriptTechnology = "PostScript";
 inline bool IsPostScriptTechnology(std::string_view technology) {
@@ -69,8 +71,23 @@ public:
     virtual int32_t dotsPerInch() const = 0;
     /// The printable page in pixels, in the job's orientation.
     virtual PageExtent pageSize() const = 0;
-    /// The drawing surface of the current page, made when first asked for.
+    /// The drawing surface of the current page, made when first asked for. It may be a 1-bit
+    /// surface, which keeps black and white alone.
     virtual DeviceContext& page() = 0;
+    /// Fills a rectangle of the page (clipped as page() is) with a flat colour, as a fillRect on
+    /// page() does; a printer whose page surface is 1-bit screens a tint into black dots.
+    virtual void fillArea(const Rect& rect, Colour colour) {
+        page().fillRect(rect, Brush::solid(colour));
+    }
+    /// Black text in `face` on the page, clipped as page() is: across with its top left at
+    /// `at`, or upwards (turned a quarter left) with its top edge on x = at.x and its first
+    /// letter at y = at.y. Drawn with page()'s text renderer; a printer that takes text as text
+    /// keeps it so, on top of the page's drawing.
+    virtual void drawText(Point at, std::string_view text, const TextFont& face,
+                          TextDirection direction);
+    /// A line from `from` to `to` with `pen`, clipped as page() is, as lineTo draws it; a
+    /// printer that takes lines as lines keeps it so, on top of the page's drawing.
+    virtual void drawLine(Point from, Point to, const Pen& pen);
     /// Raw bytes for a PostScript printer; false on any other.
     virtual bool sendPassThrough(std::string_view bytes) = 0;
     /// Ends the current page.

@@ -1,6 +1,8 @@
 // The two character renderers and character images; see char_bitmap.h.
 #include "raster/char_bitmap.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -26,6 +28,9 @@ constexpr int32_t kGrayPercent = 100;
 
 struct RendererState {
     bool ownRasterizerActive = false;
+    /// The scales of the character the scan converter is drawing (`Fixed` pixels per unit).
+    Fixed scaleX;
+    Fixed scaleY;
     /// Nesting of the device renderer: the drawing context exists while it is above 0.
     int deviceDepth = 0;
 };
@@ -225,6 +230,34 @@ void RenderCharWithDevice(FontHandle font, CharHandle ch, const CharRasterReques
 
 // --- Parts --------------------------------------------------------------------------------
 
+/// The pixels a translation of font units moves by at the scale given.
+int16_t WholePixelsOf(double units, Fixed scale) {
+    return FixedRound(FixedMul(DoubleToFixed(units), scale));
+}
+
+int16_t MovedOffset(int16_t offset, int16_t pixels) {
+    return static_cast<int16_t>(
+        std::clamp<int32_t>(int32_t{offset} + pixels, INT16_MIN, INT16_MAX));
+}
+
+/// A part that only moves its character is drawn as that character is drawn on its own (fitted
+/// to the grid by its own outline and hints) and moved by whole pixels, so that a composite's
+/// stem has the pixels of the letter it borrows and its accent the pixels of the accent. Fitted
+/// with the composite's table instead, a stem fell a row below the baseline and an accent was cut
+/// at the top of its cell.
+void RasterizeMovedPart(FontHandle font, CharHandle referenced, const AffineMatrix& matrix,
+                        const CharRasterRequest& request) {
+    const RendererState& renderer = Renderer();
+    const IntPoint outer = RasterOffset();
+    const int16_t dx = WholePixelsOf(GetMatrixElement(matrix, MatrixElement::Tx), renderer.scaleX);
+    const int16_t dy = WholePixelsOf(GetMatrixElement(matrix, MatrixElement::Ty), renderer.scaleY);
+    const NestedRasterSetup keepOuter;
+    // Columns grow to the right and rows downwards, as the part's translation does.
+    RasterSetupGridFit(font, referenced, renderer.scaleX, renderer.scaleY, MovedOffset(outer.x, dx),
+                       MovedOffset(outer.y, dy));
+    RasterizeChar(font, referenced, request);
+}
+
 void RenderCharPart(FontHandle font, MemHandle part, const CharRasterRequest& request) {
     const PartElement record = *Handle<PartElement>(part);
     const AffineMatrix matrix = GetElementMatrix(record);
@@ -235,6 +268,10 @@ void RenderCharPart(FontHandle font, MemHandle part, const CharRasterRequest& re
 
     if (GridFitEnabled() && Renderer().ownRasterizerActive &&
         ScanConvertible(PaintOf(font, referenced.get()))) {
+        if (IsIdentityMatrix(matrix)) {
+            RasterizeMovedPart(font, referenced.get(), matrix, request);
+            return;
+        }
         const AffineMatrix outer = GetRasterMatrix();
         AffineMatrix combined = outer;
         ConcatMatrix(matrix, combined);
@@ -295,6 +332,8 @@ void RenderCharBitmap(FontHandle font, CharHandle ch, const CharRasterRequest& r
     const bool own = GridFitEnabled() && ScanConvertible(PaintOf(font, ch)) && sx <= kFixedOne &&
                      sy <= kFixedOne;
     Renderer().ownRasterizerActive = own;
+    Renderer().scaleX = sx;
+    Renderer().scaleY = sy;
     const auto gx = static_cast<int16_t>(own ? request.pixels.left : 0);
     const auto gy = static_cast<int16_t>(
         own ? FixedRound(FixedMul(Fixed::FromInt(-int32_t{request.bounds.top}), sy)) - 1 : 0);

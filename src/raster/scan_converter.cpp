@@ -73,14 +73,17 @@ void RecordColumnCrossings(SubPoint p0, SubPoint p1) {
     }
 }
 
-/// Inverts a row from the crossing's pixel to the right end of the target rectangle.
+/// Inverts a row from the crossing's pixel to the right end of the target rectangle. A crossing
+/// left or right of the rectangle inverts from its edge; one above or below it inverts nothing,
+/// since a row folded into the edge row would leave there the stripes of what lies beyond.
 void ToggleFrom(int32_t column, int32_t scanLine) {
     const ScanConverter& state = State();
     RasterTarget& target = CurrentRasterTarget();
     const PixelRect& rect = target.rect;
     if (rect.IsEmpty()) return;
     const int32_t x = std::clamp(column + state.gx, rect.left, rect.right - 1);
-    const int32_t y = std::clamp(state.gy - scanLine, rect.top, rect.bottom - 1);
+    const int32_t y = state.gy - scanLine;
+    if (y < rect.top || y >= rect.bottom) return;
     target.InvertSpan(y, x, rect.right);
 }
 
@@ -175,6 +178,10 @@ int16_t GridFitY(int16_t y) { return State().table.GridFitY(y); }
 AffineMatrix GetRasterMatrix() { return State().matrix; }
 void SetRasterMatrix(const AffineMatrix& matrix) { State().matrix = matrix; }
 
+IntPoint RasterOffset() {
+    return {static_cast<int16_t>(State().gx), static_cast<int16_t>(State().gy)};
+}
+
 void RasterReset() {
     RasterCrossings& lists = State().lists;
     lists.descendingCount = 0;
@@ -212,5 +219,17 @@ void RasterFinish() {
 
 NestedRasterLists::NestedRasterLists() : saved_(State().lists) {}
 NestedRasterLists::~NestedRasterLists() { State().lists = saved_; }
+
+NestedRasterSetup::NestedRasterSetup()
+    : table_(State().table), matrix_(State().matrix), offset_(RasterOffset()) {}
+
+NestedRasterSetup::~NestedRasterSetup() {
+    ScanConverter& state = State();
+    state.table = table_;
+    state.matrix = matrix_;
+    state.gx = offset_.x;
+    state.gy = offset_.y;
+    SetGridFitter(&state.table);
+}
 
 }  // namespace vm

@@ -16,8 +16,8 @@
 // of a column centre sets the pixel in its middle, so that thin horizontal bars do not drop out.
 //
 // Rows and columns: bitmap column = pixel column + gx, bitmap row = gy - scan-line index.
-// Crossings outside the target rectangle are clamped into it when inverting and skipped when
-// setting single pixels.
+// Crossings left or right of the target rectangle are clamped into it when inverting; crossings
+// above or below it, and single pixels outside it, are skipped.
 //
 // The state is process-wide and serves one character at a time; a part of a composite character
 // is fed between the outer character's reset and finish, through a matrix of its own.
@@ -50,6 +50,9 @@ int16_t GridFitY(int16_t y);
 
 AffineMatrix GetRasterMatrix();
 void SetRasterMatrix(const AffineMatrix& matrix);
+/// The offset the set-up placed the character with: bitmap column = pixel column + x, bitmap
+/// row = y - scan-line index.
+IntPoint RasterOffset();
 
 /// Empties both crossing lists.
 void RasterReset();
@@ -92,6 +95,23 @@ public:
 
 private:
     RasterCrossings saved_;
+};
+
+/// Keeps the whole set-up of an outer character (its fitted table, offset, matrix and crossing
+/// lists) while a part of it is fitted and converted as a character of its own, and puts it back
+/// at the end of the scope.
+class NestedRasterSetup {
+public:
+    NestedRasterSetup();
+    ~NestedRasterSetup();
+    NestedRasterSetup(const NestedRasterSetup&) = delete;
+    NestedRasterSetup& operator=(const NestedRasterSetup&) = delete;
+
+private:
+    GridFitTable table_;
+    AffineMatrix matrix_;
+    IntPoint offset_;
+    NestedRasterLists lists_;
 };
 
 }  // namespace vm

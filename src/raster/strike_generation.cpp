@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fontdb/element.h"
 #include "fontdb/font_names.h"
 #include "fontdb/geometry/db_records.h"
 #include "fontdb/geometry/path_bounds.h"
+#include "fontdb/limits.h"
 #include "fontdb/strike.h"
 #include "foundation/failure.h"
 #include "foundation/fixed.h"
@@ -246,6 +248,45 @@ StrikeNodeHandle FindStrike(FontHandle font, uint16_t size) {
     return {};
 }
 
+/// Grows `extent` by the height of the character as it is drawn: its own paths and images and,
+/// for each part that only moves its character, that character as it is drawn on its own.
+void GrowByDrawnHeight(FontHandle font, CharHandle ch, FontRect& extent, int depth) {
+    for (uint16_t i = 0; i < ch->elementCount; ++i) {
+        const MemHandle element = CharElement(ch, i);
+        if (GetElementKind(element) == ElementKind::Part && depth < kMaxPartNestingDepth) {
+            const PartElement part = *Handle<PartElement>(element);
+            if (part.notReference == 0 && IsIdentityMatrix(GetElementMatrix(part))) {
+                if (const HeldChar drawn(font, part.code); drawn)
+                    GrowByDrawnHeight(font, drawn.get(), extent, depth + 1);
+                continue;
+            }
+        }
+        FontRect bounds;
+        GetElementBounds(element, bounds, BoundsFlag::EmptyFirst | BoundsFlag::Tight);
+        if (bounds.top > bounds.bottom) continue;  // no points
+        extent.top = std::min(extent.top, bounds.top);
+        extent.bottom = std::max(extent.bottom, bounds.bottom);
+    }
+}
+
+bool HasParts(CharHandle ch) {
+    for (uint16_t i = 0; i < ch->elementCount; ++i)
+        if (GetElementKind(CharElement(ch, i)) == ElementKind::Part) return true;
+    return false;
+}
+
+/// The rows a character is mapped onto its cell by. A character taller than the cell is
+/// squeezed into it; a composite is mapped as its parts are when drawn on their own, so that its
+/// letter keeps the letter's pixels, and a part moved beyond the cell (an accent above a capital
+/// in a cell of the font's ascent) is cut there instead of squeezing the letter beneath it.
+void FitRowsAsDrawn(FontHandle font, CharHandle ch, const FontRect& cell, FontRect& r) {
+    if (!HasParts(ch)) return;
+    FontRect drawn = cell;
+    GrowByDrawnHeight(font, ch, drawn, 0);
+    r.top = drawn.top;
+    r.bottom = drawn.bottom;
+}
+
 int16_t RenderCharToStrike(FontHandle font, MemHandle strike, uint16_t code, int16_t size,
                            int16_t ascent, int16_t descent, ExtraExtent extra) {
     const HeldChar ch(font, code);
@@ -262,13 +303,15 @@ int16_t RenderCharToStrike(FontHandle font, MemHandle strike, uint16_t code, int
 
     StrikeEnsureChar(strike, code);
     const int16_t advance = ch->width;
-    FontRect r{0, static_cast<int16_t>(-ascent - extra.ascent), 0,
-               static_cast<int16_t>(descent + extra.descent)};
+    const FontRect cell{0, static_cast<int16_t>(-ascent - extra.ascent), 0,
+                        static_cast<int16_t>(descent + extra.descent)};
+    FontRect r = cell;
     GetCharBounds(ch.get(), r, BoundsFlag::Tight);
     if (BeyondExtentLimit(r)) {
         ReportCharBeyondLimits(font, code);
         return advance;
     }
+    FitRowsAsDrawn(font, ch.get(), cell, r);
     const int32_t height = int32_t{ascent} + descent + extra.ascent + extra.descent;
     const int16_t em = font->em;
     if (height <= 0 || em <= 0) return advance;  // no vertical extent to map onto

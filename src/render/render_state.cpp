@@ -181,10 +181,25 @@ public:
         dc_.lineTo(Shift(p));
         current_ = p;
     }
+    /// The curve is flattened from its start, so that it gives the same pixels wherever the
+    /// pane's origin puts it: a view scrolled by copying pixels then matches a fresh drawing. A
+    /// curve too wide for that is flattened where it lies.
     void CurveTo(IntPoint control1, IntPoint control2, IntPoint end) override {
+        IntPoint from = current_;
+        const auto fits = [&](IntPoint p) {
+            return std::abs(int32_t{p.x} - from.x) <= INT16_MAX &&
+                   std::abs(int32_t{p.y} - from.y) <= INT16_MAX;
+        };
+        if (!fits(control1) || !fits(control2) || !fits(end)) from = {0, 0};
+        const auto relative = [&](IntPoint p) {
+            return IntPoint{static_cast<int16_t>(p.x - from.x), static_cast<int16_t>(p.y - from.y)};
+        };
         FlattenedPoints samples;
-        const int count = FlattenCubic({current_, control1, control2, end}, samples);
-        for (int i = 0; i < count; ++i) dc_.lineTo(Shift(samples[i]));
+        const int count = FlattenCubic(
+            {relative(current_), relative(control1), relative(control2), relative(end)}, samples);
+        for (int i = 0; i < count; ++i)
+            dc_.lineTo(Shift({static_cast<int16_t>(samples[i].x + from.x),
+                              static_cast<int16_t>(samples[i].y + from.y)}));
         current_ = end;
     }
     /// Closing draws back to the start but leaves the current point where it was.

@@ -14,26 +14,17 @@
 #include "fontdb/strike.h"
 #include "fontdb/strike_list.h"
 #include "platform/recording_host.h"
+#include "strike_pixels.h"
 
 namespace vm {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::StrikeOfSize;
+using testing_support::StrikePixel;
 
 const fs::path kSans = "/usr/share/fonts/X11/Type1/NimbusSans-Regular.pfb";
 constexpr int32_t kOffsetShift = 8;
-
-MemHandle StrikeOfSize(FontHandle font, uint16_t size) {
-    for (MemHandle at = font->strikes; at; at = StrikeNodeHandle(at)->next)
-        if (StrikeNodeHandle(at)->pixelSize == size) return StrikeNodeHandle(at)->strike;
-    return {};
-}
-
-bool StrikePixel(MemHandle strike, int32_t column, int32_t row) {
-    const StrikeBitmap bitmap = StrikeBitmapHeader(strike);
-    return (StrikeImageBits(strike)[size_t(row * bitmap.rowBytes + column / 8)] &
-            (0x80 >> (column % 8))) != 0;
-}
 
 /// Compares every printable code of the strike with FreeType's glyph of the face; codes whose
 /// image reaches outside its cell (an overhang, which the format cannot hold) are compared by

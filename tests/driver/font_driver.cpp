@@ -33,6 +33,7 @@
 #include "output/fon/fon_writer.h"
 #include "output/truetype/generate_truetype.h"
 #include "output/type1/generate_type1.h"
+#include "print_steps.h"
 #include "raster/strike_generation.h"
 
 namespace vm {
@@ -161,6 +162,8 @@ const std::map<std::string, Step, std::less<>>& Steps() {
         {"overlap", [](FontHandle font, std::string_view) { RemoveOverlapSelection(font); }},
         {"weight=", ChangeWeightStep},
         {"stroke=", ExpandStrokeStep},
+        {"pdf=", PrintPdfStep},
+        {"ps=", PrintPostScriptStep},
     };
     return steps;
 }

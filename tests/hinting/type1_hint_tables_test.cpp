@@ -230,6 +230,18 @@ TEST_F(Type1HintTablesTest, RealStemsOfGhostWidthsAreWrittenFromTheirLowerEdge) 
     }
 }
 
+// Both edges of a stem are scaled as positions: stems that touch in font units touch at 1000
+// units too (a width scaled apart from its position made these two overlap by a unit).
+TEST_F(Type1HintTablesTest, StemsThatTouchStillTouchAtAThousandUnits) {
+    const FontHandle font = MakeTablesFont(2048);
+    const CharHandle ch = CharWithHints(
+        font, 'a',
+        {{StemHintFlag::Automatic, 122, 238, 116}, {StemHintFlag::Automatic, 238, 353, 115}});
+    ch->flags.set(CharFlag::HintsByHand);
+    BuildType1HintTables(font);
+    EXPECT_EQ(ListFor(font, 'a').vertical, (std::vector<Type1HintPair>{{60, 56}, {116, 56}}));
+}
+
 // Writing a font leaves hand-edited hints alone; Rehint finds every automatic list anew, and
 // the hand-edited ones too when the option says so.
 TEST_F(Type1HintTablesTest, OnlyRehintReplacesStoredHints) {

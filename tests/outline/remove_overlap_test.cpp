@@ -110,6 +110,30 @@ TEST_F(RemoveOverlapTest, LetterLikePairsBecomeOneOutline) {
              AddRect(ch, 100, 100, 500, 400);
          },
          1},
+        {"bars_of_one_height_side_by_side",
+         [](CharHandle ch) {
+             AddRect(ch, 100, 100, 300, 200);
+             AddRect(ch, 250, 100, 500, 200);
+         },
+         1},
+        {"squares_sharing_two_units",
+         [](CharHandle ch) {
+             AddRect(ch, 162, 582, 326, 745);
+             AddRect(ch, 0, 582, 164, 745);
+         },
+         1},
+        {"bars_stacked_with_ends_in_line",
+         [](CharHandle ch) {
+             AddRect(ch, -54, 49, 606, 159);
+             AddRect(ch, -54, 149, 606, 259);
+         },
+         1},
+        {"circles_crossing_at_a_shallow_angle",
+         [](CharHandle ch) {
+             AddEllipse(ch, 400, 400, 300, 300);
+             AddEllipse(ch, 412, 406, 300, 300);
+         },
+         1},
         {"n_whose_serifs_close_its_counter",
          [](CharHandle ch) {
              AddPolygon(ch, {{0, 0},

@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <array>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -16,8 +17,13 @@
 #include "fontdb/glyph_names.h"
 #include "foundation/failure.h"
 #include "foundation/failure_file_name.h"
+#include "hinting/hint_options.h"
+#include "hinting/standard_stems.h"
+#include "hinting/stem_finder.h"
+#include "hinting/type1_hint_tables.h"
 #include "output/metrics/pfm_writer.h"
 #include "output/postscript/postscript_names.h"
+#include "output/postscript/template_values.h"
 #include "output/type1/generate_type1.h"
 #include "platform/recording_host.h"
 #include "type1_fixture.h"
@@ -197,6 +203,57 @@ TEST_F(Type1Files, MetricFilesNameOnlyWrittenGlyphsByWholeCodes) {
     EXPECT_EQ(Le16(pfm, 93), 1000) << "widest character";
 }
 
+TEST(WrittenBlueZones, AreSetAscendingAndApartByMoreThanTwiceTheFuzz) {
+    constexpr int16_t kUnset = kBlueValuesNotSet;
+    struct Case {
+        const char* what;
+        std::array<int16_t, 8> values;
+        std::vector<BlueZone> zones;
+    };
+    const Case cases[] = {
+        {"apart",
+         {-15, 0, 480, 495, 700, 715, 750, 765},
+         {{-15, 0}, {480, 495}, {700, 715}, {750, 765}}},
+        {"overlapping", {-15, 0, 480, 500, 495, 520, 700, 715}, {{-15, 0}, {480, 520}, {700, 715}}},
+        {"one inside another",
+         {-15, 0, 480, 520, 490, 500, 700, 715},
+         {{-15, 0}, {480, 520}, {700, 715}}},
+        {"two units apart",
+         {-15, 0, 480, 495, 497, 510, 700, 715},
+         {{-15, 0}, {480, 510}, {700, 715}}},
+        {"three units apart",
+         {-15, 0, 480, 495, 498, 510, 700, 715},
+         {{-15, 0}, {480, 495}, {498, 510}, {700, 715}}},
+        {"out of order, as opened",
+         {-23, 0, 524, 539, 729, 741, 709, 723},
+         {{-23, 0}, {524, 539}, {709, 723}, {729, 741}}},
+        {"unset and reversed",
+         {0, -15, kUnset, 500, 700, 715, kUnset, kUnset},
+         {{-15, 0}, {700, 715}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WrittenBlueZones(c.values), c.zones) << c.what;
+}
+
+// Zones copied from an opened font, or set by hand, reach the font program only as the format
+// allows them.
+TEST_F(Type1Files, OverlappingZonesSetByHandAreWrittenJoined) {
+    FontHandle font = MakeSampleFont(1000, folder / "Zones.VLM");
+    const int16_t zones[] = {-15, 0, 480, 500, 495, 520, 700, 715};
+    std::copy(std::begin(zones), std::end(zones), font->BlueValues);
+    font->flags.set(FontFlag::ZonesSetByHand);
+    GeneratePostScriptFont(font, Type1FileForm::Unix);
+    const std::filesystem::path nxt = Type1FontFilePath(font, Type1FileForm::Unix);
+    const std::filesystem::path disassembly = folder / "zones.txt";
+    ASSERT_EQ(
+        std::system(("t1disasm '" + nxt.string() + "' '" + disassembly.string() + "'").c_str()), 0);
+    EXPECT_NE(
+        ReadFile(disassembly).find("/BlueValues[-15.000 0.000 480.000 520.000 700.000 715.000]def"),
+        std::string::npos);
+    const std::filesystem::path judged = folder / "t1lint.txt";
+    std::system(("t1lint '" + nxt.string() + "' >'" + judged.string() + "' 2>&1").c_str());
+    EXPECT_EQ(ReadFile(judged), "");
+}
+
 // With the standard encoding the font program draws at each code the glyph of that code's
 // standard name; the AFM must list each glyph under the code that draws it.
 TEST_F(Type1Files, AfmCodesAreThoseTheStandardEncodingGivesTheGlyphNames) {
@@ -301,6 +358,54 @@ TEST_F(Type1Files, AnEmptyFontGeneratesAFontOfNotdefAlone) {
     EXPECT_TRUE(Disassembles(folder / "Empty___.PFB"));
     EXPECT_NE(ReadFile(folder / "Empty___.AFM").find("StartCharMetrics 0\r\nEndCharMetrics"),
               std::string::npos);
+}
+
+// Stems read from a font fill the hint table long before 1,300 glyphs of 10 stems each are in
+// (opening stops storing them there). Every pass of generation and Recalc that stores hints
+// then leaves a character that does not fit unhinted, and the files are written.
+TEST_F(Type1Files, AFullHintTableLeavesCharactersUnhintedAndTheFilesAreWritten) {
+    constexpr uint16_t kGlyphs = 1300;
+    constexpr int kStemsEachWay = 5;
+    FontHandle font = NewUntitledFont(800, 200, kGlyphs);
+    SetFontPath(font, folder / "Full.VLM");
+    size_t stored = 0;
+    for (uint16_t code = 0; code < kGlyphs; ++code) {
+        CharHandle ch = NewChar(font, code);
+        ch->width = 600;
+        AddSquare(ch, 1000, 50, 0, 500);
+        std::vector<StemHint> stems;
+        for (int i = 0; i < kStemsEachWay; ++i) {
+            const auto edge = static_cast<int16_t>(100 * i);
+            stems.push_back({{}, edge, static_cast<int16_t>(edge + 40), 40});
+        }
+        stored += TrySetCharHintLists(font, ch, stems, stems);
+    }
+    ASSERT_LT(stored, size_t{kGlyphs});
+    RecordProperty("GlyphsWithStems", std::to_string(stored));
+
+    HintFinder* const previous = InstallHintFinder(nullptr);
+    InstallAutomaticHintFinder();
+    for (const Flags<HintOption> options :
+         {Flags<HintOption>{}, Flags<HintOption>(HintOption::NormalizeWidths)}) {
+        SetHintOptions(options);
+        try {
+            ComputeStandardStems(font);  // as Recalc does
+            GeneratePostScriptFont(font, Type1FileForm::Pc);
+        } catch (const FailureError& error) {
+            ADD_FAILURE() << "failed with " << MessageNumber(error.code());
+        }
+        EXPECT_EQ(font->StdVW[0], 40);
+        const std::filesystem::path pfb = Type1FontFilePath(font, Type1FileForm::Pc);
+        EXPECT_TRUE(FreeTypeOpens(pfb)) << pfb;
+        std::filesystem::remove(pfb);
+    }
+    SetHintOptions({});
+    try {
+        RehintFont(font);  // which finds every automatic hint again, the read ones included
+    } catch (const FailureError& error) {
+        ADD_FAILURE() << "Rehint failed with " << MessageNumber(error.code());
+    }
+    InstallHintFinder(previous);
 }
 
 }  // namespace

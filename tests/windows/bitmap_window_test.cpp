@@ -18,6 +18,7 @@
 #include "fontdb/native_file/native_file.h"
 #include "fontdb/strike.h"
 #include "fontdb/strike_list.h"
+#include "import/import_font.h"
 #include "import/type1/type1_import.h"
 #include "platform/desktop.h"
 #include "platform/dialog_script.h"
@@ -404,6 +405,73 @@ TEST_F(BitmapWindowTest, DisplayControlShowsAndHidesThePlanes) {
     InstallDialogBackend(previous);
 }
 
+/// Adds a closed path of corner points to the character.
+void AddPolygon(CharHandle ch, std::initializer_list<FontPoint> corners) {
+    const MemHandle path = AddNewElement(ch, ElementKind::ClosedPath);
+    int32_t index = 0;
+    for (const FontPoint corner : corners) {
+        PathPoint point{};
+        point.type = PointType::Corner;
+        point.pos = point.in = point.out = corner;
+        InsertPoint(path, index++, &point);
+    }
+}
+
+// The template draws a composite's parts through their matrices, as the outline window does: the
+// window of an accented letter made of parts shows what the window of the same outline drawn
+// with paths shows.
+TEST_F(BitmapWindowTest, TheTemplateOfACompositeDrawsItsParts) {
+    constexpr uint16_t kDrawn = 0xCC;
+    constexpr uint16_t kComposite = 0xCD;
+    constexpr uint16_t kAcute = 0xB4;
+    constexpr FontPoint kAccentMove{20, -200};
+    const FontHandle font = NewUntitledFont(800, 200, 256, 1);
+    const auto stem = {FontPoint{100, 0}, FontPoint{100, -700}, FontPoint{200, -700},
+                       FontPoint{200, 0}};
+    const auto wedge = {FontPoint{120, -550}, FontPoint{220, -700}, FontPoint{160, -550}};
+    AddPolygon(NewChar(font, 'I'), stem);
+    AddPolygon(NewChar(font, kAcute), wedge);
+    const CharHandle drawn = NewChar(font, kDrawn);
+    AddPolygon(drawn, stem);
+    std::vector<FontPoint> moved;
+    for (const FontPoint p : wedge)
+        moved.push_back(
+            {static_cast<int16_t>(p.x + kAccentMove.x), static_cast<int16_t>(p.y + kAccentMove.y)});
+    AddPolygon(drawn, {moved[0], moved[1], moved[2]});
+    const CharHandle composite = NewChar(font, kComposite);
+    AddImportPart(composite, 0, 0, 'I');
+    AddImportPart(composite, kAccentMove.x, static_cast<int16_t>(-kAccentMove.y), kAcute);
+    for (const uint16_t code : {kDrawn, kComposite}) HeldChar(font, code)->width = 300;
+    // One strike whose two codes hold the same pixels, so that the panes differ by their
+    // templates alone.
+    const MemHandle strike = NewStrike(kStrikeFontType, 18, 6, 0);
+    for (const uint16_t code : {kDrawn, kComposite}) {
+        StrikeEnsureChar(strike, code);
+        StrikeSetCharImageWidth(strike, code, 2);
+        StrikeSetCharOffsetWidth(strike, code, 1, 7);
+    }
+    LinkStrikeNode(font, NewStrikeNode(24, strike));
+    ASSERT_NE(FontWindow::Open(font), nullptr);
+
+    BitmapWindow& window = Open(font, kDrawn);
+    const Surface ofPaths = window.pixelSurface()->clone();
+    window.stepChar(1);
+    ASSERT_EQ(window.code(), kComposite);
+    const Surface ofParts = window.pixelSurface()->clone();
+    if (const char* kept = std::getenv("VM_SCREENSHOTS")) {
+        QApplication::activeWindow()->grab().toImage().save(
+            QString::fromStdString((fs::path(kept) / "bitmap_window_composite.png").string()));
+    }
+    EXPECT_EQ(testing_support::PixelsApart(ofPaths, ofParts), 0);
+    // And the template is there: the stem's left edge, 100 units right of the origin, crosses
+    // the middle of its height (24 pixels at zoom 3: 192 pane pixels per 1000 units).
+    const int32_t edge = window.layout().originX + 100 * 192 / 1000;
+    const int32_t middle = window.layout().baseline - 350 * 192 / 1000;
+    const bool crossed = ofParts.pixel(edge, middle) == ofParts.rawFor(kBlack) ||
+                         ofParts.pixel(edge + 1, middle) == ofParts.rawFor(kBlack);
+    EXPECT_TRUE(crossed);
+}
+
 // Grown, maximised or restored, the pixel pane and the info line are drawn at their new size
 // at once, as a fresh repaint draws them; the info line spans the window beside the lock.
 TEST_F(BitmapWindowTest, ResizingAndMaximisingDrawThePanesAtOnce) {
@@ -469,6 +537,29 @@ TEST_F(BitmapWindowTest, Screenshots) {
             picture.save(QString::fromStdString(
                 (fs::path(kept) / (std::string(shot.name) + ".png")).string()));
     }
+    // Iacute made of the font's I and acute, its accent where the font draws it, with its
+    // template over its pixels.
+    constexpr uint16_t kIacute = 0xCD;
+    constexpr uint16_t kAcute = 0xB4;
+    {
+        const HeldChar composite(font, kIacute);
+        while (composite->elementCount > 0) DeleteElement(composite.get(), 0);
+        AddImportPart(composite.get(), 0, 0, 'I');
+        AddImportPart(composite.get(), -21, 199, kAcute);
+        MarkCharChanged(composite.get());
+    }
+    font->flags.set(FontFlag::AdjustBitmaps);
+    sizes = {24};
+    host.answers = {BoxButton::Ok};  // the cells grow: the strike is made again
+    GenerateBitmapStrikes(font, sizes, false, false);
+    BitmapWindow& accented = Open(font, kIacute);
+    accented.setZoom(3);
+    QApplication::processEvents();
+    const QImage picture = QApplication::activeWindow()->grab().toImage();
+    EXPECT_FALSE(picture.isNull());
+    if (kept)
+        picture.save(
+            QString::fromStdString((fs::path(kept) / "bitmap_window_iacute_parts.png").string()));
 }
 
 }  // namespace

@@ -6,16 +6,101 @@
 #include <cstring>
 #include <vector>
 
+#include "fontdb/geometry/element_iterator.h"
 #include "fontdb/geometry/path_edit.h"
+#include "fontdb/guide_list.h"
 #include "fontdb/undo.h"
 #include "outline_window_fixture.h"
+#include "outlinewin/freehand_tool.h"
+#include "outlinewin/guide_edit.h"
 #include "outlinewin/outline_drawing.h"
+#include "outlinewin/outline_selection.h"
+#include "platform/draw/device_context.h"
+#include "render/render_state.h"
 
 namespace vm {
 namespace {
 
 class ToolFeedbackTest : public testing_support::OutlineWindowFixture {
 protected:
+    /// A picture of the pane's size, white, with `draw` drawn on it at the window's view: the
+    /// feedback of a drag as it should show on an empty pane.
+    template <class Draw>
+    static Surface Drawn(OutlineWindow& w, Draw draw) {
+        Surface image = w.paneSurface()->clone();
+        DeviceContext dc(image);
+        dc.fillRect(image.bounds(), Brush::solid(kWhite));
+        DeviceContext* previous = CurrentDrawDC();
+        SetCurrentDrawDC(&dc);
+        ApplyWindowScale(w);
+        dc.setMix(Mix::NotXorPen);
+        draw(dc);
+        SetCurrentDrawDC(previous);
+        return image;
+    }
+
+    /// Mid-drag, the pane is `under` (a fresh repaint of what the drag leaves in place) with the
+    /// drag's `feedback` drawn over it. Where the feedback at the press or now crosses ink of
+    /// `under`, the exclusive-or modes show neither, so those pixels are not compared. Gives the
+    /// count of pixels that differ, and keeps the pane as a picture when asked.
+    static int32_t StrayPixels(OutlineWindow& w, const Surface& under, const Surface& feedback,
+                               const Surface& pressed, const char* name) {
+        const Surface& shown = *w.paneSurface();
+        const uint32_t white = Drawn(w, [](DeviceContext&) {}).pixel(0, 0);
+        int32_t stray = 0;
+        for (int32_t y = 0; y < shown.height(); ++y)
+            for (int32_t x = 0; x < shown.width(); ++x) {
+                const bool now = feedback.pixel(x, y) != white;
+                const bool before = pressed.pixel(x, y) != white;
+                if ((now || before) && under.pixel(x, y) != white) continue;
+                const uint32_t expected = now ? feedback.pixel(x, y) : under.pixel(x, y);
+                if (shown.pixel(x, y) != expected) ++stray;
+            }
+        if (const char* kept = std::getenv("VM_SCREENSHOTS"))
+            SavePng(shown, std::filesystem::path(kept) / (std::string(name) + ".png"));
+        return stray;
+    }
+
+    /// The feedback of one point being dragged: its two segments, then its handles.
+    static Surface PointFeedback(OutlineWindow& w, MemHandle path, int16_t i) {
+        return Drawn(w, [&](DeviceContext&) {
+            SelectPlanePen(w);
+            DrawSegmentFrom(path, PrevPointIndex(path, i), i);
+            DrawSegmentFrom(path, i, NextPointIndex(path, i));
+            DrawPointHandles(path, i);
+        });
+    }
+
+    /// A fresh repaint with point i of the path left out, segments, marker and handles.
+    static Surface WithoutPoint(OutlineWindow& w, MemHandle path, int16_t i) {
+        PathPoints(path)[i].flags.set(kPointNotDrawn);
+        Surface image = w.freshPaneImage();
+        PathPoints(path)[i].flags.clear(kPointNotDrawn);
+        return image;
+    }
+
+    static void Press(OutlineWindow& w, Point at, Modifiers keys = {}) {
+        w.handleEvent(kOutlinePaneId, MouseDown{at, MouseButton::Left, keys, false});
+    }
+    static void MoveTo(OutlineWindow& w, Point at, Modifiers keys = {}) {
+        w.handleEvent(kOutlinePaneId, MouseMove{at, {1}, keys});
+    }
+    static void Release(OutlineWindow& w, Point at, Modifiers keys = {}) {
+        w.handleEvent(kOutlinePaneId, MouseUp{at, MouseButton::Left, keys, false});
+    }
+
+    /// An arch of three curve points, clear of the metric lines; the tool left on the pointer.
+    MemHandle Arch(OutlineWindow& w) {
+        w.foreground->width = 0;
+        Choose(w, Tool::CurvePoint);
+        for (const FontPoint p : {FontPoint{100, -120}, FontPoint{200, -320}, FontPoint{300, -120}})
+            Click(w, At(w, p.x, p.y));
+        Choose(w, Tool::Pointer);
+        w.invalidatePane();
+        w.paintPending();
+        return CharElement(w.foreground, 0);
+    }
+
     /// The points of element e, arms and all.
     static std::vector<PathPoint> PointsOf(CharHandle plane, uint16_t e) {
         const std::span<PathPoint> points = PathPoints(CharElement(plane, e));
@@ -208,6 +293,380 @@ TEST_F(ToolFeedbackTest, APressAndReleaseWithoutAMoveChangesNothing) {
         EXPECT_TRUE(CharState::Of(w.foreground) == before);
         ExpectPaneIsFresh(w);
     }
+}
+
+// Each drag's feedback mid-way is a fresh repaint of what stays with the feedback over it, and
+// after the release the pane is a fresh repaint.
+TEST_F(ToolFeedbackTest, AControlPointDragShowsTheArmItMovesAndLeavesNoTrail) {
+    OutlineWindow& w = OpenA();
+    const MemHandle arch = Arch(w);
+    Click(w, At(w, 200, -320));
+    const PathPoint pressed = PathPoints(arch)[1];
+    const Surface atPress = PointFeedback(w, arch, 1);
+    Press(w, At(w, pressed.out.x, pressed.out.y));
+    for (int step = 1; step <= 3; ++step)
+        MoveTo(w, At(w, pressed.out.x + 10 * step, pressed.out.y + 15 * step));
+    EXPECT_NE(PathPoints(arch)[1].out, pressed.out);
+    EXPECT_EQ(StrayPixels(w, WithoutPoint(w, arch, 1), PointFeedback(w, arch, 1), atPress,
+                          "control-point-drag"),
+              0);
+    Release(w, At(w, pressed.out.x + 30, pressed.out.y + 45));
+    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::Reshape);
+    ExpectPaneIsFresh(w);
+}
+
+TEST_F(ToolFeedbackTest, SeveralSelectedPointsMoveWithoutTrails) {
+    OutlineWindow& w = OpenA();
+    const MemHandle arch = Arch(w);
+    // Each selected point draws its marker, handles and the segment from the point before it.
+    auto selection = [&] {
+        return Drawn(w, [&](DeviceContext&) {
+            SelectPlanePen(w);
+            for (int16_t i = 0; i < PathPointCount(arch); ++i) {
+                DrawPointHandles(arch, i);
+                DrawSegmentFrom(arch, PrevPointIndex(arch, i), i);
+            }
+        });
+    };
+    auto withoutSelection = [&] {
+        for (PathPoint& p : PathPoints(arch)) p.flags.set(kPointNotDrawn);
+        Surface image = w.freshPaneImage();
+        for (PathPoint& p : PathPoints(arch)) p.flags.clear(kPointNotDrawn);
+        return image;
+    };
+    // Within the pane, and on past its edge while the view scrolls.
+    const int32_t beyond = w.view.paneWidth + 15;
+    struct Case {
+        const char* name;
+        std::vector<Point> moves;
+    };
+    // Moves by pixels from the apex, or to a column of the pane when dx is `beyond`.
+    for (const Case& c :
+         {Case{"several-points-drag", {{12, 20}, {36, 60}}},
+          Case{"several-points-scrolled", {{140, 0}, {beyond, 0}, {beyond, 10}, {100, 20}}}}) {
+        SCOPED_TRACE(c.name);
+        const Point apex = At(w, PathPoints(arch)[1].pos.x, PathPoints(arch)[1].pos.y);
+        std::vector<Point> moves;
+        for (const Point by : c.moves)
+            moves.push_back({by.x == beyond ? beyond : apex.x + by.x, apex.y + by.y});
+        w.runEditCommand(CommandId::SelectAll);
+        w.paintPending();
+        const Surface atPress = selection();
+        const FontPoint before = PathPoints(arch)[1].pos;
+        const Point origin = w.view.origin;
+        Press(w, apex);
+        for (const Point p : moves) MoveTo(w, p);
+        EXPECT_NE(PathPoints(arch)[1].pos, before);
+        // The second drag takes the arch's right foot off the pane and scrolls it back in.
+        EXPECT_EQ(w.view.origin.x != origin.x, moves.size() > 2);
+        EXPECT_EQ(StrayPixels(w, withoutSelection(), selection(), atPress, c.name), 0);
+        Release(w, moves.back());
+        EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::MovePoints);
+        ExpectPaneIsFresh(w);
+    }
+}
+
+TEST_F(ToolFeedbackTest, AGuideDragShowsTheGuideOnlyWhereItIsNow) {
+    OutlineWindow& w = OpenA();
+    w.foreground->width = 0;
+    w.handleEvent(kOutlinePaneId, KeyDown{LetterKey('G'), {}, false});
+    Choose(w, Tool::Pointer);
+    Drag(w, At(w, 0, -300), At(w, 150, -300));
+    ASSERT_EQ(GuideCount(font->guides), 1);
+    ExpectPaneIsFresh(w);
+    // The guide as the paint draws it, on an empty pane, at x.
+    auto guideAt = [&](int16_t x) {
+        SetGuide(font->guides, 0, {x, kNoCoordinate});
+        Surface image = Drawn(w, [&](DeviceContext&) { DrawGuides(font->guides, w.view.canvas); });
+        SetGuide(font->guides, 0, {150, kNoCoordinate});
+        return image;
+    };
+    const Surface atPress = guideAt(150);
+    Press(w, At(w, 150, -300));
+    for (int step = 1; step <= 3; ++step) MoveTo(w, At(w, 150 + 40 * step, -300));
+    DeleteGuide(font->guides, 0);
+    const Surface under = w.freshPaneImage();
+    AddGuide(font->guides, {150, kNoCoordinate});
+    EXPECT_EQ(StrayPixels(w, under, guideAt(270), atPress, "guide-drag"), 0);
+    Release(w, At(w, 270, -300));
+    EXPECT_EQ(GetGuide(font->guides, 0), (FontPoint{270, kNoCoordinate}));
+    ExpectPaneIsFresh(w);
+}
+
+// The band follows the pointer past the pane's edge while the view scrolls under it.
+TEST_F(ToolFeedbackTest, ARubberBandStaysWholeWhileTheViewScrolls) {
+    OutlineWindow& w = OpenA();
+    Arch(w);
+    const Point from = At(w, 60, -380);
+    const Point origin = w.view.origin;
+    Press(w, from);
+    const int32_t beyond = w.view.paneWidth + 20;
+    for (const int32_t x : {from.x + 100, beyond, beyond, beyond, from.x + 300})
+        MoveTo(w, {x, from.y + 300});
+    ASSERT_NE(w.view.origin.x, origin.x);  // it scrolled
+    const FontRect band = w.track.hitRect;
+    const Surface none = Drawn(w, [](DeviceContext&) {});
+    const Surface feedback = Drawn(w, [&](DeviceContext& dc) {
+        dc.setPen(Pens().selection);
+        DrawRectOutline({std::min(band.left, band.right), std::min(band.top, band.bottom),
+                         std::max(band.left, band.right), std::max(band.top, band.bottom)});
+    });
+    EXPECT_EQ(StrayPixels(w, w.freshPaneImage(), feedback, none, "rubber-band-scrolled"), 0);
+    Release(w, {from.x + 300, from.y + 300});
+    ExpectPaneIsFresh(w);
+}
+
+// A point tool's new point and a point the pointer picks out of a selection follow the pointer
+// with their segments and handles alone.
+TEST_F(ToolFeedbackTest, PointDragsOfTheToolsAndThePointerLeaveNoStrayPixels) {
+    OutlineWindow& w = OpenA();
+    const MemHandle arch = Arch(w);
+    struct Case {
+        const char* name;
+        Tool tool;
+        FontPoint from;
+        int16_t point;  // the point dragged, once pressed
+    };
+    for (const Case& c : {Case{"corner-tool-drag", Tool::CornerPoint, {380, -200}, 3},
+                          Case{"curve-tool-drag", Tool::CurvePoint, {250, -400}, 4},
+                          Case{"pointer-point-drag", Tool::Pointer, {200, -320}, 1}}) {
+        SCOPED_TRACE(c.name);
+        Choose(w, c.tool);
+        w.runEditCommand(CommandId::SelectAll);
+        if (c.tool != Tool::Pointer) {
+            // The last point alone is selected, so that the tool carries the path on.
+            DeselectAll(w, w.foreground, DeselectHow::Redraw);
+            const auto last = static_cast<int16_t>(PathPointCount(arch) - 1);
+            SelectItem(w, arch, last);
+            SetCurrentItem(w, w.foreground, arch, last);
+        } else {
+            DeselectAll(w, w.foreground, DeselectHow::Redraw);
+            SelectItem(w, arch, 0);
+        }
+        w.paintPending();
+        // The pressed point is drawn selected, with its handles, from the press on.
+        Surface atPress = Drawn(w, [](DeviceContext&) {});
+        if (c.tool == Tool::Pointer) {
+            PathPoints(arch)[c.point].flags.set(PointFlag::Selected);
+            atPress = PointFeedback(w, arch, c.point);
+            PathPoints(arch)[c.point].flags.clear(PointFlag::Selected);
+        }
+        Press(w, At(w, c.from.x, c.from.y));
+        ASSERT_EQ(w.currentElement, arch);
+        ASSERT_EQ(w.currentPoint, c.point);
+        for (int step = 1; step <= 3; ++step)
+            MoveTo(w, At(w, static_cast<int16_t>(c.from.x - 15 * step),
+                         static_cast<int16_t>(c.from.y + 25 * step)));
+        EXPECT_EQ(StrayPixels(w, WithoutPoint(w, arch, c.point), PointFeedback(w, arch, c.point),
+                              atPress, c.name),
+                  0);
+        Release(w, At(w, static_cast<int16_t>(c.from.x - 45), static_cast<int16_t>(c.from.y + 75)));
+        ExpectPaneIsFresh(w);
+    }
+}
+
+// A point dragged past the pane's edge scrolls the view and keeps its handles whole.
+TEST_F(ToolFeedbackTest, APointDraggedPastTheEdgeKeepsItsFeedbackThroughTheScroll) {
+    OutlineWindow& w = OpenA();
+    const MemHandle arch = Arch(w);
+    Click(w, At(w, 300, -120));
+    const Surface atPress = PointFeedback(w, arch, 2);
+    const Point origin = w.view.origin;
+    Press(w, At(w, 300, -120));
+    const int32_t beyond = w.view.paneWidth + 15;
+    const Point inside = At(w, 300, -200);
+    for (const Point p : {inside, Point{beyond, inside.y}, Point{beyond, inside.y - 10},
+                          Point{inside.x - 60, inside.y - 20}, Point{inside.x - 80, inside.y - 30}})
+        MoveTo(w, p);
+    ASSERT_NE(w.view.origin.x, origin.x);  // it scrolled
+    EXPECT_EQ(StrayPixels(w, WithoutPoint(w, arch, 2), PointFeedback(w, arch, 2), atPress,
+                          "point-drag-scrolled"),
+              0);
+    Release(w, {inside.x - 80, inside.y - 30});
+    ExpectPaneIsFresh(w);
+}
+
+// A part dragged by its body or a corner: its frame follows the pointer over the part as it was
+// pressed, and the info bar measures the part's origin from the basepoint.
+TEST_F(ToolFeedbackTest, APartDraggedByItsBodyOrACornerShowsItsFrameOnly) {
+    OutlineWindow* b = TrianglePartPastedIntoB();
+    ASSERT_NE(b, nullptr);
+    OutlineWindow& w = *b;
+    Choose(w, Tool::Pointer);
+    const MemHandle part = CharElement(w.foreground, 0);
+    ASSERT_EQ(GetElementKind(part), ElementKind::Part);
+    // What the drag leaves in place: the part where it was pressed, without its frame.
+    auto underTheDrag = [&] {
+        const AffineMatrix m = ElementMatrix(part);
+        const FontRect r = ElementRect(part);
+        SetElementMatrixOf(part, w.track.pressMatrix);
+        SetElementRect(part, w.track.pressRect);
+        Handle<ElementHead>(part)->flags.clear(ElementFlag::Selected);
+        Surface image = w.freshPaneImage();
+        Handle<ElementHead>(part)->flags.set(ElementFlag::Selected);
+        SetElementMatrixOf(part, m);
+        SetElementRect(part, r);
+        return image;
+    };
+    auto frame = [&] {
+        return Drawn(w, [&](DeviceContext&) { DrawElementFrame(part, kFrameOutline); });
+    };
+    struct Case {
+        const char* name;
+        int corner;  // the corner pressed, counted from the top left; −1 for the body
+        FontPoint by;
+    };
+    for (Case c : {Case{"part-body-drag", -1, {120, -60}}, Case{"part-corner-drag", 2, {60, 40}}}) {
+        SCOPED_TRACE(c.name);
+        const IntPoint corner = ElementCorners(part)[c.corner < 0 ? 0 : c.corner];
+        const FontPoint from = c.corner < 0 ? FontPoint{static_cast<int16_t>(corner.x + 50),
+                                                        static_cast<int16_t>(corner.y + 30)}
+                                            : FontPoint{corner.x, corner.y};
+        Click(w, At(w, from.x, from.y));  // selects it
+        const Surface atPress = frame();
+        const FontPoint origin = UnpackPoint(GetCharBasepoint(w.foreground));
+        Press(w, At(w, from.x, from.y));
+        for (int step = 1; step <= 3; ++step)
+            MoveTo(w, At(w, static_cast<int16_t>(from.x + c.by.x * step / 3),
+                         static_cast<int16_t>(from.y + c.by.y * step / 3)));
+        EXPECT_EQ(StrayPixels(w, underTheDrag(), frame(), atPress, c.name), 0);
+        if (c.name == std::string("part-body-drag")) {
+            // The part's origin, pasted on the basepoint, has moved by the drag.
+            EXPECT_NE(w.infoText().find("dx: " + std::to_string(c.by.x) + " "), std::string::npos)
+                << w.infoText();
+            EXPECT_NE(w.infoText().find("dy: " + std::to_string(-c.by.y) + " "), std::string::npos)
+                << w.infoText();
+        }
+        Release(w, At(w, from.x + c.by.x, from.y + c.by.y));
+        EXPECT_EQ(UnpackPoint(GetCharBasepoint(w.foreground)), origin);
+        ExpectPaneIsFresh(w);
+    }
+    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::SizePart);
+}
+
+// A selected part shows a frame whatever the selection colour.
+TEST_F(ToolFeedbackTest, ASelectedPartShowsAFrameInAnyColour) {
+    OutlineWindow* b = TrianglePartPastedIntoB();
+    ASSERT_NE(b, nullptr);
+    OutlineWindow& w = *b;
+    const MemHandle part = CharElement(w.foreground, 0);
+    const std::array<IntPoint, 4> corners = ElementCorners(part);
+    const Rect box =
+        UnitsRectToPane(w.view, FontRect{corners[0].x, corners[0].y, corners[2].x, corners[2].y});
+    const int32_t perimeter = 2 * (std::abs(box.right - box.left) + std::abs(box.bottom - box.top));
+    for (const PrefRgb colour : {PrefRgb{0, 0, 0}, PrefRgb{255, 255, 255}, PrefRgb{160, 50, 50}}) {
+        SCOPED_TRACE(testing::Message() << int(colour.red) << "," << int(colour.green));
+        Prefs().colour(PrefColour::Selection) = colour;
+        CreateDrawPens();
+        Handle<ElementHead>(part)->flags.clear(ElementFlag::Selected);
+        const Surface plain = w.freshPaneImage();
+        Handle<ElementHead>(part)->flags.set(ElementFlag::Selected);
+        const Surface framed = w.freshPaneImage();
+        int32_t changed = 0;
+        for (int32_t y = 0; y < plain.height(); ++y)
+            for (int32_t x = 0; x < plain.width(); ++x)
+                if (plain.pixel(x, y) != framed.pixel(x, y)) ++changed;
+        // A dotted frame changes every other pixel of its edges, and the origin's marker more.
+        EXPECT_GT(changed, perimeter / 3);
+    }
+    Prefs() = DefaultPreferences("");
+    CreateDrawPens();
+}
+
+// The freehand preview keeps to the pointer while the view scrolls under the stroke.
+TEST_F(ToolFeedbackTest, TheFreehandPreviewFollowsThePointerThroughAScroll) {
+    OutlineWindow& w = OpenA();
+    w.foreground->width = 0;
+    w.invalidatePane();
+    w.paintPending();
+    Choose(w, Tool::Freehand);
+    const Point origin = w.view.origin;
+    std::vector<FontPoint> samples;
+    auto sampled = [&] {
+        if (samples.empty() || samples.back() != w.track.snapped)
+            samples.push_back(w.track.snapped);
+    };
+    const Point start = At(w, 100, -150);
+    Press(w, start);
+    sampled();
+    const int32_t beyond = w.view.paneWidth + 15;
+    for (const Point p : {Point{start.x + 150, start.y - 40}, Point{beyond, start.y - 80},
+                          Point{beyond, start.y - 100}, Point{start.x + 200, start.y - 140},
+                          Point{start.x + 60, start.y - 200}}) {
+        MoveTo(w, p);
+        sampled();
+    }
+    ASSERT_NE(w.view.origin.x, origin.x);  // it scrolled
+    // A stroke without a pen width previews as plain lines from sample to sample.
+    const Surface feedback = Drawn(w, [&](DeviceContext& dc) {
+        dc.setPen(Pen::solid(kBlack));
+        dc.setMix(Mix::CopyPen);
+        dc.setOrigin({0, 0});
+        for (size_t i = 1; i < samples.size(); ++i) {
+            const IntPoint a = TransformToDevice(samples[i - 1].x, samples[i - 1].y);
+            const IntPoint b = TransformToDevice(samples[i].x, samples[i].y);
+            dc.moveTo({a.x, a.y});
+            dc.lineTo({b.x, b.y});
+        }
+    });
+    const Surface none = Drawn(w, [](DeviceContext&) {});
+    EXPECT_EQ(StrayPixels(w, w.freshPaneImage(), feedback, none, "freehand-scrolled"), 0);
+    Release(w, {start.x + 60, start.y - 200});
+    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::Freehand);
+    ExpectPaneIsFresh(w);
+}
+
+// The preview of a wide pen is the nib's sweep: a calligraphic nib lying flat draws a hairline
+// along its own direction and its full breadth across it; a round pen leaves discs at the ends.
+TEST_F(ToolFeedbackTest, TheFreehandPreviewIsTheShapeThePenLays) {
+    constexpr int16_t kBreadth = 40;  // font units, and pixels at the scale 1/1
+    OutlineWindow& w = OpenA();
+    w.foreground->width = 0;
+    w.invalidatePane();
+    w.paintPending();
+    Choose(w, Tool::Freehand);
+    const uint32_t white = Drawn(w, [](DeviceContext&) {}).pixel(0, 0);
+    // Inked pixels of the pane on the line through `at` along (dx, dy), within `reach` of it.
+    auto inkAcross = [&](FontPoint at, int dx, int dy, int reach) {
+        const Point c = At(w, at.x, at.y);
+        int32_t ink = 0;
+        for (int k = -reach; k <= reach; ++k)
+            if (w.paneSurface()->pixel(c.x + k * dx, c.y + k * dy) != white) ++ink;
+        return ink;
+    };
+    auto stroke = [&](FontPoint from, FontPoint to) {
+        Press(w, At(w, from.x, from.y));
+        MoveTo(w, At(w, to.x, to.y));
+    };
+    auto lift = [&](FontPoint at) {
+        Release(w, At(w, at.x, at.y));
+        ExpectPaneIsFresh(w);
+    };
+
+    Prefs().pressureOn = 2;  // calligraphic, no pressure
+    Prefs().caliPenWid = kBreadth;
+    Prefs().caliPenAngle = 0;
+    stroke({60, -300}, {260, -300});
+    EXPECT_LE(inkAcross({160, -300}, 0, 1, kBreadth), 2) << "a flat nib drawn along itself";
+    lift({260, -300});
+    stroke({60, -380}, {60, -180});
+    EXPECT_NEAR(inkAcross({60, -280}, 1, 0, kBreadth), kBreadth, 2) << "a flat nib drawn across";
+    lift({60, -180});
+
+    Prefs().pressureOn = 1;  // round pen, pressure from the keys
+    Prefs().minVariPenWid = Prefs().maxVariPenWid = kBreadth;
+    SetSimulatedPressure(0);
+    stroke({300, -350}, {300, -150});
+    if (const char* kept = std::getenv("VM_SCREENSHOTS"))
+        SavePng(*w.paneSurface(), std::filesystem::path(kept) / "freehand-pens.png");
+    constexpr int16_t kInside = kBreadth / 2 - 3;
+    // Behind the start of the stroke the disc reaches out, but not into its corners.
+    EXPECT_GT(inkAcross({300, static_cast<int16_t>(-350 - kInside)}, 0, 0, 0), 0);
+    EXPECT_EQ(inkAcross({static_cast<int16_t>(300 - kInside), static_cast<int16_t>(-350 - kInside)},
+                        0, 0, 0),
+              0);
+    EXPECT_NEAR(inkAcross({300, -250}, 1, 0, kBreadth), kBreadth, 2);
+    lift({300, -150});
 }
 
 }  // namespace

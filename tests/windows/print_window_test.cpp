@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -152,8 +155,10 @@ protected:
 TEST_F(PrintWindowTest, TheChosenKindShowsItsControlsAndPrintsAKeyMapToAPdf) {
     const std::filesystem::path pdf = folder_ / "keymap.pdf";
     PrintWithUser(pdf, [&](QDialog& dialog) {
-        // The sample text's controls show first; the key map's do not.
+        // The sample text's controls show first, each sample with its label; the key map's
+        // controls do not.
         EXPECT_NE(Visible(dialog, "&Point size:"), nullptr);
+        EXPECT_NE(Visible(dialog, "&Custom text"), nullptr);
         EXPECT_EQ(Visible(dialog, "&Hex"), nullptr);
         auto* kinds = dialog.findChild<QComboBox*>();
         ASSERT_NE(kinds, nullptr);
@@ -244,6 +249,51 @@ TEST_F(PrintWindowTest, TheDialogFitsTheControlsOfEachKindAsTheKindChanges) {
         Key(dialog, Qt::Key_Escape);
     });
     EXPECT_EQ(printer_.dialogs, 0);
+}
+
+/// The output of a command, or empty when it fails.
+std::string CommandOutput(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+    return out;
+}
+
+// A page goes into the PDF as one 1-bit image at the printer's resolution, compressed without
+// loss, and its text as text; a tint (the header's grey) is screened into black dots.
+TEST_F(PrintWindowTest, PagesGoDownAtThePrintersResolutionWithoutLoss) {
+    PrintSampleSettings settings = PrintSettings();
+    settings.sampleKind = SampleKind::TypedText;
+    for (const int dpi : {300, 600, 1200}) {
+        SCOPED_TRACE(dpi);
+        printer_.printer().setResolution(dpi);
+        printer_.file = folder_ / ("resolution-" + std::to_string(dpi) + ".pdf");
+        RunPrintSampleJob(font_, {}, settings);
+        const std::string images =
+            CommandOutput("pdfimages -list '" + printer_.file.string() + "'");
+        // page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...
+        std::istringstream rows(images);
+        std::string line;
+        int pages = 0;
+        while (std::getline(rows, line)) {
+            std::istringstream fields(line);
+            std::vector<std::string> f{std::istream_iterator<std::string>(fields), {}};
+            if (f.size() < 14 || f[0] == "page") continue;
+            ++pages;
+            EXPECT_EQ(f[2], "image");
+            EXPECT_EQ(f[7], "1") << "bits per component";
+            EXPECT_EQ(f[8], "image") << "a lossless encoding";
+            EXPECT_EQ(f[12], std::to_string(dpi));
+            EXPECT_EQ(f[13], std::to_string(dpi));
+        }
+        EXPECT_EQ(pages, 1);
+        EXPECT_NE(CommandOutput("pdffonts '" + printer_.file.string() + "'").find("yes"),
+                  std::string::npos)
+            << "the labels are text with their font";
+    }
 }
 
 // Every page kind that the desktop's printer draws, in both orientations, into PDF files.

@@ -27,9 +27,10 @@
 #include "foundation/failure.h"
 #include "foundation/preferences.h"
 #include "foundation/show_message.h"
+#include "outlinewin/outline_drawing.h"
 #include "platform/desktop.h"
 #include "platform/draw/device_context.h"
-#include "render/flatten.h"
+#include "render/render_state.h"
 #include "resources/pictures.h"
 #include "resources/resources.h"
 
@@ -45,6 +46,8 @@ constexpr int32_t kInfoTextRoom = 5;
 constexpr int32_t kStartPaneWidth = 256;
 constexpr int32_t kStartPaneHeight = 256;
 constexpr size_t kTitleNameLimit = 64;
+/// The template is drawn without point markers.
+constexpr int16_t kNoMarkers = 0;
 
 enum class TitleWord : int { From = 1, Offset = 2, Width = 3, Points = 4 };
 
@@ -335,34 +338,27 @@ void BitmapWindow::drawImage(DeviceContext& dc) {
 }
 
 void BitmapWindow::drawTemplate(DeviceContext& dc) {
-    // The character's own paths at the strike's size over its pixels; parts are left out.
+    // The character's elements (paths, parts through their matrices, images) drawn as the
+    // outline window draws them, at the strike's size over its pixels.
     const FontHandle font = fontHandle();
-    const int64_t scale = int64_t{strikeSize_} << zoom_;
-    const int64_t em = std::max<int16_t>(font->em, 1);
-    auto toPane = [&](IntPoint p) {
-        return Point{layout_.originX + static_cast<int32_t>(p.x * scale / em),
-                     layout_.baseline + static_cast<int32_t>(p.y * scale / em)};
-    };
-    auto asInt = [](FontPoint p) { return IntPoint{p.x, p.y}; };
-    const CharHandle ch(character_);
-    dc.setPen(Pen::solid(kBlack));
-    for (uint16_t i = 0; i < ch->elementCount; ++i) {
-        const MemHandle element = CharElement(ch, i);
-        const ElementKind kind = GetElementKind(element);
-        if (kind != ElementKind::OpenPath && kind != ElementKind::ClosedPath) continue;
-        const uint16_t count = PathPointCount(element);
-        if (count == 0) continue;
-        const uint16_t segments = kind == ElementKind::ClosedPath ? count : count - 1;
-        dc.moveTo(toPane(asInt(PathPoints(element)[0].pos)));
-        for (uint16_t s = 0; s < segments; ++s) {
-            const PathPoint a = PathPoints(element)[s];
-            const PathPoint b = PathPoints(element)[(s + 1) % count];
-            FlattenedPoints samples;
-            const int n =
-                FlattenCubic({asInt(a.pos), asInt(a.out), asInt(b.in), asInt(b.pos)}, samples);
-            for (int k = 0; k < n; ++k) dc.lineTo(toPane(samples[size_t(k)]));
+    const ScaleFraction scale{static_cast<int16_t>(strikeSize_ << zoom_),
+                              std::max<int16_t>(font->em, 1)};
+    DeviceContext* const previousDC = CurrentDrawDC();
+    const IntPoint previousOrigin = DeviceOrigin();
+    struct Restore {
+        DeviceContext* dc;
+        IntPoint origin;
+        ~Restore() {
+            SetCurrentDrawDC(dc);
+            SetDeviceOrigin(origin);
         }
-    }
+    } restore{previousDC, previousOrigin};
+    dc.setPen(Pen::solid(kBlack));
+    SetDrawScale(scale, font->ascent, font->descent, kNoMarkers);
+    SetCurrentDrawDC(&dc);
+    SetDeviceOrigin(
+        {static_cast<int16_t>(layout_.originX), static_cast<int16_t>(layout_.baseline)});
+    DrawCharElements(CharHandle(character_), false);
 }
 
 void BitmapWindow::redrawInfo() {

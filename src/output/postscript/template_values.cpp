@@ -18,7 +18,11 @@ namespace vm {
 namespace {
 
 /// Alignment values outside this range (the unset marker among them) are not written.
-constexpr int16_t kBlueValueLimit = 8000;
+constexpr int32_t kBlueValueLimit = 8000;
+/// Two zones must lie further apart than twice BlueFuzz, the distance by which a stem edge may
+/// miss a zone and still belong to it; the font program leaves BlueFuzz at its default of 1.
+constexpr int32_t kBlueFuzz = 1;
+constexpr int32_t kLeastBlueZoneGap = 2 * kBlueFuzz + 1;
 /// A stem that the tables leave at 0 is written as a whole em.
 constexpr std::string_view kAbsentStem = "1000";
 constexpr std::string_view kPrinterFontName = "TestFont";
@@ -49,6 +53,30 @@ std::string Join(std::initializer_list<int32_t> values) {
 const char* TrueFalse(bool value) { return value ? "true" : "false"; }
 
 }  // namespace
+
+// Zones set by hand or copied from an opened font may come in any order, overlap, or lie so
+// close that the interpreter could not tell which one a stem edge belongs to; the format
+// forbids all three. Zones are taken in ascending order and each one that comes within
+// kLeastBlueZoneGap of the one before is joined to it.
+std::vector<BlueZone> WrittenBlueZones(std::span<const int16_t> values) {
+    std::vector<BlueZone> zones;
+    for (size_t i = 0; i + 1 < values.size(); i += 2) {
+        const int32_t a = values[i];
+        const int32_t b = values[i + 1];
+        if (std::abs(a) > kBlueValueLimit || std::abs(b) > kBlueValueLimit) continue;
+        zones.push_back({std::min(a, b), std::max(a, b)});
+    }
+    std::ranges::stable_sort(zones, {}, &BlueZone::low);
+    std::vector<BlueZone> joined;
+    for (const BlueZone& zone : zones) {
+        if (!joined.empty() && zone.low - joined.back().high < kLeastBlueZoneGap) {
+            joined.back().high = std::max(joined.back().high, zone.high);
+        } else {
+            joined.push_back(zone);
+        }
+    }
+    return joined;
+}
 
 std::string FontTemplateValues::Scaled(int32_t value) const {
     return std::to_string(ToType1Units(value, font_->em));
@@ -94,10 +122,9 @@ std::string FontTemplateValues::StemSnap(bool horizontal) const {
 // The alignment values are kept at 1000 units per em already, so they are written unscaled.
 std::string FontTemplateValues::BlueValues() const {
     std::string text;
-    for (int16_t value : font_->BlueValues) {
-        if (value < -kBlueValueLimit || value > kBlueValueLimit) continue;
+    for (const BlueZone& zone : WrittenBlueZones(font_->BlueValues)) {
         if (!text.empty()) text.push_back(' ');
-        text += FormatDecimals(value, 3);
+        text += FormatDecimals(zone.low, 3) + ' ' + FormatDecimals(zone.high, 3);
     }
     return text;
 }
@@ -107,12 +134,8 @@ std::string FontTemplateValues::BlueValues() const {
 std::string FontTemplateValues::BlueScale() const {
     float scale = std::bit_cast<float>(font_->blueScaleBits);
     int32_t tallest = kLeastBlueScaleZone;
-    for (size_t i = 0; i + 1 < std::size(font_->BlueValues); i += 2) {
-        const int16_t low = font_->BlueValues[i];
-        const int16_t high = font_->BlueValues[i + 1];
-        if (std::abs(low) <= kBlueValueLimit && std::abs(high) <= kBlueValueLimit)
-            tallest = std::max<int32_t>(tallest, high - low);
-    }
+    for (const BlueZone& zone : WrittenBlueZones(font_->BlueValues))
+        tallest = std::max(tallest, zone.high - zone.low);
     constexpr double kDecimalStep = 1e-9;
     double written = std::round(double{scale} / kDecimalStep) * kDecimalStep;
     if (!(written > 0) || written * tallest >= 1.0)

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "fontdb/font.h"
 #include "foundation/fixed.h"
@@ -53,6 +55,18 @@ private:
     const OutputStream& out_;
     TemplateText style_;
 };
+
+/// One alignment zone as the font program writes it, at 1000 units per em with y up.
+struct BlueZone {
+    int32_t low;
+    int32_t high;
+    constexpr bool operator==(const BlueZone&) const = default;
+};
+
+/// The zones of the font's alignment values (pairs of low and high) as the font program writes
+/// them: the set pairs in ascending order, with zones that overlap or lie too close to tell
+/// apart joined into one.
+std::vector<BlueZone> WrittenBlueZones(std::span<const int16_t> values);
 
 /// Expands a template list for the font.
 void ExpandTemplate(StringListId list, FontHandle font, OutputStream& out,

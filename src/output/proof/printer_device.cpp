@@ -80,6 +80,22 @@ DeviceContext& GetPrinterDC() {
     return dc;
 }
 
+void FillPrinterArea(const Rect& rect, Colour colour) {
+    GetPrinterDC();
+    RunningJob().fillArea(rect, colour);
+}
+
+void DrawPrinterLine(Point from, Point to, const Pen& pen) {
+    GetPrinterDC();
+    RunningJob().drawLine(from, to, pen);
+}
+
+void DrawPrinterText(Point at, std::string_view text, const TextFont& face,
+                     TextDirection direction) {
+    GetPrinterDC();
+    RunningJob().drawText(at, text, face, direction);
+}
+
 int32_t GetPrinterDpiY() { return RunningJob().dotsPerInch(); }
 
 PageExtent GetPrintablePageSize() { return RunningJob().pageSize(); }

@@ -33,6 +33,13 @@ void NewPrintPage();
 
 /// The drawing of the current page.
 DeviceContext& GetPrinterDC();
+/// A flat colour on the current page, which a 1-bit page keeps as a tint beneath its black.
+void FillPrinterArea(const Rect& rect, Colour colour);
+/// A line on the current page (see PrinterJob::drawLine).
+void DrawPrinterLine(Point from, Point to, const Pen& pen);
+/// Black text on the current page (see PrinterJob::drawText).
+void DrawPrinterText(Point at, std::string_view text, const TextFont& face,
+                     TextDirection direction);
 int32_t GetPrinterDpiY();
 /// The printable page in pixels.
 PageExtent GetPrintablePageSize();

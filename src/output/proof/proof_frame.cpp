@@ -93,6 +93,21 @@ ProofFrame::~ProofFrame() {
 
 DeviceContext& ProofFrame::dc() { return GetPrinterDC(); }
 
+void ProofFrame::FillArea(const Rect& rect, Colour colour) { FillPrinterArea(rect, colour); }
+
+void ProofFrame::Line(Point from, Point to, const Pen& pen) { DrawPrinterLine(from, to, pen); }
+
+void ProofFrame::Frame(const Rect& box, const Pen& pen) {
+    // Around the box's outermost pixels; each line leaves out its last pixel, which the next
+    // one draws.
+    const Point corners[] = {{box.left, box.top},
+                             {box.right - 1, box.top},
+                             {box.right - 1, box.bottom - 1},
+                             {box.left, box.bottom - 1}};
+    for (size_t i = 0; i < std::size(corners); ++i)
+        Line(corners[i], corners[(i + 1) % std::size(corners)], pen);
+}
+
 Rect ProofFrame::HeaderRect() const {
     const int32_t m = dpi_ / 8;
     return {m, m, page_.width - m, m + dpi_ * kHeaderHeightSixteenths / 16};
@@ -127,15 +142,14 @@ int32_t ProofFrame::LineHeight(const TextFont& face) const {
 }
 
 void ProofFrame::TextAt(Point at, std::string_view text, const TextFont& face, bool opaque) {
-    DeviceContext& page = dc();
-    const TextFont saved = page.setTextFont(face);
     if (opaque) {
+        DeviceContext& page = dc();
+        const TextFont saved = page.setTextFont(face);
         const TextExtent extent = page.measureText(text);
-        page.fillRect({at.x, at.y, at.x + extent.width, at.y + extent.height()},
-                      Brush::solid(kWhite));
+        page.setTextFont(saved);
+        FillArea({at.x, at.y, at.x + extent.width, at.y + extent.height()}, kWhite);
     }
-    page.drawText(at, text);
-    page.setTextFont(saved);
+    DrawPrinterText(at, text, face, TextDirection::Across);
 }
 
 void ProofFrame::TextInRect(const Rect& rect, std::string_view text, const TextFont& face,
@@ -173,7 +187,7 @@ void ProofFrame::TextInRect(const Rect& rect, std::string_view text, const TextF
     for (const std::string& line : lines) {
         int32_t x = rect.left;
         if (centred) x = rect.left + (rect.right - rect.left - page.measureText(line).width) / 2;
-        page.drawText({x, y}, line);
+        DrawPrinterText({x, y}, line, face, TextDirection::Across);
         y += lineHeight;
     }
     page.setTextFont(saved);
@@ -181,39 +195,23 @@ void ProofFrame::TextInRect(const Rect& rect, std::string_view text, const TextF
 
 void ProofFrame::VerticalTextAt(int32_t left, int32_t bottom, std::string_view text,
                                 const TextFont& face) {
-    TextRenderer* renderer = PrintTextRenderer();
-    if (renderer == nullptr || text.empty()) return;
-    const TextExtent extent = renderer->measure(face, text);
-    if (extent.width <= 0 || extent.height() <= 0) return;
-    // Drawn across on a scratch surface, then turned pixel by pixel.
-    Surface scratch(PixelFormat::Argb32, extent.width, extent.height(), RowAlignment::Word32,
-                    kWhite.argb);
-    DeviceContext scratchDc(scratch);
-    scratchDc.setTextRenderer(renderer);
-    scratchDc.setTextFont(face);
-    scratchDc.drawText({0, 0}, text);
-    DeviceContext& page = dc();
-    for (int32_t y = 0; y < extent.height(); ++y)
-        for (int32_t x = 0; x < extent.width; ++x)
-            if (scratch.colourOf(scratch.pixel(x, y)) != kWhite)
-                page.setPixel({left + y, bottom - 1 - x}, kBlack);
+    DrawPrinterText({left, bottom}, text, face, TextDirection::Upwards);
 }
 
 void ProofFrame::DrawHeaderFrame(const Rect& header) {
-    DeviceContext& page = dc();
     const int32_t tenth = dpi_ / 10;
     const int32_t edge = dpi_ / 32;
     const int32_t titleRight = header.left + TitleWidth();
-    page.fillRect(header, Brush::solid(kProofGrey));
+    FillArea(header, kProofGrey);
     const Rect field{titleRight, header.top + tenth, header.right - tenth, header.bottom - tenth};
-    page.fillRect(field, Brush::solid(kBlack));
-    page.fillRect(Offset(field, Point{edge, edge}), Brush::solid(kWhite));
+    FillArea(field, kBlack);
+    FillArea(Offset(field, Point{edge, edge}), kWhite);
     const Rect title{header.left + tenth, header.top + tenth, titleRight - tenth,
                      header.bottom - tenth};
-    page.fillRect(Offset(title, Point{edge, edge}), Brush::solid(kBlack));
-    page.fillRect(title, Brush::solid(kWhite));
-    page.fillRect({title.left + edge, title.top + edge, title.right - edge, title.bottom - edge},
-                  Brush::solid(kProofGrey));
+    FillArea(Offset(title, Point{edge, edge}), kBlack);
+    FillArea(title, kWhite);
+    FillArea({title.left + edge, title.top + edge, title.right - edge, title.bottom - edge},
+             kProofGrey);
 }
 
 void ProofFrame::DrawHeaderField(int column, int row, int rows, std::string_view text) {
@@ -341,7 +339,13 @@ void ProofFrame::DrawCharOutline(CharHandle ch, bool filled, int depth) {
 
 void ProofFrame::DrawCharAt(CharHandle ch, int32_t x, int32_t y, int32_t pointSize, bool filled) {
     DeviceContext& page = dc();
+    // The render machine is shared with the windows, and they repaint while the progress
+    // dialog takes its events between characters: each character sets all of it anew, so that
+    // no window's scale, origin or grid fitting reaches the page.
     SetCurrentDrawDC(&page);
+    SetDeviceOrigin({0, 0});
+    SetGridFitEnabled(false);
+    InitRenderState(1, 1);
     const Pen pen = page.setPen(Pen::solid(kBlack));
     const float scale = static_cast<float>(FontUnitsToPrinter(pointSize));
     AffineMatrix placed;
@@ -349,6 +353,8 @@ void ProofFrame::DrawCharAt(CharHandle ch, int32_t x, int32_t y, int32_t pointSi
                         placed);
     SaveRenderState();
     InitCurrentRenderState();
+    // Outlines are drawn with the one-pixel pen: a wider line would shift them off their points.
+    SetRenderLineWidth(0);
     ConcatRenderTransform(placed);
     DrawCharOutline(ch, filled, 0);
     RestoreRenderState();

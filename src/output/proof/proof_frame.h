@@ -88,6 +88,13 @@ public:
     FontHandle font() const { return font_; }
     /// The page being drawn; it changes at every page break.
     DeviceContext& dc();
+    /// A rectangle of flat colour, the grey of the header and of empty cells among them: on a
+    /// 1-bit page it stays as a tint beneath the black.
+    void FillArea(const Rect& rect, Colour colour);
+    /// Rules and frames of the tables: a line, and the border of a box inside its edge, as
+    /// lineTo and rectangle draw them. A printer may keep them as lines.
+    void Line(Point from, Point to, const Pen& pen);
+    void Frame(const Rect& box, const Pen& pen);
     int32_t d() const { return dpi_; }
     const ProofFonts& fonts() const { return fonts_; }
     int16_t span() const { return span_; }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -103,8 +104,9 @@ struct PointPainter {
     bool showCoordinates;
 
     Point Place(IntPoint p) const {
-        return {originX + static_cast<int32_t>(p.x * scale),
-                originY + static_cast<int32_t>(p.y * scale)};
+        // Rounded as the outline's own points are, so that the marks sit on it.
+        return {originX + static_cast<int32_t>(std::lround(p.x * scale)),
+                originY + static_cast<int32_t>(std::lround(p.y * scale))};
     }
 
     void Mark(IntPoint p, PointMark kind, std::optional<IntPoint> joinedTo) const {
@@ -205,10 +207,8 @@ void DrawKeyMapCell(ProofFrame& frame, uint16_t code, int32_t x, int32_t y, int3
     const int32_t label = frame.LineHeight(frame.fonts().label);
     const Rect box{x + label, y, x + label + m.ascent + m.descent, y + m.ascent + m.descent};
 
-    const Pen pen = dc.setPen(Pen::dotted(kBlack));
-    const Brush brush = dc.setBrush(Brush::solid(ch ? kWhite : kProofGrey));
-    dc.rectangle(box);
-    dc.setBrush(brush);
+    frame.FillArea(box, ch ? kWhite : kProofGrey);
+    frame.Frame(box, Pen::dotted(kBlack));
 
     int32_t shift = 0;
     int16_t xMin = 0;
@@ -237,16 +237,11 @@ void DrawKeyMapCell(ProofFrame& frame, uint16_t code, int32_t x, int32_t y, int3
             dc.setPen(none);
         }
         const int32_t advance = box.left + m.width + shift;
-        if (advance > box.left && advance < box.right) {
-            dc.moveTo({advance, box.top});
-            dc.lineTo({advance, box.bottom});
-        }
+        if (advance > box.left && advance < box.right)
+            frame.Line({advance, box.top}, {advance, box.bottom}, Pen::dotted(kBlack));
     }
-    dc.setPen(Pen::solid(kBlack));
     const int32_t baseline = box.bottom - m.descent;
-    dc.moveTo({box.left, baseline});
-    dc.lineTo({box.right, baseline});
-    dc.setPen(pen);
+    frame.Line({box.left, baseline}, {box.right, baseline}, Pen::solid(kBlack));
 
     if (ch) {
         const Region body = dc.clip();
@@ -287,17 +282,12 @@ std::string CharText(FontHandle font, uint16_t code) {
 
 void DrawKernColumn(ProofFrame& frame, const Rect& body, int32_t lineHeight, int32_t columnWidth,
                     int column) {
-    DeviceContext& dc = frame.dc();
     const int32_t d = frame.d();
     const Rect rect{body.left + column * columnWidth, body.top,
                     body.left + (column + 1) * columnWidth, body.bottom};
-    const Pen pen = dc.setPen(Pen::solid(kBlack));
-    const Brush brush = dc.setBrush(Brush::none());
-    dc.rectangle(rect);
-    dc.moveTo({rect.left, rect.top + lineHeight});
-    dc.lineTo({rect.right, rect.top + lineHeight});
-    dc.setBrush(brush);
-    dc.setPen(pen);
+    frame.Frame(rect, Pen::solid(kBlack));
+    frame.Line({rect.left, rect.top + lineHeight}, {rect.right, rect.top + lineHeight},
+               Pen::solid(kBlack));
     const TextFont& face = frame.fonts().table;
     frame.TextAt({rect.left + d / 8, rect.top}, ProofLabelText(ProofLabel::Pair), face);
     frame.TextAt({rect.left + d / 8 + d / 2, rect.top}, ProofLabelText(ProofLabel::Units), face);

@@ -132,6 +132,7 @@ public:
     TextRenderer* setTextRenderer(TextRenderer* renderer) {
         return std::exchange(textRenderer_, renderer);
     }
+    TextRenderer* textRenderer() const { return textRenderer_; }
     TextFont setTextFont(TextFont font) { return std::exchange(textFont_, std::move(font)); }
     const TextFont& textFont() const { return textFont_; }
     TextExtent measureText(std::string_view text) const;

@@ -3,8 +3,9 @@
 // One printer record lives for the whole run, so that the user's choice of printer, paper and
 // orientation stays from job to job. A file that ends in ".ps" and a queue whose printer speaks
 // PostScript go to the PostScript printer of our own; everything else is drawn through the
-// toolkit's printer, to a printer or a PDF file. A PDF is written to a temporary file first and
-// then through an AtomicFile, so that a failed or cancelled job leaves nothing behind.
+// toolkit's printer, to a printer or a PDF file, at the printer's resolution: each page as one
+// 1-bit image without loss, and its text as text. A PDF is written to a temporary file first
+// and then through an AtomicFile, so that a failed or cancelled job leaves nothing behind.
 #pragma once
 
 #include <QPrinter>

@@ -11,7 +11,6 @@
 #include "platform/qt/qt_convert.h"
 
 namespace vm::qt {
-namespace {
 
 QFont QtFont(const TextFont& font) {
     QFont result;
@@ -23,6 +22,8 @@ QFont QtFont(const TextFont& font) {
     result.setStyleStrategy(QFont::NoAntialias);
     return result;
 }
+
+namespace {
 
 /// The first and last code of the code page that can draw something.
 constexpr int kFirstPrintable = 0x21;

@@ -11,6 +11,9 @@
 
 namespace vm::qt {
 
+/// The toolkit's font for a face of the drawing layer, without smoothing.
+QFont QtFont(const TextFont& font);
+
 class QtTextRenderer : public TextRenderer {
 public:
     TextExtent measure(const TextFont& font, std::string_view text) override;

@@ -20,7 +20,7 @@ DialogTemplate PrintSampleDialogTemplate() {
                      DropDownList(kSampleType, kTypeListWidth), Stretch()}),
                 Column({RadioButton(kDefaultSample, "&Default sample"),
                         RadioButton(kSelectedSample, "&Selected characters"),
-                        RadioButton(kTypedSample, "")}),
+                        RadioButton(kTypedSample, "&Custom text")}),
                 MultiLineEdit(kSampleText, kSampleTextWidth, kSampleTextLines),
                 Row({Label("&Point size:", kPointSizeLabel), Edit(kPointSize, kPointSizeWidth),
                      Stretch()}),
