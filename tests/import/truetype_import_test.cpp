@@ -249,6 +249,30 @@ TEST_F(TrueTypeImportTest, MetricsKerningAndNamesComeFromTheirTables) {
     EXPECT_EQ(GetFontOS2(font), DefaultOS2(font));
 }
 
+TEST_F(TrueTypeImportTest, AGlyphNameNamesOneCharacter) {
+    // Glyph 2 draws the space and the no-break space, glyph 3 the hyphen and the soft hyphen,
+    // each named after the second of its characters; glyphs 4 and 5 carry one name.
+    TestFont f;
+    for (int i = 0; i < 4; ++i) f.glyphs.push_back(kSquare);
+    f.cmaps.push_back(
+        {{3, 1}, Format4({{0x20, 2}, {0xA0, 2}, {0x2D, 3}, {0xAD, 3}, {'A', 4}, {'B', 5}})});
+    f.post = PostTable(0, {0, 0, 258, 259, 260, 261}, {"uni00A0", "uni00AD", "twin", "twin"});
+    const FontHandle font = Open(f);
+    struct Case {
+        uint16_t code;
+        const char* name;
+    };
+    const Case cases[] = {
+        {' ', "space"},    {0xA0, "uni00A0"}, {'-', "hyphen"},
+        {0xAD, "uni00AD"}, {'A', "twin"},     {'B', "B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        ASSERT_TRUE(CharExists(font, c.code));
+        EXPECT_EQ(GetGlyphName(font, c.code).text, c.name);
+    }
+}
+
 TEST_F(TrueTypeImportTest, LargeEmsAreRescaledTo2048) {
     for (const auto& [em, kept] :
          {std::pair{4096, 2048}, std::pair{2048, 2048}, std::pair{1000, 1000}}) {

@@ -1,7 +1,11 @@
 #include "import/truetype/truetype_import.h"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fontdb/character.h"
@@ -318,40 +322,96 @@ void ReadTrueTypeKerning(FontHandle font, const TrueTypeTables& t, const GlyphMa
 
 // --- Glyph names ----------------------------------------------------------------------------
 
-/// The post table's name of a glyph: stored where it differs from the code's default name.
-void ReadPostGlyphName(FontHandle font, const TrueTypeTables& t, uint16_t glyph, uint16_t code) {
-    if (t.post.size() < kPostHeaderSize || TableReader(t.post).u32() != kPostVersion2) return;
+/// The post table's name of a glyph; none when the table gives glyphs no names, or none to this
+/// one.
+std::optional<std::string> PostGlyphName(const TrueTypeTables& t, uint16_t glyph) {
+    if (t.post.size() < kPostHeaderSize || TableReader(t.post).u32() != kPostVersion2)
+        return std::nullopt;
     ByteReader in = TableReader(t.post, kPostNumberOfGlyphs);
     const uint16_t glyphs = in.u16();
-    if (glyph >= glyphs) return;
+    if (glyph >= glyphs) return std::nullopt;
     in.seek(kPostNumberOfGlyphs + 2 + 2 * size_t{glyph});
     const uint16_t index = in.u16();
-    std::string name;
-    if (index < kStandardNameCount) {
-        const std::optional<std::string> standard =
-            GetIndexedString(StringListId::MacintoshGlyphNames, index + 1);
-        if (!standard || *standard == GetGlyphName(FontHandle{}, code).text) return;
-        name = *standard;
-    } else {
-        // The strings follow the index array, each a length byte and its characters.
-        size_t at = kPostNumberOfGlyphs + 2 + 2 * size_t{glyphs};
-        bool found = true;
-        for (uint16_t skip = kStandardNameCount; skip < index && found; ++skip) {
-            if (at >= t.post.size())
-                found = false;
-            else
-                at += 1 + size_t{t.post[at]};
-        }
-        if (found && at < t.post.size() && t.post.size() - at > t.post[at])
-            name = Bytes(t.post.subspan(at + 1, t.post[at]));
-        else
-            name = kBogusGlyphName;
-        if (name.empty()) return;
+    if (index < kStandardNameCount)
+        return GetIndexedString(StringListId::MacintoshGlyphNames, index + 1);
+    // The strings follow the index array, each a length byte and its characters.
+    size_t at = kPostNumberOfGlyphs + 2 + 2 * size_t{glyphs};
+    for (uint16_t skip = kStandardNameCount; skip < index; ++skip) {
+        if (at >= t.post.size()) return std::string(kBogusGlyphName);
+        at += 1 + size_t{t.post[at]};
     }
+    if (at >= t.post.size() || t.post.size() - at <= t.post[at])
+        return std::string(kBogusGlyphName);
+    std::string name = Bytes(t.post.subspan(at + 1, t.post[at]));
+    if (name.empty()) return std::nullopt;
+    return name;
+}
+
+/// The Unicode value that a name of the form "uniXXXX" spells, or none.
+std::optional<uint16_t> UnicodeSpelledBy(std::string_view name) {
+    constexpr std::string_view kPrefix = "uni";
+    constexpr size_t kHexDigits = 4;
+    constexpr int kHex = 16;
+    if (name.size() != kPrefix.size() + kHexDigits || !name.starts_with(kPrefix))
+        return std::nullopt;
+    uint16_t value = 0;
+    const char* first = name.data() + kPrefix.size();
+    const auto [end, error] = std::from_chars(first, name.data() + name.size(), value, kHex);
+    if (error != std::errc() || end != name.data() + name.size()) return std::nullopt;
+    return value;
+}
+
+/// The code that takes the post name of each glyph. A glyph that the cmap reaches from several
+/// codes becomes a character at each of them, but its one name belongs to one: the code whose
+/// default name it is (so that none stores it), else the code whose Unicode value it spells,
+/// else the first. The others keep their default names, so that no two characters share one;
+/// for the same reason a name that two glyphs carry goes to the one at the lower code.
+std::vector<int32_t> PostNameCodes(FontHandle font, const TrueTypeTables& t,
+                                   const CodeAssignment& codes) {
+    std::vector<int32_t> owner(size_t{t.numGlyphs}, -1);
+    std::vector<std::optional<std::string>> names(size_t{t.numGlyphs});
+    std::vector<bool> named(size_t{t.numGlyphs});
+    const auto rank = [&](uint16_t code, const std::string& name) {
+        constexpr int kDefaultName = 2, kSpelledUnicode = 1, kAnyCode = 0;
+        if (GetGlyphName(FontHandle{}, code).text == name) return kDefaultName;
+        const HeldChar ch(font, code);
+        const std::optional<uint16_t> spelled = UnicodeSpelledBy(name);
+        if (ch && spelled && ch->unicode == *spelled) return kSpelledUnicode;
+        return kAnyCode;
+    };
+    for (uint16_t code = 0; code < font->slotCount; ++code) {
+        if (!codes.map.HasGlyph(code)) continue;
+        const uint16_t g = codes.map.at(code);
+        if (g >= owner.size()) continue;
+        if (!named[g]) {
+            names[g] = PostGlyphName(t, g);
+            named[g] = true;
+        }
+        if (!names[g]) continue;
+        if (owner[g] < 0 ||
+            rank(code, *names[g]) > rank(static_cast<uint16_t>(owner[g]), *names[g]))
+            owner[g] = code;
+    }
+    // Two glyphs of one name: the one at the lower code keeps it.
+    std::vector<uint16_t> byCode;
+    for (uint16_t g = 0; g < owner.size(); ++g)
+        if (owner[g] >= 0) byCode.push_back(g);
+    std::ranges::sort(byCode, {}, [&](uint16_t g) { return owner[g]; });
+    std::set<std::string> taken;
+    for (const uint16_t g : byCode)
+        if (!taken.insert(*names[g]).second) owner[g] = -1;
+    return owner;
+}
+
+/// The post table's name of a glyph becomes the custom name of its code where it differs from
+/// the code's default name.
+void ReadPostGlyphName(FontHandle font, const TrueTypeTables& t, uint16_t glyph, uint16_t code) {
+    const std::optional<std::string> name = PostGlyphName(t, glyph);
+    if (!name || *name == GetGlyphName(FontHandle{}, code).text) return;
     // A font keeps its character set whatever its glyphs are called: the names only follow
     // what the cmap placed.
     const uint8_t charSet = font->charSet;
-    SetGlyphName(font, code, name);
+    SetGlyphName(font, code, *name);
     font->charSet = charSet;
 }
 
@@ -359,6 +419,7 @@ void ReadPostGlyphName(FontHandle font, const TrueTypeTables& t, uint16_t glyph,
 
 void BuildTrueTypeGlyphs(FontHandle font, const TrueTypeTables& t, const CodeAssignment& codes) {
     const bool symbol = font->charSet == kSymbolCharSet;
+    const std::vector<int32_t> postNameCode = PostNameCodes(font, t, codes);
     for (uint16_t code = 0; code < font->slotCount; ++code) {
         AdvanceProgress(1);
         CheckCancel();
@@ -380,7 +441,8 @@ void BuildTrueTypeGlyphs(FontHandle font, const TrueTypeTables& t, const CodeAss
             } else {
                 BuildCompositeGlyph(ch, t, codes.map, glyph, shift);
             }
-            ReadPostGlyphName(font, t, g, code);
+            if (g < postNameCode.size() && postNameCode[g] == code)
+                ReadPostGlyphName(font, t, g, code);
             MarkCharChanged(ch);
         } catch (...) {
             ReleaseChar(font, ch);
