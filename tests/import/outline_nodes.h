@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fontdb/geometry/db_records.h"
+#include "foundation/matrix.h"
 
 namespace vm::testing {
 
@@ -67,24 +68,33 @@ inline bool SameContour(const Contour& a, const Contour& b, int32_t tolerance) {
     return false;
 }
 
-/// The contours of a character of the font, parts drawn in place (to a depth of 8).
-inline void CollectContours(FontHandle font, uint16_t code, Pt offset, int depth,
-                            std::vector<Contour>& out) {
+/// The contours of a character of the font, parts drawn in place through their whole transform
+/// (to a depth of 8). `placed` maps the character's own coordinates into the outermost one's.
+/// Paths of one point draw nothing and are no contour; `lone`, when given, collects them.
+inline void CollectContours(FontHandle font, uint16_t code, const AffineMatrix& placed, int depth,
+                            std::vector<Contour>& out, std::vector<Pt>* lone) {
     const HeldChar ch(font, code);
     if (!ch || depth > 8) return;
     for (uint16_t i = 0; i < ch->elementCount; ++i) {
         const MemHandle element = CharElement(ch.get(), i);
         if (GetElementKind(element) == ElementKind::Part) {
-            const PartElement part = *Handle<PartElement>(element);
-            const AffineMatrix m = GetElementMatrix(part);
-            const Pt moved{offset.x + FixedRound(m.FixedAt(MatrixElement::Tx)),
-                           offset.y - FixedRound(m.FixedAt(MatrixElement::Ty))};
-            CollectContours(font, part.code, moved, depth + 1, out);
+            // The part's own transform first, then the one that places this character.
+            AffineMatrix inPlace = placed;
+            ConcatMatrix(GetElementMatrix(*Handle<PartElement>(element)), inPlace);
+            CollectContours(font, Handle<PartElement>(element)->code, inPlace, depth + 1, out,
+                            lone);
             continue;
         }
-        if (!IsPathElement(element) || PathPointCount(element) < 2) continue;
+        if (!IsPathElement(element) || PathPointCount(element) == 0) continue;
+        const auto up = [&](FontPoint p) {
+            const LongPoint mapped = TransformPointLong(placed, IntPoint{p.x, p.y});
+            return Pt{mapped.x, -mapped.y};
+        };
+        if (PathPointCount(element) == 1) {
+            if (lone) lone->push_back(up(PathPoints(element)[0].pos));
+            continue;
+        }
         Contour contour;
-        const auto up = [&](FontPoint p) { return Pt{p.x + offset.x, -p.y + offset.y}; };
         for (const PathPoint& p : PathPoints(element))
             contour.push_back({up(p.in), up(p.pos), up(p.out)});
         if (GetElementKind(element) == ElementKind::OpenPath) {
@@ -96,9 +106,12 @@ inline void CollectContours(FontHandle font, uint16_t code, Pt offset, int depth
     }
 }
 
-inline std::vector<Contour> CharContours(FontHandle font, uint16_t code) {
+inline std::vector<Contour> CharContours(FontHandle font, uint16_t code,
+                                         std::vector<Pt>* lone = nullptr) {
     std::vector<Contour> out;
-    CollectContours(font, code, {}, 0, out);
+    AffineMatrix identity;
+    SetTranslateMatrix(identity, 0, 0);
+    CollectContours(font, code, identity, 0, out, lone);
     return out;
 }
 

@@ -32,6 +32,7 @@ const fs::path kDejaVuSansCondensedBold =
     "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf";
 /// More glyphs than a font has codes: the components of those left out are drawn in as outlines.
 const fs::path kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const fs::path kDejaVuSansMonoBold = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf";
 
 class RealTrueTypeTest : public testing::RealFontFixture {};
 using testing::FreeTypeFace;
@@ -98,10 +99,14 @@ struct Comparison {
 
 /// True when every on-curve point of FreeType's outline is a point of the character, exactly:
 /// the conversion to cubic curves may round the control points, never the points themselves.
-bool SameOnCurvePoints(const FT_Outline& outline, const std::vector<Contour>& ours) {
+/// A contour of one point (an anchor, which draws nothing) is one of the character's `lone`
+/// points.
+bool SameOnCurvePoints(const FT_Outline& outline, const std::vector<Contour>& ours,
+                       const std::vector<Pt>& lone) {
     std::set<std::pair<int32_t, int32_t>> points;
     for (const Contour& contour : ours)
         for (const Node& node : contour) points.emplace(node.at.x, node.at.y);
+    for (const Pt& p : lone) points.emplace(p.x, p.y);
     for (int i = 0; i < outline.n_points; ++i) {
         if (FT_CURVE_TAG(outline.tags[i]) != FT_CURVE_TAG_ON) continue;
         if (!points.contains({static_cast<int32_t>(outline.points[i].x),
@@ -121,8 +126,8 @@ bool HasParts(FontHandle font, uint16_t code) {
 constexpr uint16_t kBulletOperator = 0x2219;
 constexpr uint16_t kMiddleDot = 0x00B7;
 
-/// `exactPoints`: every on-curve point of a composite must also be FreeType's, exactly.
-Comparison CompareWithFreeType(const fs::path& path, bool exactPoints) {
+/// Every on-curve point of a composite must also be FreeType's, exactly.
+Comparison CompareWithFreeType(const fs::path& path) {
     Comparison result;
     const FontHandle font = ImportTrueTypeFont(path);
     const FreeTypeFace ft(path);
@@ -143,10 +148,11 @@ Comparison CompareWithFreeType(const fs::path& path, bool exactPoints) {
             result.faults.push_back(what + ": advance");
         const bool composite = HasParts(font, code);
         result.composites += composite;
-        const std::vector<Contour> contours = testing::CharContours(font, code);
+        std::vector<Pt> lone;
+        const std::vector<Contour> contours = testing::CharContours(font, code, &lone);
         if (!testing::SameOutline(FreeTypeContours(ft.face->glyph->outline), contours, 2))
             result.faults.push_back(what + ": outline");
-        if (exactPoints && composite && !SameOnCurvePoints(ft.face->glyph->outline, contours))
+        if (composite && !SameOnCurvePoints(ft.face->glyph->outline, contours, lone))
             result.faults.push_back(what + ": on-curve points");
     }
     return result;
@@ -172,26 +178,15 @@ TEST_F(RealTrueTypeTest, EveryFontOfThePackagesOpens) {
 TEST_F(RealTrueTypeTest, AdvancesAndOutlinesMatchFreeType) {
     // A composite, or a component, whose left side bearing is not its xMin moves as FreeType
     // moves it, to the unit; so does one that takes a component's metrics (DejaVu Sans
-    // Condensed Bold). DejaVu Sans, and the Hebrew point U+05BA of DejaVu Sans Condensed Bold,
-    // have components where the import loses a point that FreeType keeps: they are compared
-    // within the tolerance only.
-    struct Case {
-        fs::path file;
-        bool exactPoints;
-        std::vector<std::string> tolerated;
-    };
-    const Case cases[] = {{kLiberationSerif, true, {}},
-                          {kDejaVuSerif, true, {}},
-                          {kDejaVuSansCondensedBold, true, {"code 1358: on-curve points"}},
-                          {kDejaVuSans, false, {}}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file.string());
-        Comparison result = CompareWithFreeType(c.file, c.exactPoints);
+    // Condensed Bold), and a component scaled in x and y (the caron of dcaron in DejaVu Sans
+    // Mono Bold). DejaVu Sans and DejaVu Sans Condensed Bold have components with a contour of
+    // a single point (the caron of scaron, U+05BA), which is kept.
+    for (const fs::path& file : {kLiberationSerif, kDejaVuSerif, kDejaVuSansCondensedBold,
+                                 kDejaVuSans, kDejaVuSansMonoBold}) {
+        SCOPED_TRACE(file.string());
+        Comparison result = CompareWithFreeType(file);
         EXPECT_GT(result.compared, 600);
         EXPECT_GT(result.composites, 0);
-        std::erase_if(result.faults, [&](const std::string& fault) {
-            return std::ranges::find(c.tolerated, fault) != c.tolerated.end();
-        });
         EXPECT_TRUE(result.faults.empty())
             << result.faults.size() << " faults of " << result.compared
             << ", the first: " << result.faults.front();
