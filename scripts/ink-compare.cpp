@@ -7,15 +7,17 @@
 // a glyph is paired through its Unicode values first and by name only when the generated font
 // maps none of them (a TrueType font may name a glyph otherwise than its source, and a symbol
 // font keeps its codes elsewhere). A source glyph is reported under the key that paired it.
-// A pixel counts as different only when the other rendering has no ink within one pixel of it,
-// so that rounding along an edge is not a difference. One line a glyph that differs:
+// An ink pixel counts as different only when the other rendering has no ink within one pixel of
+// it, so that rounding along an edge is not a difference. One line a glyph that differs:
 //   differs NAME PIXELS   (PIXELS: the count of such pixels)
 //   missing NAME          (the source draws it, the generated font has no such glyph)
-// and a last line: compared N differs N missing N.
+//   advance NAME THEIRS OURS  (advance widths in pixels that differ by more than one)
+// and a last line: compared N differs N missing N advance N.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -26,26 +28,37 @@ namespace {
 
 // A coverage at or above this (of 255) is ink.
 constexpr int kInkThreshold = 128;
+// Ink of one rendering is matched by a coverage at least this high near it in the other, so that
+// a hairline that falls just under the ink threshold in one rendering is not a difference.
+constexpr int kMatchThreshold = 64;
 // A glyph differs when more pixels than this have no ink near them in the other rendering.
 constexpr int kTolerancePixels = 2;
+// Advance widths may differ by the rounding of a unit when the em changes, not by a pixel.
+constexpr double kAdvanceTolerance = 1.0;
 
 struct Ink {
     int left = 0;  // pixel column of the first column, origin at 0
     int top = 0;   // pixel row of the first row, y up
     int width = 0;
     int rows = 0;
-    std::vector<unsigned char> on;
+    double advance = 0;  // in pixels, unrounded
+    std::vector<unsigned char> coverage;
 
-    bool At(int x, int y) const {
+    int At(int x, int y) const {
         const int column = x - left;
         const int row = top - y;
-        if (column < 0 || row < 0 || column >= width || row >= rows) return false;
-        return on[static_cast<size_t>(row) * width + column] != 0;
+        if (column < 0 || row < 0 || column >= width || row >= rows) return 0;
+        return coverage[static_cast<size_t>(row) * width + column];
+    }
+    bool Inked() const {
+        for (unsigned char c : coverage)
+            if (c >= kInkThreshold) return true;
+        return false;
     }
     bool Near(int x, int y) const {
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                if (At(x + dx, y + dy)) return true;
+                if (At(x + dx, y + dy) >= kMatchThreshold) return true;
         return false;
     }
 };
@@ -53,25 +66,27 @@ struct Ink {
 bool Render(FT_Face face, FT_UInt index, Ink& ink) {
     if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
     if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return false;
+    constexpr double kFixedOne = 65536;
+    ink.advance = static_cast<double>(face->glyph->linearHoriAdvance) / kFixedOne;
     const FT_Bitmap& bitmap = face->glyph->bitmap;
     ink.left = face->glyph->bitmap_left;
     ink.top = face->glyph->bitmap_top - 1;
     ink.width = static_cast<int>(bitmap.width);
     ink.rows = static_cast<int>(bitmap.rows);
-    ink.on.assign(static_cast<size_t>(ink.width) * ink.rows, 0);
+    ink.coverage.assign(static_cast<size_t>(ink.width) * ink.rows, 0);
     for (int row = 0; row < ink.rows; ++row)
         for (int column = 0; column < ink.width; ++column)
-            ink.on[static_cast<size_t>(row) * ink.width + column] =
-                bitmap.buffer[row * bitmap.pitch + column] >= kInkThreshold;
+            ink.coverage[static_cast<size_t>(row) * ink.width + column] =
+                bitmap.buffer[row * bitmap.pitch + column];
     return true;
 }
 
-// Pixels of `a` with no ink of `b` within one pixel.
+// Ink pixels of `a` with no matching coverage of `b` within one pixel.
 int Unmatched(const Ink& a, const Ink& b) {
     int count = 0;
     for (int row = 0; row < a.rows; ++row)
         for (int column = 0; column < a.width; ++column)
-            if (a.on[static_cast<size_t>(row) * a.width + column] &&
+            if (a.coverage[static_cast<size_t>(row) * a.width + column] >= kInkThreshold &&
                 !b.Near(a.left + column, a.top - row))
                 ++count;
     return count;
@@ -135,7 +150,7 @@ int main(int argc, char** argv) {
     KeyMap ours;
     for (const auto& [glyph, keys] : GlyphKeys(generated, byUnicode))
         for (const std::string& key : keys) ours.emplace(key, glyph);
-    int compared = 0, differs = 0, missing = 0;
+    int compared = 0, differs = 0, missing = 0, advances = 0;
     for (const auto& [index, keys] : GlyphKeys(source, byUnicode)) {
         // Our writers make .notdef afresh rather than copy it.
         if (GlyphName(source, index) == ".notdef") continue;
@@ -148,9 +163,7 @@ int main(int argc, char** argv) {
         Ink mine;
         if (found == ours.end() || !Render(generated, found->second, mine)) {
             // A glyph that draws nothing (a space) is not missed.
-            bool inked = false;
-            for (unsigned char on : theirs.on) inked = inked || on;
-            if (inked) {
+            if (theirs.Inked()) {
                 std::printf("missing %s\n", key.c_str());
                 ++missing;
             }
@@ -162,8 +175,13 @@ int main(int argc, char** argv) {
             std::printf("differs %s %d\n", key.c_str(), unmatched);
             ++differs;
         }
+        if (std::abs(theirs.advance - mine.advance) > kAdvanceTolerance) {
+            std::printf("advance %s %.1f %.1f\n", key.c_str(), theirs.advance, mine.advance);
+            ++advances;
+        }
     }
-    std::printf("compared %d differs %d missing %d\n", compared, differs, missing);
+    std::printf("compared %d differs %d missing %d advance %d\n", compared, differs, missing,
+                advances);
     FT_Done_Face(generated);
     FT_Done_Face(source);
     FT_Done_FreeType(library);
