@@ -87,8 +87,6 @@ void AddCircle(OutlineWindow& window) {
             case MouseMessage::Press: {
                 SaveCharUndo(plane, UndoKind::Circle);
                 DeselectAll(window, plane, DeselectHow::Redraw);
-                // Painted now, the deselection cannot cover the circle's feedback.
-                window.paintPending();
                 const MemHandle path = AddNewElement(plane, ElementKind::ClosedPath);
                 const FontPoint p = t.snapped;
                 t.anchorA = t.anchorB = t.axisAnchor = t.fineBase = p;
@@ -99,6 +97,10 @@ void AddCircle(OutlineWindow& window) {
                 InsertPoint(path, 1, &second);
                 SetCurrentItem(window, plane, path, 1);
                 t.dragArmed = true;
+                // The deselection and the circle's first point are painted before the dragged
+                // point's feedback, which a later paint would cover.
+                window.invalidatePane();
+                window.paintPending();
                 DragPathPoint(window);
                 return;
             }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "fontdb/element.h"
@@ -140,6 +141,21 @@ void RenderStrikeCodes(FontHandle font, MemHandle strike, int16_t size, bool who
             CheckCancel();
         }
         AdvanceProgress(1);
+    }
+}
+
+/// Renders the codes of one size, saying which size could not be made when its strike outgrows
+/// the one record it is kept in (about 35 pixels for a font of 855 characters). The generation
+/// then ends as a cancel does, with every strike as it was.
+void RenderStrikeOfSize(FontHandle font, MemHandle strike, int16_t size, bool whole,
+                        bool onlySelected, ExtraExtent extra) {
+    try {
+        RenderStrikeCodes(font, strike, size, whole, onlySelected, extra);
+    } catch (const FailureError& failure) {
+        if (failure.code() != Message::CannotGenerateBitmaps) throw;
+        SetAppCursor(CursorShape::Arrow);
+        ShowMessage(Message::StrikeTooLarge, Caption::Error, Box::OkStop, std::to_string(size));
+        Failure(Message::Silent);
     }
 }
 
@@ -396,7 +412,7 @@ void GenerateBitmapStrikes(FontHandle font, std::span<int16_t> sizes, bool onlyS
                 work.newNode.reset(NewStrikeNode(key, {}).raw());
                 whole = true;
             }
-            RenderStrikeCodes(font, work.strike.raw(), size, whole, onlySelected, extra);
+            RenderStrikeOfSize(font, work.strike.raw(), size, whole, onlySelected, extra);
             // The strike's own metrics: a screen strike keeps its old ones when the font's changed.
             SetMissingGlyph(work.strike.raw(), MetricsOf(work.strike.raw()));
             pending.push_back(std::move(work));

@@ -240,6 +240,27 @@ TEST_F(StrikeTest, ACancelledGenerationLeavesTheStrikesAsTheyWere) {
     }
 }
 
+// A strike is one record of at most 64 KB: a size whose bitmaps outgrow it is named in the
+// message, and the generation ends with every strike as it was.
+TEST_F(StrikeTest, ASizeTooLargeForOneRecordIsNamedAndChangesNothing) {
+    // 224 glyphs a full em wide: about 224 × 100 pixels by 100 rows at 100 pixels, 280 KB.
+    for (uint16_t code = 32; code < 256; ++code) Glyph(code, 0, 1000);
+    int16_t small[] = {12};
+    GenerateBitmapStrikes(font, small, false, false);
+    const std::vector<uint8_t> twelve = Bytes(StrikeOf(font, 12));
+    Glyph('A', 40);  // changed since the strikes were made
+    int16_t sizes[] = {12, 100};
+    EXPECT_EQ(FailureOf([&] { GenerateBitmapStrikes(font, sizes, false, false); }),
+              Message::Silent);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text,
+              "Cannot generate bitmaps of 100 pixels: the bitmaps of one size must fit in 64 KB. "
+              "Choose a smaller size.");
+    EXPECT_EQ(Bytes(StrikeOf(font, 12)), twelve);
+    EXPECT_FALSE(FindStrike(font, 100));
+    EXPECT_FALSE(IsProgressOpen());
+}
+
 /// The columns of one row of a code's image that hold ink, counted from the character's origin.
 std::vector<int> InkColumnsFromOrigin(MemHandle strike, uint16_t code, int row) {
     const StrikeRect r = StrikeCharRect(strike, code);

@@ -240,6 +240,21 @@ TEST_F(ToolFeedbackTest, CurveAndTangentPointsGetTheArmsOfTheRule) {
     for (size_t i = 0; i < run.size(); ++i) EXPECT_TRUE(SameArms(run[i], runRuled[i])) << i;
 }
 
+// Points moved together leave every automatic arm where the rule puts it, the arms of the points
+// beside them included.
+TEST_F(ToolFeedbackTest, MovedPointsAndTheirNeighboursKeepTheArmsOfTheRule) {
+    OutlineWindow& w = OpenA();
+    const MemHandle arch = Arch(w);
+    Drag(w, At(w, 60, -360), At(w, 240, -100));  // a band round the first two points
+    ASSERT_EQ(CountSelectedPathPoints(w.foreground), 2);
+    Drag(w, At(w, 200, -320), At(w, 160, -380));
+    ASSERT_EQ(PathPoints(arch)[1].pos, (FontPoint{160, -380}));
+    const std::vector<PathPoint> moved = PointsOf(w.foreground, 0);
+    const std::vector<PathPoint> ruled = RuleApplied(arch);
+    for (size_t i = 0; i < moved.size(); ++i) EXPECT_TRUE(SameArms(moved[i], ruled[i])) << i;
+    ExpectPaneIsFresh(w);
+}
+
 // A press and release in one place, with any tool that drags something that is already there,
 // changes nothing: no point, no arm, no modified mark and no undo step.
 TEST_F(ToolFeedbackTest, APressAndReleaseWithoutAMoveChangesNothing) {
@@ -483,6 +498,27 @@ TEST_F(ToolFeedbackTest, APointDraggedPastTheEdgeKeepsItsFeedbackThroughTheScrol
                           "point-drag-scrolled"),
               0);
     Release(w, {inside.x - 80, inside.y - 30});
+    ExpectPaneIsFresh(w);
+}
+
+// The circle tool pulls a circle out of a selection's deselection without stray pixels.
+TEST_F(ToolFeedbackTest, ACircleDrawnAfterASelectionLeavesNoStrayPixels) {
+    OutlineWindow& w = OpenA();
+    Arch(w);
+    w.runEditCommand(CommandId::SelectAll);
+    w.paintPending();
+    Choose(w, Tool::Circle);
+    const FontPoint from{150, -250};
+    Press(w, At(w, from.x, from.y));
+    for (int step = 1; step <= 3; ++step)
+        MoveTo(w, At(w, static_cast<int16_t>(from.x + 40 * step), from.y));
+    const MemHandle circle = w.currentElement;
+    ASSERT_TRUE(circle);
+    const Surface none = Drawn(w, [](DeviceContext&) {});
+    EXPECT_EQ(StrayPixels(w, WithoutPoint(w, circle, 1), PointFeedback(w, circle, 1), none,
+                          "circle-drag"),
+              0);
+    Release(w, At(w, from.x + 120, from.y));
     ExpectPaneIsFresh(w);
 }
 
