@@ -3,7 +3,6 @@
 // receives the press, every move and the release.
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -365,27 +364,6 @@ void GlueMovedEnds(OutlineWindow& window, CharHandle plane) {
     });
 }
 
-/// Recomputes the arms of every selected point and then of the points beside them that stayed
-/// where they were: an automatic arm follows its neighbours, moved or not.
-void UpdateMovedArms(CharHandle plane) {
-    auto selected = [](MemHandle path, int16_t i) {
-        return i >= 0 && PointAt(path, i).flags.has(PointFlag::Selected);
-    };
-    auto besideSelected = [&](MemHandle path, int16_t i) {
-        return !selected(path, i) &&
-               (selected(path, PrevPointIndex(path, i)) || selected(path, NextPointIndex(path, i)));
-    };
-    for (const auto& due : {std::function<bool(MemHandle, int16_t)>(selected),
-                            std::function<bool(MemHandle, int16_t)>(besideSelected)}) {
-        for (uint16_t e = 0; e < plane->elementCount; ++e) {
-            const MemHandle path = CharElement(plane, e);
-            if (!IsPathElement(path)) continue;
-            for (int16_t i = 0; i < PathPointCount(path); ++i)
-                if (due(path, i)) UpdatePointBCPs(path, i);
-        }
-    }
-}
-
 void ReleaseSelection(OutlineWindow& window) {
     const CharHandle plane = window.activePlane;
     for (uint16_t e = 0; e < plane->elementCount; ++e) {
@@ -396,7 +374,7 @@ void ReleaseSelection(OutlineWindow& window) {
     if (!window.track.moved) return;
     MarkCharChanged(plane);
     GlueMovedEnds(window, plane);
-    UpdateMovedArms(plane);
+    UpdateArmsAroundSelection(plane);
     window.recheckCurrentItem();
     window.invalidatePane();
     AnnouncePlane(window, plane, ChangeFlag::Outline, kWholeCharArea);

@@ -255,6 +255,39 @@ TEST_F(ToolFeedbackTest, MovedPointsAndTheirNeighboursKeepTheArmsOfTheRule) {
     ExpectPaneIsFresh(w);
 }
 
+// The arrow keys move a selection as the pointer does: the automatic arms beside it follow the
+// points they lean on, and one Undo gives back the character as it was.
+TEST_F(ToolFeedbackTest, PointsMovedByTheArrowKeysLeaveTheArmsOfTheRule) {
+    OutlineWindow& w = OpenA();
+    Arch(w);
+    struct Case {
+        const char* name;
+        FontPoint bandFrom, bandTo;  // a band round the points to move
+        Key key;
+        Modifiers keys;
+    };
+    for (const Case& c : {Case{"the apex alone", {180, -340}, {220, -300}, Key::Right, {}},
+                          Case{"the apex and a foot", {60, -360}, {240, -100}, Key::Up, {}},
+                          Case{"a foot by one unit", {280, -140}, {320, -100}, Key::Left, kCtrl}}) {
+        SCOPED_TRACE(c.name);
+        Drag(w, At(w, c.bandFrom.x, c.bandFrom.y), At(w, c.bandTo.x, c.bandTo.y));
+        ASSERT_GT(CountSelectedPathPoints(w.foreground), 0);
+        const std::vector<PathPoint> before = PointsOf(w.foreground, 0);
+        for (int press = 0; press < 3; ++press)
+            w.handleEvent(kOutlinePaneId, KeyDown{c.key, c.keys, false});
+        const std::vector<PathPoint> moved = PointsOf(w.foreground, 0);
+        ASSERT_TRUE(moved[1].pos != before[1].pos || moved[2].pos != before[2].pos);
+        const std::vector<PathPoint> ruled = RuleApplied(CharElement(w.foreground, 0));
+        for (size_t i = 0; i < moved.size(); ++i) EXPECT_TRUE(SameArms(moved[i], ruled[i])) << i;
+        ExpectPaneIsFresh(w);
+        // Each press is one step; three Undos give back the points, arms and all.
+        for (int press = 0; press < 3; ++press) w.runEditCommand(CommandId::Undo);
+        const std::vector<PathPoint> undone = PointsOf(w.foreground, 0);
+        for (size_t i = 0; i < undone.size(); ++i) EXPECT_TRUE(SameArms(undone[i], before[i])) << i;
+        ExpectPaneIsFresh(w);
+    }
+}
+
 // A press and release in one place, with any tool that drags something that is already there,
 // changes nothing: no point, no arm, no modified mark and no undo step.
 TEST_F(ToolFeedbackTest, APressAndReleaseWithoutAMoveChangesNothing) {
