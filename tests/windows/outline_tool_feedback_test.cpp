@@ -15,6 +15,7 @@
 #include "outlinewin/guide_edit.h"
 #include "outlinewin/outline_drawing.h"
 #include "outlinewin/outline_selection.h"
+#include "outlinewin/template_import.h"
 #include "platform/draw/device_context.h"
 #include "render/render_state.h"
 
@@ -106,6 +107,23 @@ protected:
         const std::span<PathPoint> points = PathPoints(CharElement(plane, e));
         return {points.begin(), points.end()};
     }
+
+    struct ElementDrag {
+        const char* name;
+        int corner;  // the corner pressed, counted from the top left; −1 for the body
+        FontPoint by;
+        // Two thirds of the way, the pointer leaves the pane by its right edge and the view
+        // scrolls under the drag; a body drag that has taken the element over that edge by then
+        // shows it in the strips uncovered.
+        bool pastTheEdge;
+    };
+
+    /// Drags picture or part `index` of the active plane with the pointer, each drag in turn:
+    /// mid-drag its frame shows over the element as it was pressed, and the info bar measures
+    /// the element's origin from the basepoint; after the release the pane is a fresh repaint,
+    /// and Undo gives back the plane as it was before the drag (Redo the drag's result).
+    static void DragElement(OutlineWindow& w, uint16_t index,
+                            std::initializer_list<ElementDrag> drags);
 };
 
 /// What a click must leave as it was: every point with its arms, the modified marks and the undo
@@ -113,6 +131,7 @@ protected:
 struct CharState {
     std::vector<std::vector<PathPoint>> paths;
     std::vector<AffineMatrix> matrices;
+    std::vector<FontRect> rects;
     uint32_t flags = 0;
     bool fontModified = false;
     UndoKind undo = UndoKind::None;
@@ -129,6 +148,7 @@ struct CharState {
                 }
             } else {
                 state.matrices.push_back(ElementMatrix(element));
+                state.rects.push_back(ElementRect(element));
             }
             state.paths.push_back(points);
         }
@@ -139,6 +159,11 @@ struct CharState {
         return state;
     }
     bool operator==(const CharState& o) const {
+        return sameElements(o) && flags == o.flags && fontModified == o.fontModified &&
+               undo == o.undo && undoSlot == o.undoSlot;
+    }
+    /// The same points, arms, matrices and rectangles, whatever the marks and the undo ring say.
+    bool sameElements(const CharState& o) const {
         if (paths.size() != o.paths.size() || matrices.size() != o.matrices.size()) return false;
         for (size_t e = 0; e < paths.size(); ++e) {
             if (paths[e].size() != o.paths[e].size()) return false;
@@ -147,10 +172,78 @@ struct CharState {
         }
         for (size_t i = 0; i < matrices.size(); ++i)
             if (std::memcmp(&matrices[i], &o.matrices[i], sizeof(AffineMatrix)) != 0) return false;
-        return flags == o.flags && fontModified == o.fontModified && undo == o.undo &&
-               undoSlot == o.undoSlot;
+        return rects == o.rects;
     }
 };
+
+void ToolFeedbackTest::DragElement(OutlineWindow& w, uint16_t index,
+                                   std::initializer_list<ElementDrag> drags) {
+    Choose(w, Tool::Pointer);
+    const CharHandle plane = w.activePlane;
+    for (const ElementDrag& c : drags) {
+        SCOPED_TRACE(c.name);
+        // Undo and Redo replace the elements: the handle is fetched anew for each drag.
+        const MemHandle element = CharElement(plane, index);
+        // What the drag leaves in place: the element where it was pressed, without its frame.
+        auto underTheDrag = [&] {
+            const AffineMatrix m = ElementMatrix(element);
+            const FontRect r = ElementRect(element);
+            SetElementMatrixOf(element, w.track.pressMatrix);
+            SetElementRect(element, w.track.pressRect);
+            Handle<ElementHead>(element)->flags.clear(ElementFlag::Selected);
+            Surface image = w.freshPaneImage();
+            Handle<ElementHead>(element)->flags.set(ElementFlag::Selected);
+            SetElementMatrixOf(element, m);
+            SetElementRect(element, r);
+            return image;
+        };
+        auto frame = [&] {
+            return Drawn(w, [&](DeviceContext&) { DrawElementFrame(element, kFrameOutline); });
+        };
+        const IntPoint corner = ElementCorners(element)[c.corner < 0 ? 0 : c.corner];
+        const FontPoint from = c.corner < 0 ? FontPoint{static_cast<int16_t>(corner.x + 20),
+                                                        static_cast<int16_t>(corner.y + 30)}
+                                            : FontPoint{corner.x, corner.y};
+        Click(w, At(w, from.x, from.y));  // selects it
+        ASSERT_TRUE(GetElementFlags(element).has(ElementFlag::Selected));
+        const CharState before = CharState::Of(plane);
+        const Surface atPress = frame();
+        const FontPoint basepoint = UnpackPoint(GetCharBasepoint(plane));
+        const IntPoint elementOrigin = TransformPointRounded(ElementMatrix(element), {0, 0});
+        const Point viewOrigin = w.view.origin;
+        Press(w, At(w, from.x, from.y));
+        auto towards = [&](int step) {
+            return At(w, static_cast<int16_t>(from.x + c.by.x * step / 3),
+                      static_cast<int16_t>(from.y + c.by.y * step / 3));
+        };
+        for (int step = 1; step <= 3; ++step) {
+            if (c.pastTheEdge && step == 3)
+                for (int k = 0; k < 3; ++k) MoveTo(w, {w.view.paneWidth + 15, towards(2).y - k});
+            MoveTo(w, towards(step));
+        }
+        EXPECT_EQ(w.view.origin.x != viewOrigin.x, c.pastTheEdge);
+        EXPECT_EQ(StrayPixels(w, underTheDrag(), frame(), atPress, c.name), 0);
+        if (c.corner < 0) {
+            const auto dx = std::to_string(elementOrigin.x + c.by.x - basepoint.x);
+            const auto dy = std::to_string(basepoint.y - elementOrigin.y - c.by.y);
+            EXPECT_NE(w.infoText().find("dx: " + dx + " "), std::string::npos) << w.infoText();
+            EXPECT_NE(w.infoText().find("dy: " + dy + " "), std::string::npos) << w.infoText();
+        }
+        Release(w, At(w, from.x + c.by.x, from.y + c.by.y));
+        EXPECT_EQ(UnpackPoint(GetCharBasepoint(plane)), basepoint);
+        EXPECT_EQ(GetCharUndoOps(plane).undo,
+                  c.corner < 0 ? UndoKind::MovePart : UndoKind::SizePart);
+        ExpectPaneIsFresh(w);
+        const CharState after = CharState::Of(plane);
+        EXPECT_FALSE(after.sameElements(before));
+        w.runEditCommand(CommandId::Undo);
+        EXPECT_TRUE(CharState::Of(plane).sameElements(before));
+        ExpectPaneIsFresh(w);
+        w.runEditCommand(CommandId::Redo);
+        EXPECT_TRUE(CharState::Of(plane).sameElements(after));
+        ExpectPaneIsFresh(w);
+    }
+}
 
 bool SameArms(const PathPoint& a, const PathPoint& b) {
     return a.pos == b.pos && a.in == b.in && a.out == b.out && a.type == b.type;
@@ -561,56 +654,35 @@ TEST_F(ToolFeedbackTest, APartDraggedByItsBodyOrACornerShowsItsFrameOnly) {
     OutlineWindow* b = TrianglePartPastedIntoB();
     ASSERT_NE(b, nullptr);
     OutlineWindow& w = *b;
-    Choose(w, Tool::Pointer);
-    const MemHandle part = CharElement(w.foreground, 0);
-    ASSERT_EQ(GetElementKind(part), ElementKind::Part);
-    // What the drag leaves in place: the part where it was pressed, without its frame.
-    auto underTheDrag = [&] {
-        const AffineMatrix m = ElementMatrix(part);
-        const FontRect r = ElementRect(part);
-        SetElementMatrixOf(part, w.track.pressMatrix);
-        SetElementRect(part, w.track.pressRect);
-        Handle<ElementHead>(part)->flags.clear(ElementFlag::Selected);
-        Surface image = w.freshPaneImage();
-        Handle<ElementHead>(part)->flags.set(ElementFlag::Selected);
-        SetElementMatrixOf(part, m);
-        SetElementRect(part, r);
-        return image;
-    };
-    auto frame = [&] {
-        return Drawn(w, [&](DeviceContext&) { DrawElementFrame(part, kFrameOutline); });
-    };
-    struct Case {
-        const char* name;
-        int corner;  // the corner pressed, counted from the top left; −1 for the body
-        FontPoint by;
-    };
-    for (Case c : {Case{"part-body-drag", -1, {120, -60}}, Case{"part-corner-drag", 2, {60, 40}}}) {
-        SCOPED_TRACE(c.name);
-        const IntPoint corner = ElementCorners(part)[c.corner < 0 ? 0 : c.corner];
-        const FontPoint from = c.corner < 0 ? FontPoint{static_cast<int16_t>(corner.x + 50),
-                                                        static_cast<int16_t>(corner.y + 30)}
-                                            : FontPoint{corner.x, corner.y};
-        Click(w, At(w, from.x, from.y));  // selects it
-        const Surface atPress = frame();
-        const FontPoint origin = UnpackPoint(GetCharBasepoint(w.foreground));
-        Press(w, At(w, from.x, from.y));
-        for (int step = 1; step <= 3; ++step)
-            MoveTo(w, At(w, static_cast<int16_t>(from.x + c.by.x * step / 3),
-                         static_cast<int16_t>(from.y + c.by.y * step / 3)));
-        EXPECT_EQ(StrayPixels(w, underTheDrag(), frame(), atPress, c.name), 0);
-        if (c.name == std::string("part-body-drag")) {
-            // The part's origin, pasted on the basepoint, has moved by the drag.
-            EXPECT_NE(w.infoText().find("dx: " + std::to_string(c.by.x) + " "), std::string::npos)
-                << w.infoText();
-            EXPECT_NE(w.infoText().find("dy: " + std::to_string(-c.by.y) + " "), std::string::npos)
-                << w.infoText();
-        }
-        Release(w, At(w, from.x + c.by.x, from.y + c.by.y));
-        EXPECT_EQ(UnpackPoint(GetCharBasepoint(w.foreground)), origin);
-        ExpectPaneIsFresh(w);
-    }
-    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::SizePart);
+    ASSERT_EQ(GetElementKind(CharElement(w.foreground, 0)), ElementKind::Part);
+    DragElement(w, 0,
+                {{"part-body-drag", -1, {120, -60}, false},
+                 {"part-corner-drag", 2, {60, 40}, false},
+                 {"part-body-scrolled", -1, {200, -40}, true},
+                 {"part-corner-scrolled", 2, {200, 30}, true}});
+}
+
+// A template dragged in the background plane, by its body or a corner: the same frame over the
+// picture as it was pressed.
+TEST_F(ToolFeedbackTest, ATemplateDraggedByItsBodyOrACornerShowsItsFrameOnly) {
+    OutlineWindow& w = OpenA();
+    // A picture at its pixel size: one unit a pixel, its bottom left on the origin.
+    Surface picture(PixelFormat::Argb32, 120, 160, RowAlignment::Word32, 0xFFFFFFFF);
+    for (int32_t y = 5; y < 155; ++y)
+        for (int32_t x = 5; x < 115; ++x)
+            if ((x + y) % 3 != 0) picture.setPixel(x, y, 0xFF000000);
+    ASSERT_TRUE(App().desktop->clipboard().setImage(picture));
+    w.withEditTarget([](EditTarget& t) { PasteClipboardTemplate(t, {.pixelSize = true}); });
+    ASSERT_EQ(w.background->elementCount, 1);
+    w.handleEvent(kOutlinePaneId, KeyDown{LetterKey('B'), {}, false});
+    ASSERT_EQ(w.activePlane, w.background);
+    w.invalidatePane();
+    w.paintPending();
+    DragElement(w, 0,
+                {{"template-body-drag", -1, {300, -50}, false},
+                 {"template-corner-drag", 2, {-40, 30}, false},
+                 {"template-body-scrolled", -1, {200, -40}, true},
+                 {"template-corner-scrolled", 2, {160, 30}, true}});
 }
 
 // A selected part shows a frame whatever the selection colour.
