@@ -15,6 +15,7 @@
 #include "outlinewin/guide_edit.h"
 #include "outlinewin/outline_drawing.h"
 #include "outlinewin/outline_selection.h"
+#include "outlinewin/outline_tools.h"
 #include "outlinewin/template_import.h"
 #include "platform/draw/device_context.h"
 #include "render/render_state.h"
@@ -625,6 +626,70 @@ TEST_F(ToolFeedbackTest, APointDraggedPastTheEdgeKeepsItsFeedbackThroughTheScrol
               0);
     Release(w, {inside.x - 80, inside.y - 30});
     ExpectPaneIsFresh(w);
+}
+
+// The width line and the basepoint dragged past the pane's bottom edge: the view scrolls under
+// the line or the marker, which shows only where it is now. The basepoint starts just below the
+// pane, so that the scroll uncovers where it was.
+TEST_F(ToolFeedbackTest, TheWidthLineAndTheBasepointKeepTheirFeedbackThroughAScroll) {
+    constexpr int16_t kWidth = 200;
+    OutlineWindow& w = OpenA();
+    w.foreground->width = kWidth;
+    // At the scale 1/1, twenty pixels below the pane's bottom edge.
+    const FontPoint belowThePane{0, static_cast<int16_t>(w.view.paneHeight + 20 - At(w, 0, 0).y)};
+    SetCharBasepoint(w.foreground, PackPoint(belowThePane));
+    w.invalidatePane();
+    w.paintPending();
+    auto widthLineAt = [&](int16_t x) {
+        return Drawn(w, [&](DeviceContext& dc) {
+            dc.setPen(Pens().metrics);
+            DrawVerticalFeedback(w, x);
+        });
+    };
+    auto basepointAt = [&](FontPoint p) {
+        return Drawn(w, [&](DeviceContext&) {
+            DrawPointMarker(static_cast<int16_t>(Marker::Basepoint), p);
+        });
+    };
+    struct Case {
+        const char* name;
+        Tool tool;
+        FontPoint from;
+        ViewFlag painted;  // what the view paints of its own, and the drag draws instead
+    };
+    for (const Case& c :
+         {Case{"basepoint-scrolled", Tool::Basepoint, {100, -200}, ViewFlag::BasepointMarker},
+          Case{"width-line-scrolled", Tool::WidthLine, {kWidth, -200}, ViewFlag::WidthLine}}) {
+        SCOPED_TRACE(c.name);
+        Choose(w, c.tool);
+        const bool width = c.tool == Tool::WidthLine;
+        auto feedback = [&] {
+            return width ? widthLineAt(w.track.anchorA.x) : basepointAt(w.track.anchorA);
+        };
+        const Surface atPress = width ? widthLineAt(kWidth) : basepointAt(belowThePane);
+        const CharState before = CharState::Of(w.foreground);
+        const Point origin = w.view.origin;
+        const Point from = At(w, c.from.x, c.from.y);
+        Press(w, from);
+        const int32_t beyond = w.view.paneHeight + 15;
+        for (const Point p : {Point{from.x + 30, beyond}, Point{from.x + 35, beyond},
+                              Point{from.x + 40, from.y - 60}})
+            MoveTo(w, p);
+        ASSERT_NE(w.view.origin.y, origin.y);  // it scrolled
+        w.viewFlags.clear(c.painted);
+        const Surface under = w.freshPaneImage();
+        w.viewFlags.set(c.painted);
+        EXPECT_EQ(StrayPixels(w, under, feedback(), atPress, c.name), 0);
+        Release(w, {from.x + 40, from.y - 60});
+        ExpectPaneIsFresh(w);
+        EXPECT_EQ(GetCharUndoOps(w.foreground).undo,
+                  width ? UndoKind::SetWidth : UndoKind::MovePoint);
+        w.runEditCommand(CommandId::Undo);
+        EXPECT_TRUE(CharState::Of(w.foreground).sameElements(before));
+        EXPECT_EQ(w.foreground->width, kWidth);
+        EXPECT_EQ(UnpackPoint(GetCharBasepoint(w.foreground)), belowThePane);
+        ExpectPaneIsFresh(w);
+    }
 }
 
 // The circle tool pulls a circle out of a selection's deselection without stray pixels.
