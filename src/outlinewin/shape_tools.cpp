@@ -207,12 +207,14 @@ void DragWidthLine(OutlineWindow& window) {
             }
             if (dc) dc->setPen(old);
         };
-        // Until the first move the line at anchor A is the one the view painted.
+        // Until the first move the line at anchor A is the one the view painted, if it paints
+        // the width line at all.
+        const bool lineAtAnchor = t.moved || window.viewFlags.has(ViewFlag::WidthLine);
         if (ScrollUnderFeedback(
-                window, ViewFlag::WidthLine, [&] { drawLine(t.anchorA.x); }, true))
+                window, ViewFlag::WidthLine, [&] { drawLine(t.anchorA.x); }, lineAtAnchor))
             return;
         const int16_t x = std::max<int16_t>(t.snapped.x, 0);
-        drawLine(t.anchorA.x);
+        if (lineAtAnchor) drawLine(t.anchorA.x);
         drawLine(x);
         t.anchorA = {x, t.snapped.y};
         if (!t.moved) {

@@ -638,8 +638,7 @@ TEST_F(ToolFeedbackTest, TheWidthLineAndTheBasepointKeepTheirFeedbackThroughAScr
     // At the scale 1/1, twenty pixels below the pane's bottom edge.
     const FontPoint belowThePane{0, static_cast<int16_t>(w.view.paneHeight + 20 - At(w, 0, 0).y)};
     SetCharBasepoint(w.foreground, PackPoint(belowThePane));
-    w.invalidatePane();
-    w.paintPending();
+    const OutlineView view = w.view;
     auto widthLineAt = [&](int16_t x) {
         return Drawn(w, [&](DeviceContext& dc) {
             dc.setPen(Pens().metrics);
@@ -656,17 +655,27 @@ TEST_F(ToolFeedbackTest, TheWidthLineAndTheBasepointKeepTheirFeedbackThroughAScr
         Tool tool;
         FontPoint from;
         ViewFlag painted;  // what the view paints of its own, and the drag draws instead
+        bool hidden;       // the view does not paint it
     };
     for (const Case& c :
-         {Case{"basepoint-scrolled", Tool::Basepoint, {100, -200}, ViewFlag::BasepointMarker},
-          Case{"width-line-scrolled", Tool::WidthLine, {kWidth, -200}, ViewFlag::WidthLine}}) {
+         {Case{
+              "basepoint-scrolled", Tool::Basepoint, {100, -200}, ViewFlag::BasepointMarker, false},
+          Case{"width-line-scrolled", Tool::WidthLine, {kWidth, -200}, ViewFlag::WidthLine, false},
+          Case{"width-line-hidden", Tool::WidthLine, {kWidth, -200}, ViewFlag::WidthLine, true}}) {
         SCOPED_TRACE(c.name);
         Choose(w, c.tool);
+        w.view = view;  // as the test began, whatever the last case scrolled to
+        UpdateEditScrollBars(w);
+        w.viewFlags.set(c.painted, !c.hidden);
+        w.invalidatePane();
+        w.paintPending();
         const bool width = c.tool == Tool::WidthLine;
         auto feedback = [&] {
             return width ? widthLineAt(w.track.anchorA.x) : basepointAt(w.track.anchorA);
         };
-        const Surface atPress = width ? widthLineAt(kWidth) : basepointAt(belowThePane);
+        const Surface atPress = c.hidden ? Drawn(w, [](DeviceContext&) {})
+                                : width  ? widthLineAt(kWidth)
+                                         : basepointAt(belowThePane);
         const CharState before = CharState::Of(w.foreground);
         const Point origin = w.view.origin;
         const Point from = At(w, c.from.x, c.from.y);
@@ -678,7 +687,7 @@ TEST_F(ToolFeedbackTest, TheWidthLineAndTheBasepointKeepTheirFeedbackThroughAScr
         ASSERT_NE(w.view.origin.y, origin.y);  // it scrolled
         w.viewFlags.clear(c.painted);
         const Surface under = w.freshPaneImage();
-        w.viewFlags.set(c.painted);
+        w.viewFlags.set(c.painted, !c.hidden);
         EXPECT_EQ(StrayPixels(w, under, feedback(), atPress, c.name), 0);
         Release(w, {from.x + 40, from.y - 60});
         ExpectPaneIsFresh(w);
