@@ -182,7 +182,10 @@ void ReleaseControlPoint(OutlineWindow& window, MemHandle path, int16_t i) {
     const FontPoint tolerance = HitTolerance(window);
     PathPoint now = PointAt(path, i);
     PathPoint before = t.savedPoint;
-    before.flags = now.flags;
+    // The snapshot holds the point's own flags as they were at the press, the automatic arms
+    // the drag turned off among them; the selection and the drag's marks are as they are now.
+    before.flags = Flags<PointFlag>(now.flags).clear(kStoredPointFlags) |
+                   (t.savedPoint.flags & kStoredPointFlags);
     PointAt(path, i) = before;
     RedrawAroundPoint(window, path, i, ChangeFlag::Outline);
     SaveCharUndo(window.activePlane, UndoKind::Reshape);

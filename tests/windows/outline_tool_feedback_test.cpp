@@ -382,6 +382,92 @@ TEST_F(ToolFeedbackTest, PointsMovedByTheArrowKeysLeaveTheArmsOfTheRule) {
     }
 }
 
+// One Undo after a drag of any tool that changes a path gives back the plane exactly as it was,
+// arms and flags and all; a Redo gives back the drag's result.
+TEST_F(ToolFeedbackTest, UndoAfterEachDragGivesBackThePlaneAsItWas) {
+    OutlineWindow& w = OpenA();
+    Arch(w);
+    enum class Start { Given, Apex, ApexArm };  // where the drag starts
+    struct Case {
+        const char* name;
+        Tool tool;
+        Start start;
+        FontPoint from, by;
+        Modifiers keys;
+        bool selectAllFirst;
+    };
+    for (const Case& c : {
+             Case{"a point dragged", Tool::Pointer, Start::Apex, {}, {30, 40}, {}, false},
+             Case{"a control point dragged",
+                  Tool::Pointer,
+                  Start::ApexArm,
+                  {},
+                  {30, 40},
+                  kAlt,
+                  true},
+             Case{"the selection moved", Tool::Pointer, Start::Apex, {}, {-30, -30}, {}, true},
+             Case{"a corner point added",
+                  Tool::CornerPoint,
+                  Start::Given,
+                  {380, -200},
+                  {20, 20},
+                  {},
+                  false},
+             Case{"a curve point put into a segment",
+                  Tool::CurvePoint,
+                  Start::Given,
+                  {150, -250},
+                  {},
+                  {},
+                  false},
+             Case{"a tangent point added",
+                  Tool::TangentPoint,
+                  Start::Given,
+                  {420, -300},
+                  {20, -20},
+                  {},
+                  false},
+             Case{"a pen point pulled out",
+                  Tool::Pen,
+                  Start::Given,
+                  {450, -100},
+                  {50, 40},
+                  {},
+                  false},
+             Case{"a circle", Tool::Circle, Start::Given, {150, 100}, {100, 0}, {}, false},
+             Case{"a freehand stroke",
+                  Tool::Freehand,
+                  Start::Given,
+                  {60, 150},
+                  {240, -60},
+                  {},
+                  false},
+         }) {
+        SCOPED_TRACE(c.name);
+        Choose(w, c.tool);
+        if (c.selectAllFirst) w.runEditCommand(CommandId::SelectAll);
+        const PathPoint apex = PathPoints(CharElement(w.foreground, 0))[1];
+        const FontPoint from = c.start == Start::Apex      ? apex.pos
+                               : c.start == Start::ApexArm ? apex.out
+                                                           : c.from;
+        const FontPoint to{static_cast<int16_t>(from.x + c.by.x),
+                           static_cast<int16_t>(from.y + c.by.y)};
+        const CharState before = CharState::Of(w.foreground);
+        Drag(w, At(w, from.x, from.y), At(w, to.x, to.y), c.keys);
+        const CharState after = CharState::Of(w.foreground);
+        EXPECT_FALSE(after.sameElements(before));
+        ExpectPaneIsFresh(w);
+        w.runEditCommand(CommandId::Undo);
+        EXPECT_TRUE(CharState::Of(w.foreground).sameElements(before));
+        ExpectPaneIsFresh(w);
+        w.runEditCommand(CommandId::Redo);
+        EXPECT_TRUE(CharState::Of(w.foreground).sameElements(after));
+        ExpectPaneIsFresh(w);
+        DeselectAll(w, w.foreground, DeselectHow::Redraw);
+        w.paintPending();
+    }
+}
+
 // A press and release in one place, with any tool that drags something that is already there,
 // changes nothing: no point, no arm, no modified mark and no undo step.
 TEST_F(ToolFeedbackTest, APressAndReleaseWithoutAMoveChangesNothing) {
