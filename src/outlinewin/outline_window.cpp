@@ -1125,6 +1125,9 @@ void MoveSelectionByKey(OutlineWindow& window, int16_t dx, int16_t dy) {
     AffineMatrix move;
     SetTranslateMatrix(move, dx, dy);
     TransformCharElements(plane, move, TransformScope{.all = false});
+    // The points beside the moved ones lean on them: their automatic arms follow, as after a
+    // move by the pointer.
+    UpdateArmsAroundSelection(plane);
     MarkCharChanged(plane);
     redraw();
 }
