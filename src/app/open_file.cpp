@@ -7,6 +7,7 @@
 #include "foundation/app_cursor.h"
 #include "foundation/dialog/file_dialogs.h"
 #include "foundation/failure.h"
+#include "foundation/failure_file_name.h"
 #include "foundation/show_message.h"
 #include "platform/cp1252.h"
 #include "platform/key_state.h"
@@ -107,7 +108,12 @@ bool ImportKerningBesideFont(const std::filesystem::path& fontPath, MemHandle fo
         const auto pfm = std::find_if(std::next(taken), candidates.end(), [](const auto& metrics) {
             return HasExtension(metrics.filename(), ".PFM");
         });
-        if (pfm != candidates.end()) Openers().importPfmStyle(*pfm, font);
+        // The pairs are in: a damaged PFM costs only its style values, and says so.
+        if (pfm != candidates.end())
+            RunUnderFailureFrame([&] { Openers().importPfmStyle(*pfm, font); },
+                                 [](const FailureError& failure) {
+                                     ShowFailure(failure, Caption::Open, FailureFileName());
+                                 });
     }
     return true;
 }

@@ -46,7 +46,8 @@ FontOpeners& Openers();
 /// Takes a newly imported Type 1 font's kerning from the first of its KerningCandidates that
 /// imports (a file that cannot be read does not stop the search). False when none did. When
 /// that file is an AFM, the first PFM after it still gives the style values (weight, style
-/// bits, character set, pitch and family), which an AFM does not hold.
+/// bits, character set, pitch and family), which an AFM does not hold; a PFM that fails to read
+/// then shows its message and the font keeps the AFM's kerning.
 bool ImportKerningBesideFont(const std::filesystem::path& fontPath, MemHandle font);
 
 /// File > New font with the default metrics: the slots follow the modifier keys held now.

@@ -8,6 +8,8 @@
 
 #include "app/open_file.h"
 #include "app/startup.h"
+#include "foundation/failure.h"
+#include "platform/recording_host.h"
 
 namespace vm {
 namespace {
@@ -76,6 +78,14 @@ TEST_F(KerningFiles, ComeFromTheFirstFileThatImports) {
     styled.clear();
     EXPECT_TRUE(ImportKerningBesideFont(font, MemHandle{}));
     EXPECT_EQ(styled, std::vector<fs::path>{folder_ / "PFM" / "Face.pfm"});
+    // A damaged PFM there says so; the AFM's pairs stay taken.
+    const RecordingHost host;
+    Openers().importPfmStyle = [&](const fs::path&, MemHandle) {
+        Failure(Message::UnknownFileFormat);
+    };
+    EXPECT_TRUE(ImportKerningBesideFont(font, MemHandle{}));
+    EXPECT_EQ(host.messages.size(), 1U);
+    Openers().importPfmStyle = [&](const fs::path& path, MemHandle) { styled.push_back(path); };
     Openers().importKerning = [&](const fs::path&, MemHandle) { return false; };
     styled.clear();
     EXPECT_FALSE(ImportKerningBesideFont(font, MemHandle{}));
