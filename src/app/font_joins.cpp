@@ -94,6 +94,9 @@ void InstallFontJoins() {
     openers.importKerning = [](const std::filesystem::path& path, MemHandle font) {
         return ImportKerningFile(path, FontHandle(font), PfmStyle::Apply);
     };
+    openers.importPfmStyle = [](const std::filesystem::path& path, MemHandle font) {
+        ImportKerningFile(path, FontHandle(font), PfmStyle::BesideAfm);
+    };
     openers.showFontInWindow = [](MemHandle font) {
         return FontWindow::Open(FontHandle(font)) != nullptr;
     };

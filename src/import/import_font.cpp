@@ -19,8 +19,6 @@ namespace {
 
 constexpr int16_t kImportAscent = 800;
 constexpr int16_t kImportDescent = 200;
-constexpr uint16_t kSpaceCode = 32;
-constexpr uint16_t kNoBreakSpaceCode = 160;
 /// The Unicode value of a glyph placed by a custom encoding: the private-use area plus its code.
 constexpr uint16_t kPrivateUseBase = 0xF000;
 constexpr uint16_t kNoUnicodeValue = 0;

@@ -40,6 +40,9 @@ inline constexpr uint16_t kMaxImportSlots = 4095;
 inline constexpr uint16_t kFirstUnencodedCode = 256;
 /// NextFreeCode's answer when no code is free.
 inline constexpr int32_t kNoFreeCode = -1;
+/// The codes of the two spaces that a new import font holds before any glyph is placed.
+inline constexpr uint16_t kSpaceCode = 32;
+inline constexpr uint16_t kNoBreakSpaceCode = 160;
 
 /// The new font of an import, which the import owns until it succeeds: closed on every way
 /// out unless released.

@@ -177,6 +177,22 @@ TEST_F(TrueTypeImportTest, GlyphsGetCodesAsTheCharacterSetWants) {
     const HeldChar middle(latin, 183);
     ASSERT_TRUE(middle);
     EXPECT_EQ(middle->unicode, 0x2219);
+    CloseFont(latin);
+
+    // A font with a bullet operator of its own gives it code 183; the middle dot keeps its
+    // value at the first further code.
+    TestFont both = LettersFont({});
+    both.glyphs.push_back(kSquare);
+    both.glyphs.push_back(SimpleGlyph({{{0, 0}, {0, 500}, {600, 500}, {600, 0}}}));
+    both.cmaps = {{{3, 1}, Format4({{0x00B7, 2}, {0x2219, 3}})}};
+    const FontHandle withBullet = Open(both);
+    const HeldChar bullet(withBullet, 183);
+    const HeldChar middleDot(withBullet, 274);
+    ASSERT_TRUE(bullet && middleDot);
+    EXPECT_EQ(bullet->unicode, 0x2219);
+    EXPECT_EQ(middleDot->unicode, 0x00B7);
+    EXPECT_EQ(Paths(withBullet, 183).at(0).points.at(2).pos.x, 600);
+    EXPECT_EQ(Paths(withBullet, 274).at(0).points.at(2).pos.x, 400);
 }
 
 TEST_F(TrueTypeImportTest, OnlyGlyphsThatDrawBecomeCharacters) {

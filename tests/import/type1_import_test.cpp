@@ -242,6 +242,24 @@ TEST_F(Type1ImportTest, GlyphsGoToTheirCodesAndKeepTheirNames) {
     EXPECT_EQ(PathPointCount(CharElement(blank.get(), 0)), 1);
 }
 
+TEST_F(Type1ImportTest, TheNoBreakSpaceIsTheFontsOwnOrAsWideAsItsSpace) {
+    const std::vector<uint8_t> space = Charstring({0, 278, Op::Hsbw, Op::EndChar});
+    FixtureFont withoutOne;  // the no-break space is in the font, but not at an encoded code
+    withoutOne.glyphs = {{"space", space}, {"uni00A0", space}, {"A", Square(0, 500)}};
+    FixtureFont withOne;
+    withOne.encoding =
+        "256 array\n0 1 255 {1 index exch /.notdef put} for\n"
+        "dup 32 /space put\ndup 65 /A put\ndup 160 /nbspace put\nreadonly";
+    withOne.glyphs = {{"space", space},
+                      {"A", Square(0, 500)},
+                      {"nbspace", Charstring({0, 400, Op::Hsbw, Op::EndChar})}};
+    for (const auto& [fixture, width] : {std::pair{withoutOne, 278}, std::pair{withOne, 400}}) {
+        const FontHandle font = open(fixture);
+        EXPECT_EQ(HeldChar(font, 160)->width, width);
+        CloseFont(font);
+    }
+}
+
 TEST_F(Type1ImportTest, SeacBecomesTwoPartsAndTheFontMatrixScalesEverything) {
     FixtureFont fixture;
     fixture.fontMatrix = "[0.0005 0 0 0.0005 0 0]";

@@ -126,14 +126,19 @@ private:
     /// How many codes hold each glyph.
     std::vector<uint16_t> held_;
     uint16_t cursor_ = 0;
+    /// Code 183 holds the middle dot, under the bullet operator's value.
+    bool middleDotAtBulletCode_ = false;
 };
 
 std::optional<uint16_t> CodeAssigner::CodeForUnicode(uint16_t u, uint16_t& unicode) {
     unicode = u;
     const uint16_t code = UnicodeToCode(u);
     if (code != kNoCode) return code;
-    if (u == kMiddleDot) {
+    // The middle dot shares code 183 with the bullet operator; when the font has both, the one
+    // that comes second keeps its own value at a further code.
+    if (u == kMiddleDot && !out_.map.HasGlyph(kMiddleDotCode)) {
         unicode = kBulletOperator;
+        middleDotAtBulletCode_ = true;
         return kMiddleDotCode;
     }
     if (symbol() && u < font_->slotCount && !out_.map.HasGlyph(u)) return u;
@@ -149,6 +154,11 @@ void CodeAssigner::PlaceUnicode(uint16_t u, uint16_t glyph) {
     uint16_t unicode = u;
     const std::optional<uint16_t> code = CodeForUnicode(u, unicode);
     if (!code) return;  // no code left: the glyph is counted as left out at the end
+    if (*code == kMiddleDotCode && u == kBulletOperator && middleDotAtBulletCode_) {
+        // The font's own bullet operator takes the code; the middle dot moves on.
+        middleDotAtBulletCode_ = false;
+        PlaceUnicode(kMiddleDot, out_.map.at(kMiddleDotCode));
+    }
     Place(*code, glyph);
     CharHandle ch = GetCharByCode(font_, *code);
     if (!ch) ch = NewChar(font_, *code);  // made held, as a found character is

@@ -141,6 +141,18 @@ int16_t MeasuredDescent(FontHandle font) {
     return deepest >= 1 && deepest <= kMaxMeasuredDescent ? deepest : kDefaultDescent;
 }
 
+/// The import font starts with a no-break space of a made-up width. When the font's own program
+/// puts no glyph at that code, it takes the width of the font's space, which it stands for.
+void FitUnplacedNoBreakSpace(FontHandle font, const ParsedType1Font& parsed) {
+    const bool placed = std::ranges::any_of(parsed.glyphs, [&](const Type1Glyph& glyph) {
+        return glyph.placed && parsed.encoding.lookup(glyph.name) == kNoBreakSpaceCode;
+    });
+    if (placed) return;
+    const HeldChar space(font, kSpaceCode);
+    const HeldChar noBreakSpace(font, kNoBreakSpaceCode);
+    if (space && noBreakSpace) noBreakSpace->width = space->width;
+}
+
 }  // namespace
 
 FontHandle BuildFontFromType1(ParsedType1Font& parsed, size_t& glyphsWithoutStems) {
@@ -156,6 +168,7 @@ FontHandle BuildFontFromType1(ParsedType1Font& parsed, size_t& glyphsWithoutStem
     glyphsWithoutStems = pending.leftOut();
     RefuseCircularParts(font.get());
     FinishImportFont(font.get(), parsed.fontMatrix);
+    FitUnplacedNoBreakSpace(font.get(), parsed);
     ApplyType1Metrics(font.get(), parsed);
     return font.release();
 }
