@@ -10,8 +10,8 @@
 
 namespace vm::testing_support {
 
-// fonts-urw-base35: each font in the text form (.t1) with its AFM, and as a PFB in the X11
-// folder.
+// fonts-urw-base35: each font as a PFB in the X11 folder, and in its raw form (.t1) beside its
+// AFM in a folder of its own.
 inline const std::filesystem::path kUrwBase35Folder = "/usr/share/fonts/type1/urw-base35";
 inline const std::filesystem::path kX11Type1Folder = "/usr/share/fonts/X11/Type1";
 inline constexpr std::string_view kUrwBase35Fonts[] = {

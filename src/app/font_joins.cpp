@@ -94,6 +94,9 @@ void InstallFontJoins() {
     openers.importKerning = [](const std::filesystem::path& path, MemHandle font) {
         return ImportKerningFile(path, FontHandle(font), PfmStyle::Apply);
     };
+    openers.importPfmStyle = [](const std::filesystem::path& path, MemHandle font) {
+        ImportKerningFile(path, FontHandle(font), PfmStyle::BesideAfm);
+    };
     openers.showFontInWindow = [](MemHandle font) {
         return FontWindow::Open(FontHandle(font)) != nullptr;
     };
@@ -101,7 +104,12 @@ void InstallFontJoins() {
     openers.fontPath = [](MemHandle font) { return GetFontPath(FontHandle(font)); };
     InstallChangeAnnouncer(&g_announcer);
     InstallStrikeUseQuery(&g_strikeUse);
-    ScreenStrikes().screenStrike = [](FontHandle font) { return GetScreenStrike(font)->strike; };
+    ScreenStrikes().screenStrike = [](FontHandle font, uint16_t first, uint16_t last) {
+        return GetScreenStrikeCodes(font, first, last)->strike;
+    };
+    ScreenStrikes().completeStrike = [](FontHandle font) {
+        if (FindStrike(font, kScreenStrikeSize)) GetScreenStrike(font);
+    };
     ScreenStrikes().renderChar = [](FontHandle font, CharHandle ch) {
         RenderCharToScreenStrike(font, ch->code);
     };

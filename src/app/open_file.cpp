@@ -98,9 +98,18 @@ std::vector<std::filesystem::path> KerningCandidates(const std::filesystem::path
 
 bool ImportKerningBesideFont(const std::filesystem::path& fontPath, MemHandle font) {
     if (!Openers().importKerning) return false;
-    for (const std::filesystem::path& metrics : KerningCandidates(fontPath))
-        if (Openers().importKerning(metrics, font)) return true;
-    return false;
+    const std::vector<std::filesystem::path> candidates = KerningCandidates(fontPath);
+    const auto taken = std::ranges::find_if(candidates, [&](const std::filesystem::path& metrics) {
+        return Openers().importKerning(metrics, font);
+    });
+    if (taken == candidates.end()) return false;
+    if (HasExtension(taken->filename(), ".AFM") && Openers().importPfmStyle) {
+        const auto pfm = std::find_if(std::next(taken), candidates.end(), [](const auto& metrics) {
+            return HasExtension(metrics.filename(), ".PFM");
+        });
+        if (pfm != candidates.end()) Openers().importPfmStyle(*pfm, font);
+    }
+    return true;
 }
 
 void NewFontCommand() {

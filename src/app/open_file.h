@@ -33,6 +33,8 @@ struct FontOpeners {
     std::function<MemHandle(const std::filesystem::path&)> importTrueType;
     /// True when the file held kerning that was taken into the font.
     std::function<bool(const std::filesystem::path&, MemHandle font)> importKerning;
+    /// Takes only the style values an AFM does not hold from a PFM file, none of its pairs.
+    std::function<void(const std::filesystem::path&, MemHandle font)> importPfmStyle;
     /// Opens the font's window; false when none was made.
     std::function<bool(MemHandle font)> showFontInWindow;
     std::function<void(MemHandle font)> closeFont;
@@ -42,7 +44,9 @@ struct FontOpeners {
 FontOpeners& Openers();
 
 /// Takes a newly imported Type 1 font's kerning from the first of its KerningCandidates that
-/// imports (a file that cannot be read does not stop the search). False when none did.
+/// imports (a file that cannot be read does not stop the search). False when none did. When
+/// that file is an AFM, the first PFM after it still gives the style values (weight, style
+/// bits, character set, pitch and family), which an AFM does not hold.
 bool ImportKerningBesideFont(const std::filesystem::path& fontPath, MemHandle font);
 
 /// File > New font with the default metrics: the slots follow the modifier keys held now.

@@ -39,6 +39,8 @@ enum class StemHintFlag : uint16_t {
     Automatic = 1,
     /// Kept by the clean-up of the Type 1 preparation: only these reach Type 1 output.
     InUse = 2,
+    /// Marks a single top or bottom edge, not a stem: added by the clean-up, or read from a
+    /// Type 1 font as a horizontal hint of a ghost width. Not counted as a stem width.
     Ghost = 4,
 };
 

@@ -24,6 +24,7 @@ void FreeStrikeList(FontHandle font) {
         const StrikeNodeHandle node(at);
         at = node->next;
         DisposeHandleAndClear(node->strike);
+        DisposeHandleAndClear(node->unrendered);
         DisposeHandle(node.raw());
     }
 }
@@ -42,6 +43,7 @@ void RemoveStrike(FontHandle font, uint16_t pixelSize) {
             font->strikes = node->next;
         }
         DisposeHandleAndClear(node->strike);
+        DisposeHandleAndClear(node->unrendered);
         DisposeHandle(at);
         return;
     }

@@ -20,6 +20,9 @@ struct StrikeNode {
     /// Pixels per em; 0 for the screen strike.
     uint16_t pixelSize;
     MemHandle strike;
+    /// For a screen strike made piecemeal: one byte a code, set while that code's character is
+    /// still to be rendered; null once the strike is whole (see raster/strike_generation.h).
+    MemHandle unrendered;
 };
 
 using StrikeNodeHandle = Handle<StrikeNode>;

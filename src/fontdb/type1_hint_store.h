@@ -7,8 +7,10 @@
 //      Type1HintList: vertical count, horizontal count, then the pairs, vertical first
 //
 // A pair's position is the hint's first edge; its width is negative when the second edge lies
-// below (or left of) the first, which is how Type 1 expresses an edge that leads downwards. The
-// hinting layer fills the tables; the font owns them and frees them with its other contents.
+// below (or left of) the first, which is how Type 1 expresses an edge that leads downwards. Two
+// widths are kept for ghost hints (below): a real stem that would get one is given from its
+// lower edge instead. The hinting layer fills the tables; the font owns them and frees them
+// with its other contents.
 #pragma once
 
 #include <cstdint>

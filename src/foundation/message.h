@@ -115,6 +115,8 @@ enum class Message : int16_t {
     SaveAsOpenFont = 92,
     /// A font file holds more hints than the font's hint table can take.
     HintTableFull = 93,
+    /// A bitmap strike of that size outgrows the one record a strike is kept in.
+    StrikeTooLarge = 94,
 
     /// Out of memory; shown as OutOfMemoryOr64K.
     OutOfMemory = -108,
@@ -127,7 +129,7 @@ enum class Message : int16_t {
 };
 
 /// The highest item of the message list.
-inline constexpr int16_t kLastMessageItem = 93;
+inline constexpr int16_t kLastMessageItem = 94;
 
 /// True for the codes of the artwork interpreter (5000 to 5012).
 constexpr bool IsInterpreterError(Message code) {

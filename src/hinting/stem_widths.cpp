@@ -54,7 +54,7 @@ void RemapStemWidths(FontHandle font, CharHandle ch, const WidthTables& tables) 
             if (!hint.flags.has(StemHintFlag::Ghost))
                 hint.width = static_cast<int16_t>(
                     MapStemWidth(tables.clusters(direction), EdgeDistance(hint)));
-        TryStoreStemList(font, ch, direction, list);  // the same room: a full table takes it
+        StoreStemList(font, ch, direction, list);
     }
 }
 

@@ -134,8 +134,8 @@ void ForEachChar(FontHandle font, Visit visit) {
 
 }  // namespace
 
-void KeepEmptyAdvance(CharHandle ch) {
-    if (ch->elementCount != 0 || ch->width == 0) return;
+void KeepEmptyGlyph(CharHandle ch) {
+    if (ch->elementCount != 0) return;
     AppendPoint(AddNewElement(ch, ElementKind::OpenPath), CornerAt({0, 0}));
 }
 
@@ -265,7 +265,7 @@ void FinishImportFont(FontHandle font, const AffineMatrix& fontMatrix) {
     const bool mapped = !fontMatrix.flags.has(MatrixFlag::Identity);
     ForEachChar(font, [&](CharHandle ch) {
         if (mapped) ApplyFontMatrix(font, ch, fontMatrix);
-        KeepEmptyAdvance(ch);
+        KeepEmptyGlyph(ch);
     });
     RefreshAllPartBounds(font, true);
     ForEachChar(font, [](CharHandle ch) {

@@ -103,9 +103,9 @@ void SetImportCharWidth(CharHandle ch, int16_t width);
 /// end of the default name list, and the code after it, each under its name or "c" and the code.
 void RegisterDefaultEncodingNames(NameTable& table);
 
-/// A character with an advance but nothing drawn keeps a single point, as a space does, so that
-/// it is saved and generated like any other.
-void KeepEmptyAdvance(CharHandle ch);
+/// A character with nothing drawn keeps a single point, as a space does, so that it is saved and
+/// generated like any other: also one without an advance, such as a zero-width joiner.
+void KeepEmptyGlyph(CharHandle ch);
 
 /// Maps every outline through the font matrix (given for y downwards), widths, stems and part
 /// offsets with it; gives a character with a width and nothing drawn the single point of a

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "foundation/failure.h"
 #include "outline/curve_crossing.h"
@@ -20,8 +21,13 @@ constexpr int64_t kSameCrossing = 3;
 /// Newton steps on a crossing found by halving, and the distance in units at which they stop.
 constexpr int kCrossingRefinementSteps = 16;
 constexpr double kCrossingSettled = 1.0 / 1024;
-/// Crossings whose whole-unit positions differ by no more than this in x and in y are one.
-constexpr int kSameCrossingUnits = 1;
+/// A crossing that settles beyond a segment's end but this close to it (raw 16.16: 1/256 unit)
+/// lies on the end.
+constexpr int64_t kAtSegmentEnd = 0x100;
+/// How far beyond its segment's ends, as a parameter, a crossing may wander while it settles.
+constexpr double kCrossingParameterSlack = 1.0 / 16;
+/// Crossings this close in x and in y (raw 16.16: 1/16 unit) are one crossing found twice.
+constexpr int64_t kSameRefinedCrossing = 0x1000;
 /// The step along a segment after each crossing found, in units, by attempt.
 constexpr std::array<int, kMaxMergeAttempts> kStepUnits = {2, 2, 3, 3, 1, 1, 1};
 
@@ -106,10 +112,36 @@ struct PairRecord {
     CrossingEntry a, b;
 };
 
-/// Crossings this close, in whole units, are one crossing found twice: rounding puts a crossing
-/// on either side of a half unit.
-bool NearlySamePlace(FontPoint p, FontPoint q) {
-    return std::abs(p.x - q.x) <= kSameCrossingUnits && std::abs(p.y - q.y) <= kSameCrossingUnits;
+/// Where a crossing was recorded: at a point of either contour it is known by that point,
+/// elsewhere by its position.
+struct SeenCrossing {
+    FixedPoint at;
+    std::optional<FontPoint> point;
+};
+
+/// Whether a crossing lies on a point, to within what is one crossing.
+bool IsAt(FixedPoint at, FontPoint p) {
+    const FixedPoint q = ToFixedPoint(p);
+    return Diff(at.x, q.x) < kSameRefinedCrossing && Diff(at.y, q.y) < kSameRefinedCrossing;
+}
+
+std::optional<FontPoint> PointAtCrossing(const ScratchPath& path, FixedPoint at) {
+    for (const PathPoint& q : path.points) {
+        if (IsAt(at, q.pos)) return q.pos;
+    }
+    return std::nullopt;
+}
+
+SeenCrossing SeenAt(const ScratchPath& a, const ScratchPath& b, FixedPoint at) {
+    std::optional<FontPoint> point = PointAtCrossing(a, at);
+    if (!point) point = PointAtCrossing(b, at);
+    return {at, point};
+}
+
+bool SameCrossing(const SeenCrossing& p, const SeenCrossing& q) {
+    if (p.point || q.point) return p.point == q.point;
+    return Diff(p.at.x, q.at.x) < kSameRefinedCrossing &&
+           Diff(p.at.y, q.at.y) < kSameRefinedCrossing;
 }
 
 double ToUnits(Fixed v) { return double(v.raw()) / kFixedOneRaw; }
@@ -187,6 +219,13 @@ Ray TangentAt(const FixedCubic& c, Fixed t) {
     return d;
 }
 
+/// The derivative of the segment, as it is parametrised when split.
+Ray DerivativeAt(const FixedCubic& c, double u) {
+    const Ray d = TangentAt(c, FromUnits(u));
+    const double scale = IsStraight(c) ? 1 : 3;
+    return {d.x * scale, d.y * scale};
+}
+
 struct Point2 {
     double x = 0, y = 0;
 };
@@ -206,29 +245,57 @@ Point2 PointAt(const FixedCubic& c, double u) {
     return p;
 }
 
+enum class Refined { Settled, OffSegments, Unsettled };
+
+/// Whether a parameter that settled beyond its segment's ends still puts the crossing on an end.
+bool OnSegment(const FixedCubic& c, double u, FixedPoint at) {
+    if (u >= 0 && u <= 1) return true;
+    const FixedPoint end = u < 0 ? c[0] : c[3];
+    return Diff(at.x, end.x) < kAtSegmentEnd && Diff(at.y, end.y) < kAtSegmentEnd;
+}
+
 /// Newton steps that pin a crossing found by halving (to within half a unit) down to where the
 /// curves really meet, so that one crossing found twice along a shallow meeting comes out at
-/// one place. The record stays as it was when the steps do not settle inside both segments.
-void RefineCrossing(const FixedCubic& sa, const FixedCubic& sb, PairRecord& record) {
+/// one place. A near miss that the halving took for a crossing settles beyond the segments'
+/// ends: it is a crossing of the next segments, found there, or none. The record stays as it
+/// was when the steps do not settle.
+Refined RefineCrossing(const FixedCubic& sa, const FixedCubic& sb, PairRecord& record) {
     double s = ToUnits(record.a.t), t = ToUnits(record.b.t);
     for (int step = 0; step < kCrossingRefinementSteps; ++step) {
         const Point2 pa = PointAt(sa, s), pb = PointAt(sb, t);
         const double fx = pa.x - pb.x, fy = pa.y - pb.y;
         if (std::abs(fx) < kCrossingSettled && std::abs(fy) < kCrossingSettled) {
             const FixedPoint at{FromUnits(pa.x), FromUnits(pa.y)};
+            if (!OnSegment(sa, s, at) || !OnSegment(sb, t, at)) return Refined::OffSegments;
             record.a.pos = record.b.pos = at;
-            record.a.t = FromUnits(s);
-            record.b.t = FromUnits(t);
-            return;
+            record.a.t = FromUnits(std::clamp(s, 0.0, 1.0));
+            record.b.t = FromUnits(std::clamp(t, 0.0, 1.0));
+            return Refined::Settled;
         }
-        // 3 × the tangents: the partial derivatives of a(s) − b(t).
-        const Ray da = TangentAt(sa, FromUnits(s)), db = TangentAt(sb, FromUnits(t));
-        const double det = 3 * (-da.x * db.y + da.y * db.x);
-        if (det == 0) return;
+        const Ray da = DerivativeAt(sa, s), db = DerivativeAt(sb, t);
+        const double det = -da.x * db.y + da.y * db.x;
+        if (det == 0) return Refined::Unsettled;
         s -= (fx * -db.y - fy * -db.x) / det;
         t -= (da.x * fy - da.y * fx) / det;
-        if (s < 0 || s > 1 || t < 0 || t > 1) return;
+        if (s < -kCrossingParameterSlack || s > 1 + kCrossingParameterSlack ||
+            t < -kCrossingParameterSlack || t > 1 + kCrossingParameterSlack)
+            return Refined::Unsettled;
     }
+    return Refined::Unsettled;
+}
+
+/// Whether the chords of two pieces the halving narrowed down cross: where the steps of a
+/// crossing do not settle, the pieces only passed within the search's half unit of each other
+/// when their chords miss.
+bool ChordsCross(const FixedCubic& a, const FixedCubic& b) {
+    const Point2 a0{ToUnits(a[0].x), ToUnits(a[0].y)}, a1{ToUnits(a[3].x), ToUnits(a[3].y)};
+    const Point2 b0{ToUnits(b[0].x), ToUnits(b[0].y)}, b1{ToUnits(b[3].x), ToUnits(b[3].y)};
+    const Ray da{a1.x - a0.x, a1.y - a0.y}, db{b1.x - b0.x, b1.y - b0.y},
+        e{b0.x - a0.x, b0.y - a0.y};
+    const double den = Cross(da, db);
+    if (den == 0) return false;
+    const double s = Cross(e, db) / den, t = Cross(e, da) / den;
+    return s >= 0 && s <= 1 && t >= 0 && t <= 1;
 }
 
 /// How the path passes through a crossing on the segment ending at point k: through a point of
@@ -236,9 +303,9 @@ void RefineCrossing(const FixedCubic& sa, const FixedCubic& sb, PairRecord& reco
 Passage PassageAt(const ScratchPath& path, int k, const FixedCubic& segment,
                   const CrossingEntry& e) {
     const int start = path.Prev(k);
-    const FontPoint at = RoundFixedPoint(e.pos);
-    if (at == path.points[static_cast<size_t>(start)].pos) return PassageAtPoint(path, start);
-    if (at == path.points[static_cast<size_t>(k)].pos) return PassageAtPoint(path, k);
+    if (IsAt(e.pos, path.points[static_cast<size_t>(start)].pos))
+        return PassageAtPoint(path, start);
+    if (IsAt(e.pos, path.points[static_cast<size_t>(k)].pos)) return PassageAtPoint(path, k);
     const Ray d = TangentAt(segment, e.t);
     return {{-d.x, -d.y}, d};
 }
@@ -282,11 +349,15 @@ int SearchSegmentPair(const FixedCubic& sa, const FixedCubic& sb, int16_t k, int
         r.a = {ChordMid(pa), Mid(ia.low, ia.high), k, 0, true};
         r.b = {ChordMid(pb), Mid(ib.low, ib.high), l, 0, true};
         const Fixed foundAt = r.a.t;
-        RefineCrossing(sa, sb, r);
+        const Refined refined = RefineCrossing(sa, sb, r);
         const int64_t nextLow = int64_t{std::max(foundAt, r.a.t).raw()} + step.raw();
-        if (n > 0) {
+        if (refined == Refined::OffSegments ||
+            (refined == Refined::Unsettled && !ChordsCross(pa, pb))) {
+            --n;
+        } else if (n > 0) {
             CrossingEntry& before = found[static_cast<size_t>(n - 1)].a;
-            if (NearlySamePlace(RoundFixedPoint(before.pos), RoundFixedPoint(r.a.pos))) {
+            if (Diff(before.pos.x, r.a.pos.x) < kSameRefinedCrossing &&
+                Diff(before.pos.y, r.a.pos.y) < kSameRefinedCrossing) {
                 // Where curves meet at a shallow angle they stay within the search's half unit
                 // for a long way, and the same crossing is found again further on.
                 --n;
@@ -314,7 +385,7 @@ int SearchSegmentPair(const FixedCubic& sa, const FixedCubic& sb, int16_t k, int
 int FindCrossings(const ScratchPath& a, const ScratchPath& b, int units, CrossingTable& ta,
                   CrossingTable& tb) {
     int count = 0;
-    std::vector<FontPoint> recorded;
+    std::vector<SeenCrossing> recorded;
     for (int k = 0; k < a.size(); ++k) {
         const FixedCubic sa = SegmentEndingAt(a, k);
         const Fixed step = ParameterStep(sa, units);
@@ -337,9 +408,9 @@ int FindCrossings(const ScratchPath& a, const ScratchPath& b, int units, Crossin
                 if (!PassesAcross(PassageAt(a, k, sa, r.a), PassageAt(b, l, sb, r.b))) continue;
                 // A crossing at a point where segments meet is found from both of them (and at
                 // the end of a's segment also from the next one): it is recorded once.
-                const FontPoint atA = RoundFixedPoint(r.a.pos), atB = RoundFixedPoint(r.b.pos);
-                if (std::ranges::any_of(recorded, [&](FontPoint p) {
-                        return NearlySamePlace(p, atA) || NearlySamePlace(p, atB);
+                const SeenCrossing atA = SeenAt(a, b, r.a.pos), atB = SeenAt(a, b, r.b.pos);
+                if (std::ranges::any_of(recorded, [&](const SeenCrossing& p) {
+                        return SameCrossing(p, atA) || SameCrossing(p, atB);
                     }))
                     continue;
                 recorded.push_back(atA);

@@ -219,17 +219,29 @@ std::vector<int> LoopCutter::RingOf(int g) const {
 void LoopCutter::PairRingBranches(const std::vector<int>& ring) {
     struct Way {
         double angle;
+        /// Ways along one line (a stretch the path runs twice) are ordered by where each goes
+        /// once the stretch ends, the same at both ends of the stretch: a way out by its turn
+        /// towards the point after the next, a way in by the turn it takes here.
+        double beyond;
         bool in;
         int member;
     };
+    const auto angleOf = [](Vec v) { return std::atan2(double(v.y), double(v.x)); };
+    const auto turn = [&](Vec along, Vec to) {
+        return std::atan2(double(Cross(along, to)), double(along.x * to.x + along.y * to.y));
+    };
+    const FontPoint here = At(ring.front()).pos;
     std::vector<Way> ways;
     for (const int m : ring) {
         const Vec in = InDirection(m), out = OutDirection(m);
-        ways.push_back({std::atan2(double(in.y), double(in.x)), true, m});
-        ways.push_back({std::atan2(double(out.y), double(out.x)), false, m});
+        const int after = path_.Next(m) < 0 ? m : path_.Next(m);
+        const int farAfter = path_.Next(after) < 0 ? after : path_.Next(after);
+        ways.push_back({angleOf(in), -turn(-in, out), true, m});
+        ways.push_back({angleOf(out), turn(out, Between(here, At(farAfter).pos)), false, m});
     }
-    std::stable_sort(ways.begin(), ways.end(),
-                     [](const Way& a, const Way& b) { return a.angle < b.angle; });
+    std::stable_sort(ways.begin(), ways.end(), [](const Way& a, const Way& b) {
+        return a.angle != b.angle ? a.angle < b.angle : a.beyond < b.beyond;
+    });
     std::vector<int> best;
     int bestStraight = 0;
     for (const bool forward : {true, false}) {

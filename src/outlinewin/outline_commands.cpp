@@ -373,12 +373,7 @@ void OutlineWindow::runCommand(MenuCommand command) {
             if (OutlineJoins().importKerning) OutlineJoins().importKerning(font);
             break;
         case CommandId::ImportEps:
-            // Only artwork that came in marks the plane that took it.
-            if (foreground && ImportEpsFile(std::nullopt, font, foreground->code)) {
-                MarkCharChanged(foreground);
-                BroadcastCharChanged(font.raw(), foreground.raw(), kWholeCharArea,
-                                     ChangeFlag::Outline);
-            }
+            importEps(std::nullopt);
             break;
         case CommandId::ImportBmp:
             importBmp(std::nullopt);

@@ -461,13 +461,19 @@ bool OutlineWindow::dropFile(DropFileKind kind, const std::filesystem::path& pat
         return true;
     }
     if (kind != DropFileKind::Eps && kind != DropFileKind::Illustrator) return false;
-    if (!foreground) return true;
-    // Only artwork that came in marks the plane that took it.
-    if (ImportEpsFile(path, fontHandle(), foreground->code)) {
-        MarkCharChanged(foreground);
-        BroadcastCharChanged(font(), foreground.raw(), kWholeCharArea, ChangeFlag::Outline);
-    }
+    importEps(path);
     return true;
+}
+
+void OutlineWindow::importEps(const std::optional<std::filesystem::path>& path) {
+    // The artwork goes into the plane being edited: the background when it is active.
+    const CharHandle plane = activePlane ? activePlane : foreground;
+    if (!plane) return;
+    // Only artwork that came in marks the plane that took it.
+    if (ImportEpsFile(path, fontHandle(), plane->code)) {
+        MarkCharChanged(plane);
+        BroadcastCharChanged(font(), plane.raw(), kWholeCharArea, ChangeFlag::Outline);
+    }
 }
 
 // --- Painting ---------------------------------------------------------------------------------
@@ -1119,6 +1125,9 @@ void MoveSelectionByKey(OutlineWindow& window, int16_t dx, int16_t dy) {
     AffineMatrix move;
     SetTranslateMatrix(move, dx, dy);
     TransformCharElements(plane, move, TransformScope{.all = false});
+    // The points beside the moved ones lean on them: their automatic arms follow, as after a
+    // move by the pointer.
+    UpdateArmsAroundSelection(plane);
     MarkCharChanged(plane);
     redraw();
 }

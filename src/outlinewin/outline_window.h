@@ -223,6 +223,8 @@ public:
     void withEditTarget(const std::function<void(EditTarget&)>& command);
     /// Import BMP: asks for a file when none is given; true when a template came in.
     bool importBmp(const std::optional<std::filesystem::path>& path);
+    /// Import EPS into the plane being edited: asks for a file when none is given.
+    void importEps(const std::optional<std::filesystem::path>& path);
     /// How a template pasted now is laid in: Shift and the drawing plane decide.
     TemplatePlacement templatePlacement() const;
 

@@ -182,7 +182,10 @@ void ReleaseControlPoint(OutlineWindow& window, MemHandle path, int16_t i) {
     const FontPoint tolerance = HitTolerance(window);
     PathPoint now = PointAt(path, i);
     PathPoint before = t.savedPoint;
-    before.flags = now.flags;
+    // The snapshot holds the point's own flags as they were at the press, the automatic arms
+    // the drag turned off among them; the selection and the drag's marks are as they are now.
+    before.flags = Flags<PointFlag>(now.flags).clear(kStoredPointFlags) |
+                   (t.savedPoint.flags & kStoredPointFlags);
     PointAt(path, i) = before;
     RedrawAroundPoint(window, path, i, ChangeFlag::Outline);
     SaveCharUndo(window.activePlane, UndoKind::Reshape);
@@ -374,10 +377,7 @@ void ReleaseSelection(OutlineWindow& window) {
     if (!window.track.moved) return;
     MarkCharChanged(plane);
     GlueMovedEnds(window, plane);
-    ElementIterator it{
-        .character = plane, .elementMask = kVisitSelected, .pointMask = kVisitSelected};
-    while (NextElementItem(it))
-        if (IsPathKind(it.kind) && it.pointIndex >= 0) UpdatePointBCPs(it.element, it.pointIndex);
+    UpdateArmsAroundSelection(plane);
     window.recheckCurrentItem();
     window.invalidatePane();
     AnnouncePlane(window, plane, ChangeFlag::Outline, kWholeCharArea);
@@ -495,11 +495,51 @@ void PressElementMatrix(OutlineWindow& window, MemHandle element, int16_t h) {
     t.pendingUndo = UndoKind::None;
 }
 
+/// Puts a dragged picture or part back where it was pressed, without its frame, while it lives:
+/// what the pane shows under the drag's frame.
+class ElementAtPress {
+public:
+    ElementAtPress(MemHandle element, const TrackingState& t)
+        : element_(element), matrix_(ElementMatrix(element)), rect_(ElementRect(element)) {
+        SetElementMatrixOf(element_, t.pressMatrix);
+        SetElementRect(element_, t.pressRect);
+        Handle<ElementHead>(element_)->flags.clear(ElementFlag::Selected);
+    }
+    ~ElementAtPress() {
+        Handle<ElementHead>(element_)->flags.set(ElementFlag::Selected);
+        SetElementMatrixOf(element_, matrix_);
+        SetElementRect(element_, rect_);
+    }
+    ElementAtPress(const ElementAtPress&) = delete;
+    ElementAtPress& operator=(const ElementAtPress&) = delete;
+
+private:
+    MemHandle element_;
+    AffineMatrix matrix_;
+    FontRect rect_;
+};
+
+/// Scrolls the view under a dragged picture or part. The strips the scroll uncovers show the
+/// element where it was pressed, as the rest of the pane does, and the frame is drawn again over
+/// the whole pane.
+bool AutoScrollUnderElement(OutlineWindow& window, MemHandle element) {
+    const TrackingState& t = window.track;
+    if (t.autoscroll.x == 0 && t.autoscroll.y == 0) return false;
+    DrawElementFrame(element, kFrameOutline);
+    bool scrolled = false;
+    {
+        const ElementAtPress atPress(element, t);
+        scrolled = AutoScroll(window);
+    }
+    DrawElementFrame(element, kFrameOutline);
+    return scrolled;
+}
+
 /// Follows the pointer with the element's frame: a corner sizes its rectangle (Shift keeps the
 /// proportions), any other point moves it.
 void MoveElementMatrix(OutlineWindow& window, MemHandle element, int16_t h) {
     TrackingState& t = window.track;
-    if (AutoScroll(window)) return;
+    if (AutoScrollUnderElement(window, element)) return;
     FontPoint p = Map(t.pressInverse, t.snapped);
     if (IsCornerHandle(h) && window.keys().shift && t.elementWidth != 0) {
         const auto c = static_cast<int16_t>(p.x - t.handlePosition.x);

@@ -76,6 +76,25 @@ void FinishCircle(OutlineWindow& window, MemHandle path) {
     AnnouncePlane(window, plane, ChangeFlag::Outline, kWholeCharArea);
 }
 
+/// Scrolls the view under a drag whose feedback stands for something the view paints itself
+/// (`painted`, the basepoint marker or the width line): the feedback, when `shown`, is taken
+/// away, the strips the scroll uncovers are painted without that thing, and the feedback is
+/// drawn again over the whole pane. True when the view scrolled.
+template <class DrawFeedback>
+bool ScrollUnderFeedback(OutlineWindow& window, ViewFlag painted, DrawFeedback drawFeedback,
+                         bool shown) {
+    const Point amount = window.track.autoscroll;
+    const bool redrawn = shown && (amount.x != 0 || amount.y != 0);
+    if (redrawn) drawFeedback();
+    const ViewFlags flags = window.viewFlags;
+    window.viewFlags.clear(painted);
+    const bool scrolled = AutoScroll(window);
+    window.paintPending();
+    window.viewFlags = flags;
+    if (redrawn) drawFeedback();
+    return scrolled;
+}
+
 }  // namespace
 
 void AddCircle(OutlineWindow& window) {
@@ -87,8 +106,6 @@ void AddCircle(OutlineWindow& window) {
             case MouseMessage::Press: {
                 SaveCharUndo(plane, UndoKind::Circle);
                 DeselectAll(window, plane, DeselectHow::Redraw);
-                // Painted now, the deselection cannot cover the circle's feedback.
-                window.paintPending();
                 const MemHandle path = AddNewElement(plane, ElementKind::ClosedPath);
                 const FontPoint p = t.snapped;
                 t.anchorA = t.anchorB = t.axisAnchor = t.fineBase = p;
@@ -99,6 +116,10 @@ void AddCircle(OutlineWindow& window) {
                 InsertPoint(path, 1, &second);
                 SetCurrentItem(window, plane, path, 1);
                 t.dragArmed = true;
+                // The deselection and the circle's first point are painted before the dragged
+                // point's feedback, which a later paint would cover.
+                window.invalidatePane();
+                window.paintPending();
                 DragPathPoint(window);
                 return;
             }
@@ -138,18 +159,16 @@ void DragBasepoint(OutlineWindow& window) {
     }
     if (press || message == MouseMessage::Move) {
         if (t.snapped == t.anchorA) return;
-        {
-            const ViewFlags flags = window.viewFlags;
-            window.viewFlags.clear(ViewFlag::BasepointMarker);
-            const bool scrolled = AutoScroll(window);
-            window.paintPending();
-            window.viewFlags = flags;
-            if (scrolled) return;
-        }
-        const MixScope scope(Mix::NotXorPen);
         const auto marker = static_cast<int16_t>(Marker::Basepoint);
-        if (t.moved) DrawPointMarker(marker, t.anchorA);
-        DrawPointMarker(marker, t.snapped);
+        auto drawMarker = [&](FontPoint at) {
+            const MixScope scope(Mix::NotXorPen);
+            DrawPointMarker(marker, at);
+        };
+        if (ScrollUnderFeedback(
+                window, ViewFlag::BasepointMarker, [&] { drawMarker(t.anchorA); }, t.moved))
+            return;
+        if (t.moved) drawMarker(t.anchorA);
+        drawMarker(t.snapped);
         t.moved = true;
         t.anchorA = t.snapped;
         return;
@@ -179,23 +198,24 @@ void DragWidthLine(OutlineWindow& window) {
     }
     if (press || message == MouseMessage::Move) {
         if (t.snapped.x == t.anchorA.x) return;
-        {
-            const ViewFlags flags = window.viewFlags;
-            window.viewFlags.clear(ViewFlag::WidthLine);
-            const bool scrolled = AutoScroll(window);
-            window.paintPending();
-            window.viewFlags = flags;
-            if (scrolled) return;
-        }
+        auto drawLine = [&](int16_t at) {
+            DeviceContext* dc = CurrentDrawDC();
+            const Pen old = dc ? dc->setPen(Pens().metrics) : Pen{};
+            {
+                const MixScope scope(Mix::NotXorPen);
+                DrawVerticalFeedback(window, at);
+            }
+            if (dc) dc->setPen(old);
+        };
+        // Until the first move the line at anchor A is the one the view painted, if it paints
+        // the width line at all.
+        const bool lineAtAnchor = t.moved || window.viewFlags.has(ViewFlag::WidthLine);
+        if (ScrollUnderFeedback(
+                window, ViewFlag::WidthLine, [&] { drawLine(t.anchorA.x); }, lineAtAnchor))
+            return;
         const int16_t x = std::max<int16_t>(t.snapped.x, 0);
-        DeviceContext* dc = CurrentDrawDC();
-        const Pen old = dc ? dc->setPen(Pens().metrics) : Pen{};
-        {
-            const MixScope scope(Mix::NotXorPen);
-            DrawVerticalFeedback(window, t.anchorA.x);
-            DrawVerticalFeedback(window, x);
-        }
-        if (dc) dc->setPen(old);
+        if (lineAtAnchor) drawLine(t.anchorA.x);
+        drawLine(x);
         t.anchorA = {x, t.snapped.y};
         if (!t.moved) {
             SaveCharUndo(fg, UndoKind::SetWidth);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "fontdb/element.h"
@@ -121,24 +122,40 @@ struct PendingStrike {
     OwnedHandle<StrikeNode> newNode;
 };
 
+/// Whether a generation renders the code: a whole strike every character, else the always
+/// rendered codes and the selected or changed characters.
+bool GenerationRenders(FontHandle font, uint16_t code, bool whole, bool onlySelected) {
+    const bool render = whole || IsAlwaysRendered(code);
+    if (onlySelected) return render || TestSlotFlag(font, code, SlotFlag::Selected);
+    const HeldChar ch(font, code);
+    return ch && (render || ch->flags.has(CharFlag::ChangedSinceBitmaps));
+}
+
 /// Renders the codes a generation asks for into one strike.
 void RenderStrikeCodes(FontHandle font, MemHandle strike, int16_t size, bool whole,
                        bool onlySelected, ExtraExtent extra) {
     const uint16_t slots = font->slotCount;
     for (uint16_t code = 0; code < slots; ++code) {
-        bool render = whole || IsAlwaysRendered(code);
-        if (onlySelected) {
-            render = render || TestSlotFlag(font, code, SlotFlag::Selected);
-        } else if (const HeldChar ch(font, code); ch) {
-            render = render || ch->flags.has(CharFlag::ChangedSinceBitmaps);
-        } else {
-            render = false;
-        }
-        if (render) {
+        if (GenerationRenders(font, code, whole, onlySelected)) {
             RenderCharToStrike(font, strike, code, size, font->ascent, font->descent, extra);
             CheckCancel();
         }
         AdvanceProgress(1);
+    }
+}
+
+/// Renders the codes of one size, saying which size could not be made when its strike outgrows
+/// the one record it is kept in (about 35 pixels for a font of 855 characters). The generation
+/// then ends as a cancel does, with every strike as it was.
+void RenderStrikeOfSize(FontHandle font, MemHandle strike, int16_t size, bool whole,
+                        bool onlySelected, ExtraExtent extra) {
+    try {
+        RenderStrikeCodes(font, strike, size, whole, onlySelected, extra);
+    } catch (const FailureError& failure) {
+        if (failure.code() != Message::CannotGenerateBitmaps) throw;
+        SetAppCursor(CursorShape::Arrow);
+        ShowMessage(Message::StrikeTooLarge, Caption::Error, Box::OkStop, std::to_string(size));
+        Failure(Message::Silent);
     }
 }
 
@@ -165,7 +182,58 @@ void CommitStrikes(FontHandle font, std::vector<PendingStrike>& pending) {
 
 void DisposeStrikeNode(StrikeNodeHandle node) {
     DisposeHandle(node->strike);
+    DisposeHandleAndClear(node->unrendered);
     DisposeHandle(node.raw());
+}
+
+/// The stem widths that a generation of a grid-fitted font normalises before it renders.
+void PrepareGridFitting(FontHandle font) {
+    if (GridFitsFont(font) && GetHintOptions().has(HintOption::NormalizeWidths))
+        NormalizeStemWidths(font);
+}
+
+bool IsUnrendered(StrikeNodeHandle node, uint16_t code) {
+    return node->unrendered && code < GetHandleSize(node->unrendered) &&
+           DerefHandle(node->unrendered)[code] != 0;
+}
+
+/// Renders one code of a piecemeal screen strike that is still to be rendered. It counts as
+/// rendered from the start, so that a character refused on the way is not offered again.
+void RenderUnrenderedCode(FontHandle font, StrikeNodeHandle node, uint16_t code,
+                          ExtraExtent extra) {
+    if (!IsUnrendered(node, code)) return;
+    DerefHandle(node->unrendered)[code] = 0;
+    RenderCharToStrike(font, node->strike, code, kScreenStrikePixels, font->ascent, font->descent,
+                       extra);
+}
+
+/// A new screen strike whose characters are all still to be rendered, linked into the font: the
+/// strike and the node of a whole generation, before its rendering.
+StrikeNodeHandle NewUnrenderedScreenStrike(FontHandle font) {
+    PrepareGridFitting(font);
+    const uint16_t slots = font->slotCount;
+    OwnedHandle<> unrendered(NewHandleClear(slots));
+    for (uint16_t code = 0; code < slots; ++code)
+        if (GenerationRenders(font, code, true, false)) DerefHandle(unrendered.raw())[code] = 1;
+    OwnedHandle<> strike(
+        MakeStrike(ScaleStrikeMetrics(font, kScreenStrikePixels, StrikeExtraExtent(font))));
+    OwnedHandle<StrikeNode> node(NewStrikeNode(kScreenStrikeSize, {}).raw());
+    node.get()->strike = strike.release();
+    node.get()->unrendered = unrendered.release();
+    const StrikeNodeHandle linked(node.release());
+    LinkStrikeNode(font, linked);
+    return linked;
+}
+
+/// Renders what a piecemeal screen strike still lacks, in code order, and ends it as a whole
+/// generation ends a strike.
+void CompleteScreenStrike(FontHandle font, StrikeNodeHandle node) {
+    if (!node->unrendered) return;
+    const ExtraExtent extra = StrikeExtraExtent(font);
+    const auto codes = static_cast<uint16_t>(GetHandleSize(node->unrendered));
+    for (uint16_t code = 0; code < codes; ++code) RenderUnrenderedCode(font, node, code, extra);
+    DisposeHandleAndClear(node->unrendered);
+    SetMissingGlyph(node->strike, MetricsOf(node->strike));
 }
 
 }  // namespace
@@ -296,6 +364,8 @@ void GenerateBitmapStrikes(FontHandle font, std::span<int16_t> sizes, bool onlyS
     if (sizes.empty()) return;
     const bool screen = sizes[0] == 0;
     if (screen) sizes[0] = kScreenStrikePixels;
+    if (const StrikeNodeHandle node = FindStrike(font, kScreenStrikeSize); screen && node)
+        CompleteScreenStrike(font, node);
     const WaitCursor wait;
     const ExtraExtent extra = StrikeExtraExtent(font);
 
@@ -342,7 +412,7 @@ void GenerateBitmapStrikes(FontHandle font, std::span<int16_t> sizes, bool onlyS
                 work.newNode.reset(NewStrikeNode(key, {}).raw());
                 whole = true;
             }
-            RenderStrikeCodes(font, work.strike.raw(), size, whole, onlySelected, extra);
+            RenderStrikeOfSize(font, work.strike.raw(), size, whole, onlySelected, extra);
             // The strike's own metrics: a screen strike keeps its old ones when the font's changed.
             SetMissingGlyph(work.strike.raw(), MetricsOf(work.strike.raw()));
             pending.push_back(std::move(work));
@@ -377,7 +447,10 @@ void PruneStrikes(FontHandle font, std::span<const int16_t> sizes) {
 }
 
 StrikeNodeHandle GetScreenStrike(FontHandle font) {
-    if (const StrikeNodeHandle node = FindStrike(font, kScreenStrikeSize)) return node;
+    if (const StrikeNodeHandle node = FindStrike(font, kScreenStrikeSize)) {
+        CompleteScreenStrike(font, node);
+        return node;
+    }
     struct KeepDrawDC {
         DeviceContext* dc = CurrentDrawDC();
         ~KeepDrawDC() { SetCurrentDrawDC(dc); }
@@ -386,6 +459,18 @@ StrikeNodeHandle GetScreenStrike(FontHandle font) {
     GenerateBitmapStrikes(font, sizes, false, false);
     const StrikeNodeHandle node = FindStrike(font, kScreenStrikeSize);
     if (!node) Failure(Message::CannotGenerateBitmaps);
+    return node;
+}
+
+StrikeNodeHandle GetScreenStrikeCodes(FontHandle font, uint16_t first, uint16_t last) {
+    StrikeNodeHandle node = FindStrike(font, kScreenStrikeSize);
+    if (!node) node = NewUnrenderedScreenStrike(font);
+    if (!node->unrendered) return node;
+    const ExtraExtent extra = StrikeExtraExtent(font);
+    for (uint32_t code = first; code <= last; ++code)
+        RenderUnrenderedCode(font, node, static_cast<uint16_t>(code), extra);
+    if (std::ranges::none_of(HandleLock(node->unrendered).bytes(), std::identity{}))
+        CompleteScreenStrike(font, node);
     return node;
 }
 

@@ -75,8 +75,14 @@ StrikeUseQuery* InstallStrikeUseQuery(StrikeUseQuery* query);
 /// Removes the strikes whose sizes are not listed, except the screen strike and those in use.
 void PruneStrikes(FontHandle font, std::span<const int16_t> sizes);
 
-/// The screen strike, made on demand. Fails with CannotGenerateBitmaps when it cannot be made.
+/// The screen strike, made on demand and whole. Fails with CannotGenerateBitmaps when it cannot
+/// be made.
 StrikeNodeHandle GetScreenStrike(FontHandle font);
+/// The screen strike with at least the characters of codes `first` to `last` rendered, for a
+/// window that shows only those. A font without one gets it piecemeal, without the progress
+/// dialog: each call renders what the codes still lack, and GetScreenStrike the rest, so that
+/// the strike is then the one a whole generation makes.
+StrikeNodeHandle GetScreenStrikeCodes(FontHandle font, uint16_t first, uint16_t last);
 /// Renders one character again into the screen strike; the other images stay as they are.
 void RenderCharToScreenStrike(FontHandle font, uint16_t code);
 

@@ -32,7 +32,7 @@ constexpr std::array<std::string_view, 19> kReportFormats = {
     "\n",                                                                                   // 19
 };
 
-constexpr std::array<std::string_view, 93> kMessages = {
+constexpr std::array<std::string_view, 94> kMessages = {
     "Revert to the last version saved?",                                                  // 1
     "Save changed ^1 to file '^2'?",                                                      // 2
     "An invalid value was entered. Try again.",                                           // 3
@@ -131,6 +131,8 @@ constexpr std::array<std::string_view, 93> kMessages = {
     "hold. Choose smaller sizes.",                                                           // 91
     "File ^1 belongs to another open font. Close that font first, or choose another name.",  // 92
     "The hint table is full: ^1 glyphs of file ^2 were opened without their hints.",         // 93
+    "Cannot generate bitmaps of ^1 pixels: the bitmaps of one size must fit in 64 KB. Choose a "
+    "smaller size.",  // 94
 };
 
 constexpr std::array<std::string_view, 19> kCaptions = {

@@ -55,11 +55,33 @@ TEST_F(KerningFiles, ComeFromTheFirstFileThatImports) {
         tried.push_back(path);
         return path.extension() == ".pfm";
     };
+    const auto savedStyle = Openers().importPfmStyle;
+    std::vector<fs::path> styled;
+    Openers().importPfmStyle = [&](const fs::path& path, MemHandle) { styled.push_back(path); };
     EXPECT_TRUE(ImportKerningBesideFont(font, MemHandle{}));
     EXPECT_EQ(tried, (std::vector<fs::path>{folder_ / "Face.afm", folder_ / "Face.pfm"}));
+    // A PFM that gave the pairs gave its style values with them.
+    EXPECT_TRUE(styled.empty());
+    // The AFM gives the pairs; the PFM beside it still gives the style values.
+    tried.clear();
+    Openers().importKerning = [&](const fs::path& path, MemHandle) {
+        tried.push_back(path);
+        return true;
+    };
+    EXPECT_TRUE(ImportKerningBesideFont(font, MemHandle{}));
+    EXPECT_EQ(tried, std::vector<fs::path>{folder_ / "Face.afm"});
+    EXPECT_EQ(styled, std::vector<fs::path>{folder_ / "Face.pfm"});
+    // Only the PFM in the folder: it still gives them.
+    fs::remove(folder_ / "Face.pfm");
+    styled.clear();
+    EXPECT_TRUE(ImportKerningBesideFont(font, MemHandle{}));
+    EXPECT_EQ(styled, std::vector<fs::path>{folder_ / "PFM" / "Face.pfm"});
     Openers().importKerning = [&](const fs::path&, MemHandle) { return false; };
+    styled.clear();
     EXPECT_FALSE(ImportKerningBesideFont(font, MemHandle{}));
+    EXPECT_TRUE(styled.empty());
     Openers().importKerning = saved;
+    Openers().importPfmStyle = savedStyle;
 }
 
 TEST_F(KerningFiles, AreFoundBesideAPathWithoutAFolder) {

@@ -190,8 +190,14 @@ FontHandle OpenFontFile(const std::filesystem::path& path) {
         const FontHandle font = ImportType1Font(path);
         try {
             // As File > Open does: the first metrics file beside the font that imports.
-            for (const std::filesystem::path& metrics : KerningCandidates(path))
-                if (ImportKerningFile(metrics, font, PfmStyle::Apply)) break;
+            FontOpeners& openers = Openers();
+            openers.importKerning = [](const std::filesystem::path& metrics, MemHandle opened) {
+                return ImportKerningFile(metrics, FontHandle(opened), PfmStyle::Apply);
+            };
+            openers.importPfmStyle = [](const std::filesystem::path& metrics, MemHandle opened) {
+                ImportKerningFile(metrics, FontHandle(opened), PfmStyle::BesideAfm);
+            };
+            ImportKerningBesideFont(path, font.raw());
         } catch (...) {
             CloseFont(font);
             throw;

@@ -137,6 +137,10 @@ void PrintProof(FontHandle font, std::string_view argument, PrintRoute route,
 
 }  // namespace
 
+bool IsPrintStep(std::string_view step) {
+    return step.starts_with("pdf=") || step.starts_with("ps=");
+}
+
 void SetDriverDevicePrinter(PrinterBackend* printer) { g_devicePrinter = printer; }
 
 void PrintPdfStep(FontHandle font, std::string_view argument) {

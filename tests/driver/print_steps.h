@@ -16,6 +16,9 @@
 
 namespace vm {
 
+/// Whether the step is one of these, which need the desktop's printer or its fonts.
+bool IsPrintStep(std::string_view step);
+
 /// The desktop's printer that pdf= steps draw through; without one they fail.
 void SetDriverDevicePrinter(PrinterBackend* printer);
 

@@ -190,6 +190,19 @@ TEST_F(KerningImportTest, PfmPairsAndStyleValuesAreReadWhereTheHeaderSays) {
         EXPECT_EQ(font_->italicAngle, -100);
     }
 
+    // Beside an AFM, which gave the pairs and the italic angle, the PFM gives the rest.
+    font_->style = {};
+    font_->weight = 400;
+    font_->charSet = 0;
+    font_->italicAngle = -125;
+    SetKernPairs(font_->kernTable, {});
+    ASSERT_TRUE(ImportKerningFile(write("beside.pfm", Pfm(true, 2)), font_, PfmStyle::BesideAfm));
+    EXPECT_EQ(KernPairCount(font_->kernTable), 0);
+    EXPECT_TRUE(font_->style.has(FontStyle::Italic));
+    EXPECT_EQ(font_->weight, 700);
+    EXPECT_EQ(font_->charSet, 2);
+    EXPECT_EQ(font_->italicAngle, -125);
+
     SetKernPair(font_->kernTable, 'A', 'V', 0);
     ASSERT_TRUE(ImportKerningFile(write("none.pfm", Pfm(false, 0)), font_, PfmStyle::Ignore));
     EXPECT_EQ(kern('A', 'V'), 0);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../font_packages.h"
 #include "fontdb/character.h"
 #include "fontdb/geometry/db_records.h"
 #include "fontdb/kerning.h"
@@ -23,12 +24,12 @@ using testing::Contour;
 using testing::Node;
 using testing::Pt;
 
-const fs::path kFontFolders[] = {"/usr/share/fonts/truetype/liberation",
-                                 "/usr/share/fonts/truetype/liberation2",
-                                 "/usr/share/fonts/truetype/dejavu"};
 const fs::path kLiberationSerif =
     "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
 const fs::path kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+/// Composites that take the metrics of one of their components.
+const fs::path kDejaVuSansCondensedBold =
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf";
 /// More glyphs than a font has codes: the components of those left out are drawn in as outlines.
 const fs::path kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -95,6 +96,21 @@ struct Comparison {
     std::vector<std::string> faults;
 };
 
+/// True when every on-curve point of FreeType's outline is a point of the character, exactly:
+/// the conversion to cubic curves may round the control points, never the points themselves.
+bool SameOnCurvePoints(const FT_Outline& outline, const std::vector<Contour>& ours) {
+    std::set<std::pair<int32_t, int32_t>> points;
+    for (const Contour& contour : ours)
+        for (const Node& node : contour) points.emplace(node.at.x, node.at.y);
+    for (int i = 0; i < outline.n_points; ++i) {
+        if (FT_CURVE_TAG(outline.tags[i]) != FT_CURVE_TAG_ON) continue;
+        if (!points.contains({static_cast<int32_t>(outline.points[i].x),
+                              static_cast<int32_t>(outline.points[i].y)}))
+            return false;
+    }
+    return true;
+}
+
 bool HasParts(FontHandle font, uint16_t code) {
     const HeldChar ch(font, code);
     for (uint16_t i = 0; i < ch->elementCount; ++i)
@@ -105,7 +121,8 @@ bool HasParts(FontHandle font, uint16_t code) {
 constexpr uint16_t kBulletOperator = 0x2219;
 constexpr uint16_t kMiddleDot = 0x00B7;
 
-Comparison CompareWithFreeType(const fs::path& path) {
+/// `exactPoints`: every on-curve point of a composite must also be FreeType's, exactly.
+Comparison CompareWithFreeType(const fs::path& path, bool exactPoints) {
     Comparison result;
     const FontHandle font = ImportTrueTypeFont(path);
     const FreeTypeFace ft(path);
@@ -126,22 +143,26 @@ Comparison CompareWithFreeType(const fs::path& path) {
             result.faults.push_back(what + ": advance");
         const bool composite = HasParts(font, code);
         result.composites += composite;
-        if (!testing::SameOutline(FreeTypeContours(ft.face->glyph->outline),
-                                  testing::CharContours(font, code), composite ? 3 : 2))
+        const std::vector<Contour> contours = testing::CharContours(font, code);
+        if (!testing::SameOutline(FreeTypeContours(ft.face->glyph->outline), contours, 2))
             result.faults.push_back(what + ": outline");
+        if (exactPoints && composite && !SameOnCurvePoints(ft.face->glyph->outline, contours))
+            result.faults.push_back(what + ": on-curve points");
     }
     return result;
 }
 
 TEST_F(RealTrueTypeTest, EveryFontOfThePackagesOpens) {
+    namespace pkg = testing_support;
     std::vector<fs::path> files;
-    for (const fs::path& folder : kFontFolders) {
-        ASSERT_TRUE(fs::is_directory(folder)) << folder << ": is its package installed?";
-        for (const auto& entry : fs::directory_iterator(folder))
-            if (entry.path().extension() == ".ttf") files.push_back(entry.path());
-    }
-    EXPECT_GE(files.size(), 50u);
+    for (const std::vector<fs::path>& more :
+         {pkg::FontFiles(pkg::kLiberationFolder, pkg::kLiberationFonts, ".ttf"),
+          pkg::FontFiles(pkg::kLiberation2Folder, pkg::kLiberation2Fonts, ".ttf"),
+          pkg::FontFiles(pkg::kDejaVuFolder, pkg::kDejaVuFonts, ".ttf")})
+        files.insert(files.end(), more.begin(), more.end());
+    EXPECT_EQ(files.size(), 50u);
     for (const fs::path& file : files) {
+        ASSERT_TRUE(fs::exists(file)) << file << " is missing: is its package installed?";
         const bool opened = RunUnderFailureFrame([&] { CloseFont(ImportTrueTypeFont(file)); },
                                                  [](const FailureError&) {});
         EXPECT_TRUE(opened) << file;
@@ -149,11 +170,28 @@ TEST_F(RealTrueTypeTest, EveryFontOfThePackagesOpens) {
 }
 
 TEST_F(RealTrueTypeTest, AdvancesAndOutlinesMatchFreeType) {
-    for (const fs::path& file : {kLiberationSerif, kDejaVuSerif, kDejaVuSans}) {
-        SCOPED_TRACE(file.string());
-        const Comparison result = CompareWithFreeType(file);
+    // A composite, or a component, whose left side bearing is not its xMin moves as FreeType
+    // moves it, to the unit; so does one that takes a component's metrics (DejaVu Sans
+    // Condensed Bold). DejaVu Sans, and the Hebrew point U+05BA of DejaVu Sans Condensed Bold,
+    // have components where the import loses a point that FreeType keeps: they are compared
+    // within the tolerance only.
+    struct Case {
+        fs::path file;
+        bool exactPoints;
+        std::vector<std::string> tolerated;
+    };
+    const Case cases[] = {{kLiberationSerif, true, {}},
+                          {kDejaVuSerif, true, {}},
+                          {kDejaVuSansCondensedBold, true, {"code 1358: on-curve points"}},
+                          {kDejaVuSans, false, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        Comparison result = CompareWithFreeType(c.file, c.exactPoints);
         EXPECT_GT(result.compared, 600);
         EXPECT_GT(result.composites, 0);
+        std::erase_if(result.faults, [&](const std::string& fault) {
+            return std::ranges::find(c.tolerated, fault) != c.tolerated.end();
+        });
         EXPECT_TRUE(result.faults.empty())
             << result.faults.size() << " faults of " << result.compared
             << ", the first: " << result.faults.front();

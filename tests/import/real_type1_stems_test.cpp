@@ -6,7 +6,6 @@
 // with automatic zones, and its standard stems come from the statistics of its stems; the test
 // lists those fonts and how many of them come out the same.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>

@@ -201,13 +201,20 @@ TEST_F(TrueTypeImportTest, OnlyGlyphsThatDrawBecomeCharacters) {
     f.glyphs.push_back({});       // 2: blank, with an advance
     f.glyphs.push_back(kSquare);  // 3
     f.glyphs.push_back(kSquare);  // 4: in no subtable
-    f.cmaps.push_back({{3, 1}, Format4({{'A', 1}, {'B', 0}, {'C', 2}, {'D', 3}})});
+    f.glyphs.push_back({});       // 5: blank, without an advance (a zero-width joiner)
+    f.advances = {500, 500, 300, 500, 500, 0};
+    f.cmaps.push_back({{3, 1}, Format4({{'A', 1}, {'B', 0}, {'C', 2}, {'D', 3}, {'E', 5}})});
     const FontHandle font = Open(f);
     EXPECT_EQ(Paths(font, 'A').size(), 1u);
     EXPECT_FALSE(CharExists(font, 'B'));  // drawn by the missing glyph
     const std::vector<Path> blank = Paths(font, 'C');
     ASSERT_EQ(blank.size(), 1u);  // a blank keeps one point, as a space does
     EXPECT_EQ(blank[0].points.size(), 1u);
+    // So does one without an advance: a character with nothing in it would not be saved.
+    const std::vector<Path> joiner = Paths(font, 'E');
+    ASSERT_EQ(joiner.size(), 1u);
+    EXPECT_EQ(joiner[0].points.size(), 1u);
+    EXPECT_EQ(HeldChar(font, 'E')->width, 0);
     // The glyph no character reaches takes a free code and no Unicode value.
     const HeldChar extra(font, 274);
     ASSERT_TRUE(extra);

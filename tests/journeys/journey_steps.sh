@@ -138,6 +138,7 @@ menu() {
       ((level += 1))
     done
     ((level > $#)) && return 0
+    echo "journey: the menu '$letter $*' did not show; opening it again" >&2
     xdotool key Escape Escape Escape
     await "$state_bound" menus_closed || fail "the menu '$letter' stayed open"
   done
@@ -219,6 +220,7 @@ opens() {
       [[ $(cpu) == "$(sleep 0.5; cpu)" ]] && break
     done
     window_shows "$name" && { dialog "$name"; return 0; }
+    echo "journey: no dialog '$name' yet; taking its step again" >&2
   done
   fail "no dialog '$name'"
 }

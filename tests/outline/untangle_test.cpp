@@ -126,6 +126,14 @@ TEST_F(UntangleTest, LoopsFillWhatThePathFilled) {
           {160, 410},
           {0, 410}},
          3},
+        // An N whose serifs, made heavier, overlap along the lines of its top and its foot.
+        {"serifs overlapping along one line",
+         {{572, 530}, {286, 530}, {286, 453}, {331, 453}, {360, 379}, {360, 257}, {221, 441},
+          {244, 453}, {290, 453}, {290, 530}, {4, 530},   {4, 453},   {49, 453},  {78, 379},
+          {78, 171},  {50, 97},   {4, 97},    {4, 20},    {290, 20},  {290, 97},  {245, 97},
+          {217, 171}, {217, 295}, {356, 109}, {333, 97},  {286, 97},  {286, 20},  {572, 20},
+          {572, 97},  {527, 97},  {499, 171}, {499, 379}, {526, 453}, {572, 453}},
+         5},
         // Three squares drawn as one path through the corners where they touch.
         {"squares touching at corners",
          {{0, 0},

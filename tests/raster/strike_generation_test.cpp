@@ -71,6 +71,50 @@ TEST_F(StrikeTest, TheScreenStrikeIsMadeOnDemandAndKeptUnderSizeZero) {
     EXPECT_FALSE(GridFitEnabled());
 }
 
+TEST_F(StrikeTest, AScreenStrikeMadePiecemealEndsAsTheWholeGenerationsInAnyOrder) {
+    // Glyphs of various bearings, a negative one among them (it moves kernMax), and a tab.
+    const auto fill = [&] {
+        for (uint16_t code = 'A'; code <= 'Z'; ++code)
+            Glyph(code, static_cast<int16_t>(code * 37 % 90 - 30));
+        Glyph('W' + 32, -120, 900);
+        Glyph(9);
+    };
+    fill();
+    const std::vector<uint8_t> whole = Bytes(GetScreenStrike(font)->strike);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<uint16_t, uint16_t>> views;  // the codes shown, view after view
+    };
+    for (const Case& c : {Case{"nothing shown", {}}, Case{"one row", {{64, 79}}},
+                          Case{"late then early", {{112, 127}, {0, 20}, {70, 75}}},
+                          Case{"everything", {{0, 255}}}}) {
+        SCOPED_TRACE(c.name);
+        CloseFont(font);
+        font = MakeFont(1000, 800, 200);
+        font->flags.set(FontFlag::AutoHint);
+        fill();
+        bool shownB = false;  // only the codes shown so far are rendered
+        for (const auto& [first, last] : c.views) {
+            const StrikeNodeHandle node = GetScreenStrikeCodes(font, first, last);
+            shownB = shownB || (first <= 'B' && 'B' <= last);
+            EXPECT_EQ(ImageOf(node->strike, 'B').find('#') != std::string::npos, shownB);
+        }
+        const StrikeNodeHandle node = GetScreenStrike(font);
+        EXPECT_FALSE(node->unrendered);
+        EXPECT_EQ(Bytes(node->strike), whole);
+    }
+}
+
+TEST_F(StrikeTest, RenderingACharacterAgainMakesAPiecemealStrikeWholeFirst) {
+    for (uint16_t code = 'A'; code <= 'H'; ++code) Glyph(code, static_cast<int16_t>(code * 7 % 50));
+    GetScreenStrikeCodes(font, 'A', 'B');
+    RenderCharToScreenStrike(font, 'H');
+    const StrikeNodeHandle node = FindStrike(font, kScreenStrikeSize);
+    EXPECT_FALSE(node->unrendered);
+    for (uint16_t code = 'A'; code <= 'H'; ++code)
+        EXPECT_NE(ImageOf(node->strike, code).find('#'), std::string::npos) << code;
+}
+
 TEST_F(StrikeTest, TheMissingGlyphFollowsTheScreenStrikesOwnHeightAfterTheMetricsChange) {
     Glyph('A');
     const MemHandle strike = GetScreenStrike(font)->strike;
@@ -194,6 +238,27 @@ TEST_F(StrikeTest, ACancelledGenerationLeavesTheStrikesAsTheyWere) {
         EXPECT_FALSE(GridFitEnabled());
         EXPECT_FALSE(IsProgressOpen());
     }
+}
+
+// A strike is one record of at most 64 KB: a size whose bitmaps outgrow it is named in the
+// message, and the generation ends with every strike as it was.
+TEST_F(StrikeTest, ASizeTooLargeForOneRecordIsNamedAndChangesNothing) {
+    // 224 glyphs a full em wide: about 224 × 100 pixels by 100 rows at 100 pixels, 280 KB.
+    for (uint16_t code = 32; code < 256; ++code) Glyph(code, 0, 1000);
+    int16_t small[] = {12};
+    GenerateBitmapStrikes(font, small, false, false);
+    const std::vector<uint8_t> twelve = Bytes(StrikeOf(font, 12));
+    Glyph('A', 40);  // changed since the strikes were made
+    int16_t sizes[] = {12, 100};
+    EXPECT_EQ(FailureOf([&] { GenerateBitmapStrikes(font, sizes, false, false); }),
+              Message::Silent);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text,
+              "Cannot generate bitmaps of 100 pixels: the bitmaps of one size must fit in 64 KB. "
+              "Choose a smaller size.");
+    EXPECT_EQ(Bytes(StrikeOf(font, 12)), twelve);
+    EXPECT_FALSE(FindStrike(font, 100));
+    EXPECT_FALSE(IsProgressOpen());
 }
 
 /// The columns of one row of a code's image that hold ink, counted from the character's origin.

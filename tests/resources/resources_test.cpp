@@ -52,7 +52,7 @@ TEST(AppResources, CompiledListsHaveTheirFormAndItemCounts) {
         int items;
     };
     for (const Case& c :
-         {Case{StringListId::ReportFormats, 19}, Case{StringListId::Messages, 93},
+         {Case{StringListId::ReportFormats, 19}, Case{StringListId::Messages, 94},
           Case{StringListId::Captions, 19}, Case{StringListId::ProgressTitles, 12}}) {
         const auto bytes = LoadAppResource(ResourceType::StringList, static_cast<int16_t>(c.list));
         ASSERT_TRUE(bytes.has_value());

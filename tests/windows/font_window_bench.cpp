@@ -2,11 +2,11 @@
 //
 //     font_window_bench FONT.PFB
 //
-// Prints, in milliseconds: opening the font, building its screen strike, the first paint of its
-// window, and one scroll step of the same font's grid grown to 4,096 slots (the median and the
-// slowest of many steps). Opening and the strike each show the progress dialog, so each
-// includes the 0.3 s for which the editor holds a completed bar on view. It is a measuring aid,
-// no part of the editor.
+// Prints, in milliseconds: opening the font, the first paint of its window (which renders the
+// screen strike's characters of the cells in view), rendering the rest of the strike, and one
+// scroll step of the same font's grid grown to 4,096 slots (the median and the slowest of many
+// steps). Opening shows the progress dialog, so it includes the 0.3 s for which the editor holds
+// a completed bar on view. It is a measuring aid, no part of the editor.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -99,18 +99,21 @@ int Run(const std::filesystem::path& path) {
                    const FontHandle font = ImportType1Font(path);
                    const double open = MillisecondsSince(start);
 
-                   start = BenchClock::now();
-                   ScreenStrikes().screenStrike(font);
-                   const double strike = MillisecondsSince(start);
-
+                   // The window renders the characters of the cells in view as it paints.
                    start = BenchClock::now();
                    FontWindow* window = FontWindow::Open(font);
                    QApplication::processEvents();
                    const double paint = MillisecondsSince(start);
                    if (!window) Failure(Message::Silent);
 
-                   std::printf("open %.1f ms, screen strike %.1f ms, first paint %.1f ms\n", open,
-                               strike, paint);
+                   start = BenchClock::now();
+                   ScreenStrikes().completeStrike(font);
+                   const double strike = MillisecondsSince(start);
+
+                   std::printf(
+                       "open %.1f ms, first paint %.1f ms, rest of the screen strike "
+                       "%.1f ms\n",
+                       open, paint, strike);
                    GrowWithCopies(font, kLargeGridSlots);
                    window->invalidateGrid();
                    QApplication::processEvents();

@@ -15,6 +15,7 @@
 #include "app/font_joins.h"
 #include "app/fontwin/font_selection.h"
 #include "app/fontwin/font_window.h"
+#include "app/fontwin/screen_strike.h"
 #include "app/fontwin/window_openers.h"
 #include "app/frame.h"
 #include "app_window_fixture.h"
@@ -22,9 +23,11 @@
 #include "fontdb/character.h"
 #include "fontdb/element.h"
 #include "fontdb/native_file/native_file.h"
+#include "fontdb/strike_list.h"
 #include "fontdb/undo.h"
 #include "foundation/failure.h"
 #include "foundation/preferences.h"
+#include "import/type1/type1_import.h"
 #include "platform/desktop.h"
 #include "platform/dialog_script.h"
 #include "platform/draw/surface.h"
@@ -559,6 +562,46 @@ TEST_F(FontWindowTest, ResizingAndMaximisingDrawTheWholeGridAtOnce) {
         window.invalidateGrid();
         EXPECT_EQ(PixelsApart(shown, *window.gridSurface()), 0);
     }
+}
+
+TEST_F(FontWindowTest, CellsRenderedAsTheyComeIntoViewShowWhatAWholeStrikeShows) {
+    using namespace testing_support;
+    const std::filesystem::path roman = "/usr/share/fonts/X11/Type1/NimbusRoman-Regular.pfb";
+    if (!std::filesystem::exists(roman)) GTEST_SKIP() << "no sample Type 1 font";
+    // One copy's screen strike is made whole before its window opens; the other's window
+    // renders the characters of its cells as it shows them.
+    const FontHandle whole = ImportType1Font(roman);
+    ScreenStrikes().screenStrike(whole, 0, static_cast<uint16_t>(whole->slotCount - 1));
+    const FontHandle piecemeal = ImportType1Font(roman);
+    const auto screenNode = [](FontHandle font) { return StrikeNodeHandle(font->strikes); };
+    FontWindow* shown[] = {FontWindow::Open(whole), FontWindow::Open(piecemeal)};
+    ASSERT_NE(shown[0], nullptr);
+    ASSERT_NE(shown[1], nullptr);
+    QApplication::processEvents();
+    ASSERT_TRUE(screenNode(piecemeal)->unrendered) << "the first paint rendered every character";
+
+    const auto scroll = [&](ScrollAction action) {
+        for (FontWindow* window : shown)
+            window->handleEvent(kFontScrollBarId, Scrolled{.action = action, .position = 0});
+        QApplication::processEvents();
+    };
+    scroll(ScrollAction::ThumbTrack);  // to the top
+    int32_t pages = 0;
+    for (int32_t first = -1; first != shown[1]->view().firstCode; ++pages) {
+        first = shown[1]->view().firstCode;
+        SCOPED_TRACE("the page from code " + std::to_string(first));
+        ASSERT_EQ(shown[0]->view().firstCode, first);
+        EXPECT_EQ(PixelsApart(*shown[0]->gridSurface(), *shown[1]->gridSurface()), 0);
+        scroll(ScrollAction::PageDown);
+    }
+    EXPECT_GT(pages, 2);
+    // Every cell seen, the strike is the one a whole generation makes, as a save would keep it.
+    EXPECT_FALSE(screenNode(piecemeal)->unrendered);
+    const auto bytes = [](MemHandle strike) {
+        const HandleLock lock(strike);
+        return std::vector<uint8_t>(lock.bytes().begin(), lock.bytes().end());
+    };
+    EXPECT_EQ(bytes(screenNode(piecemeal)->strike), bytes(screenNode(whole)->strike));
 }
 
 TEST_F(FontWindowTest, Screenshots) {

@@ -15,6 +15,8 @@
 #include "outlinewin/guide_edit.h"
 #include "outlinewin/outline_drawing.h"
 #include "outlinewin/outline_selection.h"
+#include "outlinewin/outline_tools.h"
+#include "outlinewin/template_import.h"
 #include "platform/draw/device_context.h"
 #include "render/render_state.h"
 
@@ -106,6 +108,23 @@ protected:
         const std::span<PathPoint> points = PathPoints(CharElement(plane, e));
         return {points.begin(), points.end()};
     }
+
+    struct ElementDrag {
+        const char* name;
+        int corner;  // the corner pressed, counted from the top left; −1 for the body
+        FontPoint by;
+        // Two thirds of the way, the pointer leaves the pane by its right edge and the view
+        // scrolls under the drag; a body drag that has taken the element over that edge by then
+        // shows it in the strips uncovered.
+        bool pastTheEdge;
+    };
+
+    /// Drags picture or part `index` of the active plane with the pointer, each drag in turn:
+    /// mid-drag its frame shows over the element as it was pressed, and the info bar measures
+    /// the element's origin from the basepoint; after the release the pane is a fresh repaint,
+    /// and Undo gives back the plane as it was before the drag (Redo the drag's result).
+    static void DragElement(OutlineWindow& w, uint16_t index,
+                            std::initializer_list<ElementDrag> drags);
 };
 
 /// What a click must leave as it was: every point with its arms, the modified marks and the undo
@@ -113,6 +132,7 @@ protected:
 struct CharState {
     std::vector<std::vector<PathPoint>> paths;
     std::vector<AffineMatrix> matrices;
+    std::vector<FontRect> rects;
     uint32_t flags = 0;
     bool fontModified = false;
     UndoKind undo = UndoKind::None;
@@ -129,6 +149,7 @@ struct CharState {
                 }
             } else {
                 state.matrices.push_back(ElementMatrix(element));
+                state.rects.push_back(ElementRect(element));
             }
             state.paths.push_back(points);
         }
@@ -139,6 +160,11 @@ struct CharState {
         return state;
     }
     bool operator==(const CharState& o) const {
+        return sameElements(o) && flags == o.flags && fontModified == o.fontModified &&
+               undo == o.undo && undoSlot == o.undoSlot;
+    }
+    /// The same points, arms, matrices and rectangles, whatever the marks and the undo ring say.
+    bool sameElements(const CharState& o) const {
         if (paths.size() != o.paths.size() || matrices.size() != o.matrices.size()) return false;
         for (size_t e = 0; e < paths.size(); ++e) {
             if (paths[e].size() != o.paths[e].size()) return false;
@@ -147,10 +173,78 @@ struct CharState {
         }
         for (size_t i = 0; i < matrices.size(); ++i)
             if (std::memcmp(&matrices[i], &o.matrices[i], sizeof(AffineMatrix)) != 0) return false;
-        return flags == o.flags && fontModified == o.fontModified && undo == o.undo &&
-               undoSlot == o.undoSlot;
+        return rects == o.rects;
     }
 };
+
+void ToolFeedbackTest::DragElement(OutlineWindow& w, uint16_t index,
+                                   std::initializer_list<ElementDrag> drags) {
+    Choose(w, Tool::Pointer);
+    const CharHandle plane = w.activePlane;
+    for (const ElementDrag& c : drags) {
+        SCOPED_TRACE(c.name);
+        // Undo and Redo replace the elements: the handle is fetched anew for each drag.
+        const MemHandle element = CharElement(plane, index);
+        // What the drag leaves in place: the element where it was pressed, without its frame.
+        auto underTheDrag = [&] {
+            const AffineMatrix m = ElementMatrix(element);
+            const FontRect r = ElementRect(element);
+            SetElementMatrixOf(element, w.track.pressMatrix);
+            SetElementRect(element, w.track.pressRect);
+            Handle<ElementHead>(element)->flags.clear(ElementFlag::Selected);
+            Surface image = w.freshPaneImage();
+            Handle<ElementHead>(element)->flags.set(ElementFlag::Selected);
+            SetElementMatrixOf(element, m);
+            SetElementRect(element, r);
+            return image;
+        };
+        auto frame = [&] {
+            return Drawn(w, [&](DeviceContext&) { DrawElementFrame(element, kFrameOutline); });
+        };
+        const IntPoint corner = ElementCorners(element)[c.corner < 0 ? 0 : c.corner];
+        const FontPoint from = c.corner < 0 ? FontPoint{static_cast<int16_t>(corner.x + 20),
+                                                        static_cast<int16_t>(corner.y + 30)}
+                                            : FontPoint{corner.x, corner.y};
+        Click(w, At(w, from.x, from.y));  // selects it
+        ASSERT_TRUE(GetElementFlags(element).has(ElementFlag::Selected));
+        const CharState before = CharState::Of(plane);
+        const Surface atPress = frame();
+        const FontPoint basepoint = UnpackPoint(GetCharBasepoint(plane));
+        const IntPoint elementOrigin = TransformPointRounded(ElementMatrix(element), {0, 0});
+        const Point viewOrigin = w.view.origin;
+        Press(w, At(w, from.x, from.y));
+        auto towards = [&](int step) {
+            return At(w, static_cast<int16_t>(from.x + c.by.x * step / 3),
+                      static_cast<int16_t>(from.y + c.by.y * step / 3));
+        };
+        for (int step = 1; step <= 3; ++step) {
+            if (c.pastTheEdge && step == 3)
+                for (int k = 0; k < 3; ++k) MoveTo(w, {w.view.paneWidth + 15, towards(2).y - k});
+            MoveTo(w, towards(step));
+        }
+        EXPECT_EQ(w.view.origin.x != viewOrigin.x, c.pastTheEdge);
+        EXPECT_EQ(StrayPixels(w, underTheDrag(), frame(), atPress, c.name), 0);
+        if (c.corner < 0) {
+            const auto dx = std::to_string(elementOrigin.x + c.by.x - basepoint.x);
+            const auto dy = std::to_string(basepoint.y - elementOrigin.y - c.by.y);
+            EXPECT_NE(w.infoText().find("dx: " + dx + " "), std::string::npos) << w.infoText();
+            EXPECT_NE(w.infoText().find("dy: " + dy + " "), std::string::npos) << w.infoText();
+        }
+        Release(w, At(w, from.x + c.by.x, from.y + c.by.y));
+        EXPECT_EQ(UnpackPoint(GetCharBasepoint(plane)), basepoint);
+        EXPECT_EQ(GetCharUndoOps(plane).undo,
+                  c.corner < 0 ? UndoKind::MovePart : UndoKind::SizePart);
+        ExpectPaneIsFresh(w);
+        const CharState after = CharState::Of(plane);
+        EXPECT_FALSE(after.sameElements(before));
+        w.runEditCommand(CommandId::Undo);
+        EXPECT_TRUE(CharState::Of(plane).sameElements(before));
+        ExpectPaneIsFresh(w);
+        w.runEditCommand(CommandId::Redo);
+        EXPECT_TRUE(CharState::Of(plane).sameElements(after));
+        ExpectPaneIsFresh(w);
+    }
+}
 
 bool SameArms(const PathPoint& a, const PathPoint& b) {
     return a.pos == b.pos && a.in == b.in && a.out == b.out && a.type == b.type;
@@ -238,6 +332,140 @@ TEST_F(ToolFeedbackTest, CurveAndTangentPointsGetTheArmsOfTheRule) {
     EXPECT_GT(run[1].out.x, 200);
     const std::vector<PathPoint> runRuled = RuleApplied(CharElement(w.foreground, 0));
     for (size_t i = 0; i < run.size(); ++i) EXPECT_TRUE(SameArms(run[i], runRuled[i])) << i;
+}
+
+// Points moved together leave every automatic arm where the rule puts it, the arms of the points
+// beside them included.
+TEST_F(ToolFeedbackTest, MovedPointsAndTheirNeighboursKeepTheArmsOfTheRule) {
+    OutlineWindow& w = OpenA();
+    const MemHandle arch = Arch(w);
+    Drag(w, At(w, 60, -360), At(w, 240, -100));  // a band round the first two points
+    ASSERT_EQ(CountSelectedPathPoints(w.foreground), 2);
+    Drag(w, At(w, 200, -320), At(w, 160, -380));
+    ASSERT_EQ(PathPoints(arch)[1].pos, (FontPoint{160, -380}));
+    const std::vector<PathPoint> moved = PointsOf(w.foreground, 0);
+    const std::vector<PathPoint> ruled = RuleApplied(arch);
+    for (size_t i = 0; i < moved.size(); ++i) EXPECT_TRUE(SameArms(moved[i], ruled[i])) << i;
+    ExpectPaneIsFresh(w);
+}
+
+// The arrow keys move a selection as the pointer does: the automatic arms beside it follow the
+// points they lean on, and one Undo gives back the character as it was.
+TEST_F(ToolFeedbackTest, PointsMovedByTheArrowKeysLeaveTheArmsOfTheRule) {
+    OutlineWindow& w = OpenA();
+    Arch(w);
+    struct Case {
+        const char* name;
+        FontPoint bandFrom, bandTo;  // a band round the points to move
+        Key key;
+        Modifiers keys;
+    };
+    for (const Case& c : {Case{"the apex alone", {180, -340}, {220, -300}, Key::Right, {}},
+                          Case{"the apex and a foot", {60, -360}, {240, -100}, Key::Up, {}},
+                          Case{"a foot by one unit", {280, -140}, {320, -100}, Key::Left, kCtrl}}) {
+        SCOPED_TRACE(c.name);
+        Drag(w, At(w, c.bandFrom.x, c.bandFrom.y), At(w, c.bandTo.x, c.bandTo.y));
+        ASSERT_GT(CountSelectedPathPoints(w.foreground), 0);
+        const std::vector<PathPoint> before = PointsOf(w.foreground, 0);
+        for (int press = 0; press < 3; ++press)
+            w.handleEvent(kOutlinePaneId, KeyDown{c.key, c.keys, false});
+        const std::vector<PathPoint> moved = PointsOf(w.foreground, 0);
+        ASSERT_TRUE(moved[1].pos != before[1].pos || moved[2].pos != before[2].pos);
+        const std::vector<PathPoint> ruled = RuleApplied(CharElement(w.foreground, 0));
+        for (size_t i = 0; i < moved.size(); ++i) EXPECT_TRUE(SameArms(moved[i], ruled[i])) << i;
+        ExpectPaneIsFresh(w);
+        // Each press is one step; three Undos give back the points, arms and all.
+        for (int press = 0; press < 3; ++press) w.runEditCommand(CommandId::Undo);
+        const std::vector<PathPoint> undone = PointsOf(w.foreground, 0);
+        for (size_t i = 0; i < undone.size(); ++i) EXPECT_TRUE(SameArms(undone[i], before[i])) << i;
+        ExpectPaneIsFresh(w);
+    }
+}
+
+// One Undo after a drag of any tool that changes a path gives back the plane exactly as it was,
+// arms and flags and all; a Redo gives back the drag's result.
+TEST_F(ToolFeedbackTest, UndoAfterEachDragGivesBackThePlaneAsItWas) {
+    OutlineWindow& w = OpenA();
+    Arch(w);
+    enum class Start { Given, Apex, ApexArm };  // where the drag starts
+    struct Case {
+        const char* name;
+        Tool tool;
+        Start start;
+        FontPoint from, by;
+        Modifiers keys;
+        bool selectAllFirst;
+    };
+    for (const Case& c : {
+             Case{"a point dragged", Tool::Pointer, Start::Apex, {}, {30, 40}, {}, false},
+             Case{"a control point dragged",
+                  Tool::Pointer,
+                  Start::ApexArm,
+                  {},
+                  {30, 40},
+                  kAlt,
+                  true},
+             Case{"the selection moved", Tool::Pointer, Start::Apex, {}, {-30, -30}, {}, true},
+             Case{"a corner point added",
+                  Tool::CornerPoint,
+                  Start::Given,
+                  {380, -200},
+                  {20, 20},
+                  {},
+                  false},
+             Case{"a curve point put into a segment",
+                  Tool::CurvePoint,
+                  Start::Given,
+                  {150, -250},
+                  {},
+                  {},
+                  false},
+             Case{"a tangent point added",
+                  Tool::TangentPoint,
+                  Start::Given,
+                  {420, -300},
+                  {20, -20},
+                  {},
+                  false},
+             Case{"a pen point pulled out",
+                  Tool::Pen,
+                  Start::Given,
+                  {450, -100},
+                  {50, 40},
+                  {},
+                  false},
+             Case{"a circle", Tool::Circle, Start::Given, {150, 100}, {100, 0}, {}, false},
+             Case{"a freehand stroke",
+                  Tool::Freehand,
+                  Start::Given,
+                  {60, 150},
+                  {240, -60},
+                  {},
+                  false},
+         }) {
+        SCOPED_TRACE(c.name);
+        Choose(w, c.tool);
+        if (c.selectAllFirst) w.runEditCommand(CommandId::SelectAll);
+        const PathPoint apex = PathPoints(CharElement(w.foreground, 0))[1];
+        const FontPoint from = c.start == Start::Apex      ? apex.pos
+                               : c.start == Start::ApexArm ? apex.out
+                                                           : c.from;
+        const FontPoint to{static_cast<int16_t>(from.x + c.by.x),
+                           static_cast<int16_t>(from.y + c.by.y)};
+        const CharState before = CharState::Of(w.foreground);
+        Drag(w, At(w, from.x, from.y), At(w, to.x, to.y), c.keys);
+        const CharState after = CharState::Of(w.foreground);
+        EXPECT_FALSE(after.sameElements(before));
+        ExpectPaneIsFresh(w);
+        w.runEditCommand(CommandId::Undo);
+        EXPECT_TRUE(CharState::Of(w.foreground).sameElements(before));
+        ExpectPaneIsFresh(w);
+        w.runEditCommand(CommandId::Redo);
+        EXPECT_TRUE(CharState::Of(w.foreground).sameElements(after));
+        ExpectPaneIsFresh(w);
+        DeselectAll(w, w.foreground, DeselectHow::Redraw);
+        w.paintPending();
+    }
 }
 
 // A press and release in one place, with any tool that drags something that is already there,
@@ -486,62 +714,135 @@ TEST_F(ToolFeedbackTest, APointDraggedPastTheEdgeKeepsItsFeedbackThroughTheScrol
     ExpectPaneIsFresh(w);
 }
 
+// The width line and the basepoint dragged past the pane's bottom edge: the view scrolls under
+// the line or the marker, which shows only where it is now. The basepoint starts just below the
+// pane, so that the scroll uncovers where it was.
+TEST_F(ToolFeedbackTest, TheWidthLineAndTheBasepointKeepTheirFeedbackThroughAScroll) {
+    constexpr int16_t kWidth = 200;
+    OutlineWindow& w = OpenA();
+    w.foreground->width = kWidth;
+    // At the scale 1/1, twenty pixels below the pane's bottom edge.
+    const FontPoint belowThePane{0, static_cast<int16_t>(w.view.paneHeight + 20 - At(w, 0, 0).y)};
+    SetCharBasepoint(w.foreground, PackPoint(belowThePane));
+    const OutlineView view = w.view;
+    auto widthLineAt = [&](int16_t x) {
+        return Drawn(w, [&](DeviceContext& dc) {
+            dc.setPen(Pens().metrics);
+            DrawVerticalFeedback(w, x);
+        });
+    };
+    auto basepointAt = [&](FontPoint p) {
+        return Drawn(w, [&](DeviceContext&) {
+            DrawPointMarker(static_cast<int16_t>(Marker::Basepoint), p);
+        });
+    };
+    struct Case {
+        const char* name;
+        Tool tool;
+        FontPoint from;
+        ViewFlag painted;  // what the view paints of its own, and the drag draws instead
+        bool hidden;       // the view does not paint it
+    };
+    for (const Case& c :
+         {Case{
+              "basepoint-scrolled", Tool::Basepoint, {100, -200}, ViewFlag::BasepointMarker, false},
+          Case{"width-line-scrolled", Tool::WidthLine, {kWidth, -200}, ViewFlag::WidthLine, false},
+          Case{"width-line-hidden", Tool::WidthLine, {kWidth, -200}, ViewFlag::WidthLine, true}}) {
+        SCOPED_TRACE(c.name);
+        Choose(w, c.tool);
+        w.view = view;  // as the test began, whatever the last case scrolled to
+        UpdateEditScrollBars(w);
+        w.viewFlags.set(c.painted, !c.hidden);
+        w.invalidatePane();
+        w.paintPending();
+        const bool width = c.tool == Tool::WidthLine;
+        auto feedback = [&] {
+            return width ? widthLineAt(w.track.anchorA.x) : basepointAt(w.track.anchorA);
+        };
+        const Surface atPress = c.hidden ? Drawn(w, [](DeviceContext&) {})
+                                : width  ? widthLineAt(kWidth)
+                                         : basepointAt(belowThePane);
+        const CharState before = CharState::Of(w.foreground);
+        const Point origin = w.view.origin;
+        const Point from = At(w, c.from.x, c.from.y);
+        Press(w, from);
+        const int32_t beyond = w.view.paneHeight + 15;
+        for (const Point p : {Point{from.x + 30, beyond}, Point{from.x + 35, beyond},
+                              Point{from.x + 40, from.y - 60}})
+            MoveTo(w, p);
+        ASSERT_NE(w.view.origin.y, origin.y);  // it scrolled
+        w.viewFlags.clear(c.painted);
+        const Surface under = w.freshPaneImage();
+        w.viewFlags.set(c.painted, !c.hidden);
+        EXPECT_EQ(StrayPixels(w, under, feedback(), atPress, c.name), 0);
+        Release(w, {from.x + 40, from.y - 60});
+        ExpectPaneIsFresh(w);
+        EXPECT_EQ(GetCharUndoOps(w.foreground).undo,
+                  width ? UndoKind::SetWidth : UndoKind::MovePoint);
+        w.runEditCommand(CommandId::Undo);
+        EXPECT_TRUE(CharState::Of(w.foreground).sameElements(before));
+        EXPECT_EQ(w.foreground->width, kWidth);
+        EXPECT_EQ(UnpackPoint(GetCharBasepoint(w.foreground)), belowThePane);
+        ExpectPaneIsFresh(w);
+    }
+}
+
+// The circle tool pulls a circle out of a selection's deselection without stray pixels.
+TEST_F(ToolFeedbackTest, ACircleDrawnAfterASelectionLeavesNoStrayPixels) {
+    OutlineWindow& w = OpenA();
+    Arch(w);
+    w.runEditCommand(CommandId::SelectAll);
+    w.paintPending();
+    Choose(w, Tool::Circle);
+    const FontPoint from{150, -250};
+    Press(w, At(w, from.x, from.y));
+    for (int step = 1; step <= 3; ++step)
+        MoveTo(w, At(w, static_cast<int16_t>(from.x + 40 * step), from.y));
+    const MemHandle circle = w.currentElement;
+    ASSERT_TRUE(circle);
+    const Surface none = Drawn(w, [](DeviceContext&) {});
+    EXPECT_EQ(StrayPixels(w, WithoutPoint(w, circle, 1), PointFeedback(w, circle, 1), none,
+                          "circle-drag"),
+              0);
+    Release(w, At(w, from.x + 120, from.y));
+    ExpectPaneIsFresh(w);
+}
+
 // A part dragged by its body or a corner: its frame follows the pointer over the part as it was
 // pressed, and the info bar measures the part's origin from the basepoint.
 TEST_F(ToolFeedbackTest, APartDraggedByItsBodyOrACornerShowsItsFrameOnly) {
     OutlineWindow* b = TrianglePartPastedIntoB();
     ASSERT_NE(b, nullptr);
     OutlineWindow& w = *b;
-    Choose(w, Tool::Pointer);
-    const MemHandle part = CharElement(w.foreground, 0);
-    ASSERT_EQ(GetElementKind(part), ElementKind::Part);
-    // What the drag leaves in place: the part where it was pressed, without its frame.
-    auto underTheDrag = [&] {
-        const AffineMatrix m = ElementMatrix(part);
-        const FontRect r = ElementRect(part);
-        SetElementMatrixOf(part, w.track.pressMatrix);
-        SetElementRect(part, w.track.pressRect);
-        Handle<ElementHead>(part)->flags.clear(ElementFlag::Selected);
-        Surface image = w.freshPaneImage();
-        Handle<ElementHead>(part)->flags.set(ElementFlag::Selected);
-        SetElementMatrixOf(part, m);
-        SetElementRect(part, r);
-        return image;
-    };
-    auto frame = [&] {
-        return Drawn(w, [&](DeviceContext&) { DrawElementFrame(part, kFrameOutline); });
-    };
-    struct Case {
-        const char* name;
-        int corner;  // the corner pressed, counted from the top left; −1 for the body
-        FontPoint by;
-    };
-    for (Case c : {Case{"part-body-drag", -1, {120, -60}}, Case{"part-corner-drag", 2, {60, 40}}}) {
-        SCOPED_TRACE(c.name);
-        const IntPoint corner = ElementCorners(part)[c.corner < 0 ? 0 : c.corner];
-        const FontPoint from = c.corner < 0 ? FontPoint{static_cast<int16_t>(corner.x + 50),
-                                                        static_cast<int16_t>(corner.y + 30)}
-                                            : FontPoint{corner.x, corner.y};
-        Click(w, At(w, from.x, from.y));  // selects it
-        const Surface atPress = frame();
-        const FontPoint origin = UnpackPoint(GetCharBasepoint(w.foreground));
-        Press(w, At(w, from.x, from.y));
-        for (int step = 1; step <= 3; ++step)
-            MoveTo(w, At(w, static_cast<int16_t>(from.x + c.by.x * step / 3),
-                         static_cast<int16_t>(from.y + c.by.y * step / 3)));
-        EXPECT_EQ(StrayPixels(w, underTheDrag(), frame(), atPress, c.name), 0);
-        if (c.name == std::string("part-body-drag")) {
-            // The part's origin, pasted on the basepoint, has moved by the drag.
-            EXPECT_NE(w.infoText().find("dx: " + std::to_string(c.by.x) + " "), std::string::npos)
-                << w.infoText();
-            EXPECT_NE(w.infoText().find("dy: " + std::to_string(-c.by.y) + " "), std::string::npos)
-                << w.infoText();
-        }
-        Release(w, At(w, from.x + c.by.x, from.y + c.by.y));
-        EXPECT_EQ(UnpackPoint(GetCharBasepoint(w.foreground)), origin);
-        ExpectPaneIsFresh(w);
-    }
-    EXPECT_EQ(GetCharUndoOps(w.foreground).undo, UndoKind::SizePart);
+    ASSERT_EQ(GetElementKind(CharElement(w.foreground, 0)), ElementKind::Part);
+    DragElement(w, 0,
+                {{"part-body-drag", -1, {120, -60}, false},
+                 {"part-corner-drag", 2, {60, 40}, false},
+                 {"part-body-scrolled", -1, {200, -40}, true},
+                 {"part-corner-scrolled", 2, {200, 30}, true}});
+}
+
+// A template dragged in the background plane, by its body or a corner: the same frame over the
+// picture as it was pressed.
+TEST_F(ToolFeedbackTest, ATemplateDraggedByItsBodyOrACornerShowsItsFrameOnly) {
+    OutlineWindow& w = OpenA();
+    // A picture at its pixel size: one unit a pixel, its bottom left on the origin.
+    Surface picture(PixelFormat::Argb32, 120, 160, RowAlignment::Word32, 0xFFFFFFFF);
+    for (int32_t y = 5; y < 155; ++y)
+        for (int32_t x = 5; x < 115; ++x)
+            if ((x + y) % 3 != 0) picture.setPixel(x, y, 0xFF000000);
+    ASSERT_TRUE(App().desktop->clipboard().setImage(picture));
+    w.withEditTarget([](EditTarget& t) { PasteClipboardTemplate(t, {.pixelSize = true}); });
+    ASSERT_EQ(w.background->elementCount, 1);
+    w.handleEvent(kOutlinePaneId, KeyDown{LetterKey('B'), {}, false});
+    ASSERT_EQ(w.activePlane, w.background);
+    w.invalidatePane();
+    w.paintPending();
+    DragElement(w, 0,
+                {{"template-body-drag", -1, {300, -50}, false},
+                 {"template-corner-drag", 2, {-40, 30}, false},
+                 {"template-body-scrolled", -1, {200, -40}, true},
+                 {"template-corner-scrolled", 2, {160, 30}, true}});
 }
 
 // A selected part shows a frame whatever the selection colour.

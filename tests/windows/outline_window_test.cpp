@@ -8,6 +8,8 @@
 #include <fstream>
 #include <random>
 
+#include <unistd.h>
+
 #include "app/app_context.h"
 #include "app/font_joins.h"
 #include "app/fontwin/font_window.h"
@@ -35,6 +37,7 @@
 #include "platform/desktop.h"
 #include "platform/dialog_script.h"
 #include "platform/draw/surface.h"
+#include "platform/file_dialog.h"
 #include "platform/key_state.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/recording_host.h"
@@ -500,6 +503,65 @@ TEST_F(OutlineWindowTest, DroppedArtworkMarksTheForegroundOnlyWhenItCameIn) {
             << c.name << ", messages shown: " << host.messages.size();
     }
     EXPECT_FALSE(w.dropFile(DropFileKind::Pfm, folder / "kerning.pfm"));
+    std::filesystem::remove_all(folder);
+}
+
+/// An Open dialog in which the user picks one file.
+class ChoosingFileDialogs : public FileDialogBackend {
+public:
+    explicit ChoosingFileDialogs(std::filesystem::path chosen) : chosen_(std::move(chosen)) {}
+    FileDialogAnswer openFile(const FileDialogRequest&) override {
+        return {.outcome = FileDialogOutcome::Chosen, .path = chosen_};
+    }
+    FileDialogAnswer saveFile(const FileDialogRequest&) override { return {}; }
+    void beep() override {}
+
+private:
+    std::filesystem::path chosen_;
+};
+
+// Import EPS and an EPS dropped on the window bring the artwork into the plane being edited:
+// the background when it is the active plane, and the other plane is left alone.
+TEST_F(OutlineWindowTest, ArtworkComesIntoThePlaneBeingEdited) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("outline artwork " + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto square = folder / "square.eps";
+    std::ofstream(square) << "%!PS-Adobe-2.0 EPSF-1.2\n%%Creator: Tavelkin\n%%EndProlog\n"
+                             "newpath 100 100 moveto 200 0 rlineto 0 200 rlineto -200 0 rlineto "
+                             "closepath fill\n";
+    ChoosingFileDialogs dialogs(square);
+    FileDialogBackend* previous = InstallFileDialogBackend(&dialogs);
+    struct Case {
+        const char* name;
+        char planeKey;
+        bool dropped;
+    };
+    for (const Case& c : {Case{"dropped on the foreground", 'F', true},
+                          Case{"dropped on the background", 'B', true},
+                          Case{"imported into the foreground", 'F', false},
+                          Case{"imported into the background", 'B', false}}) {
+        SCOPED_TRACE(c.name);
+        OutlineWindow& w = OpenA();
+        w.handleEvent(kOutlinePaneId, KeyDown{LetterKey(c.planeKey), {}, false});
+        w.handleEvent(kOutlinePaneId, KeyUp{LetterKey(c.planeKey), {}});
+        const bool background = c.planeKey == 'B';
+        ASSERT_EQ(w.activePlane, background ? w.background : w.foreground);
+        if (c.dropped) {
+            EXPECT_TRUE(w.dropFile(DropFileKind::Eps, square));
+        } else {
+            w.runCommand(CommandToMenuItem(CommandNumberOf(CommandId::ImportEps)));
+        }
+        EXPECT_EQ(w.background->elementCount, background ? 1 : 0);
+        EXPECT_EQ(w.foreground->elementCount, background ? 0 : 1);
+        EXPECT_EQ(GetCharUndoOps(w.activePlane).undo, UndoKind::ImportEps);
+        for (const MessageBoxRequest& message : host.messages) ADD_FAILURE() << message.text;
+        host.answers.assign(kClosingAnswers, BoxButton::No);
+        CloseAllFonts();
+        QApplication::processEvents();
+        host.messages.clear();  // the question of saving the font, answered No
+    }
+    InstallFileDialogBackend(previous);
     std::filesystem::remove_all(folder);
 }
 

@@ -375,11 +375,15 @@ void FontWindow::drawLabels(DeviceContext& dc) {
 
 void FontWindow::drawPictures(DeviceContext& dc) {
     const FontHandle font = fontHandle();
-    MemHandle strike;
-    if (ScreenStrikes().screenStrike) strike = ScreenStrikes().screenStrike(font);
     const int32_t first = std::max(0, view_.firstCode);
     const int32_t last = std::min(view_.firstCode + view_.cellsPerPage() + view_.columns,
                                   int32_t{font->slotCount} - 1);
+    if (last < first) return;
+    MemHandle strike;
+    if (ScreenStrikes().screenStrike) {
+        strike = ScreenStrikes().screenStrike(font, static_cast<uint16_t>(first),
+                                              static_cast<uint16_t>(last));
+    }
     for (int32_t code = first; code <= last; ++code) {
         const std::optional<Rect> cell = CellPictureRect(view_, metrics_, code);
         if (!cell) continue;

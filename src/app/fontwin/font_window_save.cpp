@@ -3,6 +3,7 @@
 #include "app/ask_save_as_name.h"
 #include "app/fontwin/font_selection.h"
 #include "app/fontwin/font_window.h"
+#include "app/fontwin/screen_strike.h"
 #include "docwin/documents.h"
 #include "fontdb/announcements.h"
 #include "fontdb/font_names.h"
@@ -111,6 +112,7 @@ bool FontWindow::saveFont(MemHandle which) {
     const ArrowAtEnd arrow;
     SetAppCursor(CursorShape::Wait);
     try {
+        if (ScreenStrikes().completeStrike) ScreenStrikes().completeStrike(font);
         SaveFont(font);
     } catch (...) {
         // The file and the font are as they were, undo histories included.
@@ -129,6 +131,7 @@ bool FontWindow::saveFontAs(MemHandle which) {
     const ArrowAtEnd arrow;
     SetAppCursor(CursorShape::Wait);
     try {
+        if (ScreenStrikes().completeStrike) ScreenStrikes().completeStrike(font);
         SaveFont(font);
     } catch (...) {
         const FailureError failure = CurrentFailure();

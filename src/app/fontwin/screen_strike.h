@@ -11,8 +11,11 @@
 namespace vm {
 
 struct ScreenStrikeMachinery {
-    /// The font's screen strike, built when the font has none (null when it cannot be).
-    std::function<MemHandle(FontHandle font)> screenStrike;
+    /// The font's screen strike with at least the codes `first` to `last` rendered, built when
+    /// the font has none (null when it cannot be).
+    std::function<MemHandle(FontHandle font, uint16_t first, uint16_t last)> screenStrike;
+    /// Renders what the font's screen strike still lacks, before it leaves with the font.
+    std::function<void(FontHandle font)> completeStrike;
     /// Renders one foreground character into the screen strike again.
     std::function<void(FontHandle font, CharHandle ch)> renderChar;
 };

@@ -332,7 +332,7 @@ std::span<const uint8_t> DeclaredBlock(std::span<const uint8_t> file, uint64_t o
 }
 
 void ApplyPfmStyle(FontHandle font, std::span<const uint8_t> header,
-                   std::span<const uint8_t> metrics) {
+                   std::span<const uint8_t> metrics, PfmStyle style) {
     ByteReader h(header, kPfmDamaged);
     Font& f = *font;
     if (header[kDfItalic]) f.style.set(FontStyle::Italic);
@@ -342,6 +342,8 @@ void ApplyPfmStyle(FontHandle font, std::span<const uint8_t> header,
     f.weight = h.i16();
     f.charSet = header[kDfCharSet];
     f.pitchAndFamily = header[kDfPitchAndFamily];
+    // Beside an AFM the italic angle is the AFM's own.
+    if (style == PfmStyle::BesideAfm) return;
     ByteReader m(metrics, kPfmDamaged);
     m.seek(kEtmSlant);
     f.italicAngle = m.i16();
@@ -363,7 +365,7 @@ void ReadPfmKerning(File& file, const fs::path& path, FontHandle font, PfmStyle 
     ByteReader etm(metrics, kPfmDamaged);
     etm.seek(kEtmKernPairs);
     const uint16_t pairCount = etm.u16();
-    if (pairCount != 0 && pairTable != 0) {
+    if (pairCount != 0 && pairTable != 0 && style != PfmStyle::BesideAfm) {
         ByteReader pairs(DeclaredBlock(bytes, uint64_t{pairTable} + kPairTableCountSize,
                                        uint64_t{pairCount} * kPfmPairSize, path),
                          kPfmDamaged);
@@ -374,7 +376,7 @@ void ReadPfmKerning(File& file, const fs::path& path, FontHandle font, PfmStyle 
             if (CharExists(font, left) && CharExists(font, right)) sink.add(left, right, amount);
         }
     }
-    if (style == PfmStyle::Apply) ApplyPfmStyle(font, header, metrics);
+    if (style != PfmStyle::Ignore) ApplyPfmStyle(font, header, metrics, style);
 }
 
 }  // namespace

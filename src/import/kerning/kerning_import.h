@@ -24,6 +24,9 @@ enum class PfmStyle : uint8_t {
     Ignore,
     /// Also the style values: the metrics of a font being opened.
     Apply,
+    /// Only the style values that an AFM does not hold (all but the slant), and none of the
+    /// pairs: the PFM beside a font being opened whose kerning came from its AFM.
+    BesideAfm,
 };
 
 /// Reads the pairs of the file into the font and announces the change. False, quietly, when the

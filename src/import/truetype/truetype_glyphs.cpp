@@ -33,6 +33,8 @@ enum ComponentFlag : uint16_t {
     kMoreComponents = 0x0020,
     kTwoScales = 0x0040,
     kTwoByTwo = 0x0080,
+    /// The composite is placed by this component's metrics, its own left side bearing too.
+    kUseMyMetrics = 0x0200,
 };
 
 /// F2Dot14 one; shifting by 2 turns it into 16.16.
@@ -280,6 +282,20 @@ ReadGlyph FlattenGlyph(const TrueTypeTables& tables, uint16_t glyphIndex, int de
     return flat;
 }
 
+int32_t OriginShiftAt(const TrueTypeTables& tables, uint16_t glyph, int depth) {
+    if (depth > kMaxInlinedDepth) Failure(kBadTrueType);
+    const std::span<const uint8_t> data = GlyphData(tables, glyph);
+    if (data.empty()) return 0;
+    ByteReader in(data, kBadTrueType);
+    const int16_t contours = in.i16();
+    const int16_t xMin = in.i16();
+    if (contours < 0) {
+        for (const Component& c : ReadComponents(data))
+            if (c.flags & kUseMyMetrics) return OriginShiftAt(tables, c.glyph, depth + 1);
+    }
+    return int32_t{GlyphMetric(tables, glyph).leftSideBearing} - xMin;
+}
+
 }  // namespace
 
 ReadGlyph ReadTTGlyph(const TrueTypeTables& tables, uint16_t glyphIndex, bool midpoints) {
@@ -324,8 +340,12 @@ void BuildSimpleGlyph(CharHandle ch, const ReadGlyph& glyph, int32_t shiftX) {
     AutoSetPointTypes(ch);
 }
 
+int32_t GlyphOriginShift(const TrueTypeTables& tables, uint16_t glyph) {
+    return OriginShiftAt(tables, glyph, 0);
+}
+
 void BuildCompositeGlyph(CharHandle ch, const TrueTypeTables& tables, const GlyphMap& map,
-                         const ReadGlyph& glyph) {
+                         const ReadGlyph& glyph, int32_t shiftX) {
     const std::vector<Component> components = ReadComponents(glyph.composite);
     bool drawn = false;
     int budget = kMaxInlinedGlyphs;
@@ -334,14 +354,17 @@ void BuildCompositeGlyph(CharHandle ch, const TrueTypeTables& tables, const Glyp
         ComponentOffset(tables, components.front(), c, dx, dy);
         const int32_t code = map.FindCodeOfGlyph(c.glyph);
         if (code >= 0) {
-            AddComponentPart(ch, static_cast<uint16_t>(code), c, dx, dy);
+            // The component's character lies moved by its own shift, which its transform carries.
+            const TTGlyphPoint own =
+                Transformed(TTGlyphPoint{.x = Clamp16(GlyphOriginShift(tables, c.glyph))}, c, 0, 0);
+            AddComponentPart(ch, static_cast<uint16_t>(code), c, dx + shiftX - own.x, dy - own.y);
             continue;
         }
         ReadGlyph outline = FlattenGlyph(tables, c.glyph, 1, budget);
         for (TTGlyphPoint& p : outline.points) p = Transformed(p, c, dx, dy);
         size_t first = 0;
         for (const uint16_t end : outline.endPoints) {
-            AppendContour(ch, std::span(outline.points).subspan(first, end + 1 - first), 0);
+            AppendContour(ch, std::span(outline.points).subspan(first, end + 1 - first), shiftX);
             first = size_t{end} + 1;
         }
         drawn = true;

@@ -45,10 +45,17 @@ ReadGlyph ReadTTGlyph(const TrueTypeTables& tables, uint16_t glyph, bool midpoin
 /// contour of one point becomes an open path. Sets the point types.
 void BuildSimpleGlyph(CharHandle ch, const ReadGlyph& glyph, int32_t shiftX);
 
-/// Appends the components of a composite glyph: a part for each component whose glyph a code
-/// holds, outlines for the others. Components nested deeper than a font can mean (a cycle)
-/// fail.
+/// How far a glyph's outline moves right so that its left side bearing is the one hmtx gives:
+/// the bearing less the glyph's xMin, or that of the component whose metrics a composite uses.
+/// Every character made from a glyph is moved so; 0 for a glyph without outline.
+int32_t GlyphOriginShift(const TrueTypeTables& tables, uint16_t glyph);
+
+/// Appends the components of a composite glyph, every x moved by `shiftX` as for a simple
+/// glyph: a part
+/// for each component whose glyph a code holds, outlines for the others. A part takes back the
+/// shift its own character was made with, since the components are placed by their outlines as
+/// stored. Components nested deeper than a font can mean (a cycle) fail.
 void BuildCompositeGlyph(CharHandle ch, const TrueTypeTables& tables, const GlyphMap& map,
-                         const ReadGlyph& glyph);
+                         const ReadGlyph& glyph, int32_t shiftX);
 
 }  // namespace vm

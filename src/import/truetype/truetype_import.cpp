@@ -374,10 +374,11 @@ void BuildTrueTypeGlyphs(FontHandle font, const TrueTypeTables& t, const CodeAss
                 ch->unicode = symbol ? static_cast<uint16_t>(kPrivateUseBase + code) : 0;
             const HorizontalMetric metric = GlyphMetric(t, g);
             ch->width = static_cast<int16_t>(std::min<uint16_t>(metric.advance, INT16_MAX));
+            const int32_t shift = GlyphOriginShift(t, g);
             if (glyph.numberOfContours >= 0) {
-                BuildSimpleGlyph(ch, glyph, int32_t{metric.leftSideBearing} - glyph.xMin);
+                BuildSimpleGlyph(ch, glyph, shift);
             } else {
-                BuildCompositeGlyph(ch, t, codes.map, glyph);
+                BuildCompositeGlyph(ch, t, codes.map, glyph, shift);
             }
             ReadPostGlyphName(font, t, g, code);
             MarkCharChanged(ch);
@@ -406,7 +407,7 @@ void RefuseCircularParts(FontHandle font) {
 void FinishTrueTypeFont(FontHandle font) {
     for (uint16_t code = 0; code < font->slotCount; ++code) {
         const HeldChar ch(font, code);
-        if (ch) KeepEmptyAdvance(ch.get());
+        if (ch) KeepEmptyGlyph(ch.get());
     }
     RefuseCircularParts(font);
     RefreshAllPartBounds(font, false);

@@ -101,6 +101,5 @@ int32_t GetPrinterDpiY() { return RunningJob().dotsPerInch(); }
 PageExtent GetPrintablePageSize() { return RunningJob().pageSize(); }
 
 void SetPrintTextRenderer(TextRenderer* renderer) { State().textRenderer = renderer; }
-TextRenderer* PrintTextRenderer() { return State().textRenderer; }
 
 }  // namespace vm

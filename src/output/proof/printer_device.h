@@ -52,6 +52,5 @@ public:
 
 /// The desktop's text renderer, which drawn pages write their labels with; null draws none.
 void SetPrintTextRenderer(TextRenderer* renderer);
-TextRenderer* PrintTextRenderer();
 
 }  // namespace vm

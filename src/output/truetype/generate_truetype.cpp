@@ -1,5 +1,8 @@
 #include "output/truetype/generate_truetype.h"
 
+#include "fontdb/character.h"
+#include "fontdb/geometry/char_transform.h"
+#include "fontdb/geometry/path_bounds.h"
 #include "fontdb/os2_record.h"
 #include "foundation/failure.h"
 #include "foundation/failure_file_name.h"
@@ -19,6 +22,20 @@ constexpr int32_t kProgressStep = 10;
 /// Four glyphs are made before the characters.
 constexpr int32_t kFixedGlyphs = 4;
 
+/// Brings the parts' cached bounds and every character's bounds cache up to date. The glyph
+/// analysis takes a composite's extent from them only while they are valid, so without this a
+/// font read from its file, where no cache is valid yet, would be hinted otherwise than the same
+/// font once its characters were drawn.
+void RefreshAllCharBounds(FontHandle font) {
+    RefreshAllPartBounds(font, false);
+    for (uint16_t code = 0; code < font->slotCount; ++code) {
+        const HeldChar ch(font, code);
+        if (!ch) continue;
+        FontRect bounds;
+        GetCharBounds(ch.get(), bounds, BoundsFlag::EmptyFirst);
+    }
+}
+
 }  // namespace
 
 std::filesystem::path TrueTypeFilePath(FontHandle font) {
@@ -28,6 +45,7 @@ std::filesystem::path TrueTypeFilePath(FontHandle font) {
 SfntImage BuildTrueTypeImage(FontHandle font, uint32_t flags) {
     if (font->em < kMinEm || font->em > kMaxEm) Failure(Message::TrueTypeEmOutOfRange);
     if (!font->os2) InitOS2Defaults(font);
+    RefreshAllCharBounds(font);
     TTBuild b(font, flags);
     AddHeadTable(b);
     AddHheaTable(b);

@@ -133,9 +133,9 @@ public:
     }
     void fillArea(const Rect& rect, Colour colour) override {
         DeviceContext& dc = page();
-        dc.fillRect(rect, Brush::solid(kWhite));
         const int level = InkLevel(colour);
-        if (level == 0) return;
+        dc.fillRect(rect, Brush::solid(level == kScreenLevels ? kBlack : kWhite));
+        if (level == 0 || level == kScreenLevels) return;
         const Rect shown = Intersection(Intersection(rect, dc.clip().bounds()), surface_->bounds());
         for (int32_t y = shown.top; y < shown.bottom; ++y)
             for (int32_t x = shown.left; x < shown.right; ++x)
