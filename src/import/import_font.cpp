@@ -193,6 +193,14 @@ CharHandle PlaceImportGlyph(FontHandle font, int32_t encodedCode, std::string_vi
     return ch;
 }
 
+void DropMadeUpSpacePoint(CharHandle ch) {
+    if (ch->code != kSpaceCode && ch->code != kNoBreakSpaceCode) return;
+    if (ch->elementCount < 2) return;
+    const MemHandle first = CharElement(ch, 0);
+    if (GetElementKind(first) == ElementKind::OpenPath && PathPointCount(first) == 1)
+        DeleteElement(ch, 0);
+}
+
 void FoldClosingPoint(std::vector<PathPoint>& points) {
     if (points.size() < 2) return;
     const PathPoint& last = points.back();

@@ -74,6 +74,11 @@ int32_t NextFreeCode(FontHandle font, int32_t first);
 CharHandle PlaceImportGlyph(FontHandle font, int32_t encodedCode, std::string_view name,
                             bool byEncoding, bool standardEncoding, uint16_t& cursor);
 
+/// After a glyph has been drawn into the character of code 32 or 160, which a new import font
+/// holds from the start as a space of one point at the origin: that point goes when the glyph
+/// drew something of its own, whose bounds it would otherwise widen to the origin.
+void DropMadeUpSpacePoint(CharHandle ch);
+
 /// The points of a path about to be closed: a last point that lies within a unit of the first
 /// is dropped, and the first takes its incoming arm.
 void FoldClosingPoint(std::vector<PathPoint>& points);

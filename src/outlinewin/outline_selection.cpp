@@ -6,7 +6,6 @@
 #include "docwin/documents.h"
 #include "fontdb/geometry/element_iterator.h"
 #include "fontdb/geometry/path_bounds.h"
-#include "fontdb/geometry/path_edit.h"
 #include "foundation/preferences.h"
 #include "outlinewin/outline_drawing.h"
 #include "outlinewin/outline_window.h"
@@ -240,25 +239,6 @@ void AnnouncePlane(OutlineWindow& window, CharHandle plane, ChangeFlags flags,
     if (!plane) return;
     SetBroadcastSender(&window);
     BroadcastCharChanged(window.font(), plane.raw(), area, flags);
-}
-
-void UpdateArmsAroundSelection(CharHandle plane) {
-    auto selected = [](MemHandle path, int16_t i) { return i >= 0 && PointSelected(path, i); };
-    auto besideSelected = [&](MemHandle path, int16_t i) {
-        return !selected(path, i) &&
-               (selected(path, PrevPointIndex(path, i)) || selected(path, NextPointIndex(path, i)));
-    };
-    // The moved points first, so that their neighbours lean on the arms they end with.
-    auto update = [&](auto due) {
-        for (uint16_t e = 0; e < plane->elementCount; ++e) {
-            const MemHandle path = CharElement(plane, e);
-            if (!IsPathElement(path)) continue;
-            for (int16_t i = 0; i < PathPointCount(path); ++i)
-                if (due(path, i)) UpdatePointBCPs(path, i);
-        }
-    };
-    update(selected);
-    update(besideSelected);
 }
 
 void RedrawSelection(OutlineWindow& window) {

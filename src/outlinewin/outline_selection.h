@@ -31,11 +31,6 @@ void DeselectAll(OutlineWindow& window, CharHandle plane, DeselectHow how);
 /// other selected items were found too.
 int32_t HitTestSelect(OutlineWindow& window, bool everyHit, bool allItems);
 
-/// Recomputes the arms of every selected point of the plane and then of the points beside them
-/// that stayed where they were: after the selection moved, each automatic arm follows its
-/// neighbours again, moved or not.
-void UpdateArmsAroundSelection(CharHandle plane);
-
 /// The font-unit rectangle round a pixel position (relative to the pixel origin) that hit tests
 /// use.
 FontRect GetHitRect(const OutlineWindow& window, Point pixel);

@@ -20,6 +20,7 @@
 #include "foundation/preferences.h"
 #include "foundation/show_message.h"
 #include "import/eps/eps_import.h"
+#include "outlinewin/edit/point_commands.h"
 #include "outlinewin/edit/transform_commands.h"
 #include "outlinewin/freehand_setup.h"
 #include "outlinewin/hint_tools.h"

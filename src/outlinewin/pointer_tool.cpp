@@ -13,6 +13,7 @@
 #include "foundation/fixed.h"
 #include "foundation/preferences.h"
 #include "outlinewin/edit/glue_loose_ends.h"
+#include "outlinewin/edit/point_commands.h"
 #include "outlinewin/guide_edit.h"
 #include "outlinewin/outline_drawing.h"
 #include "outlinewin/outline_selection.h"

@@ -260,6 +260,21 @@ TEST_F(Type1ImportTest, TheNoBreakSpaceIsTheFontsOwnOrAsWideAsItsSpace) {
     }
 }
 
+TEST_F(Type1ImportTest, AGlyphAtASpaceCodeDrawsOnlyItself) {
+    // A symbol font may draw at the codes of the spaces, which a new font holds from the start.
+    FixtureFont symbol;
+    symbol.encoding =
+        "256 array\n0 1 255 {1 index exch /.notdef put} for\n"
+        "dup 32 /square put\ndup 160 /euro put\nreadonly";
+    symbol.glyphs = {{"square", Square(0, 500)}, {"euro", Square(0, 500)}};
+    const FontHandle font = open(symbol);
+    for (const uint16_t code : {32, 160}) {
+        const HeldChar ch(font, code);
+        ASSERT_EQ(ch->elementCount, 1) << code;
+        EXPECT_EQ(PathPointCount(CharElement(ch.get(), 0)), 4) << code;
+    }
+}
+
 TEST_F(Type1ImportTest, SeacBecomesTwoPartsAndTheFontMatrixScalesEverything) {
     FixtureFont fixture;
     fixture.fontMatrix = "[0.0005 0 0 0.0005 0 0]";

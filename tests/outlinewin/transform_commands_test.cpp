@@ -2,6 +2,7 @@
 
 #include "edit_fixture.h"
 #include "fontdb/geometry/path_direction.h"
+#include "fontdb/geometry/path_edit.h"
 #include "fontdb/serialized_char.h"
 #include "outlinewin/transform_dialogs.h"
 #include "resources/dialogs/transform_dialog_ids.h"
@@ -107,6 +108,54 @@ TEST_F(TransformCommandsTest, FlipKeepsOuterPathsClockwiseAndCancelKeepsEverythi
     TransformCmd(target, TransformKind::Rotate);
     EXPECT_EQ(Content(foreground), kept);
     EXPECT_EQ(GetCharUndoOps(foreground).undo, UndoKind::None);
+}
+
+// Transforming some points of a curve leaves the automatic arms of the points beside them where
+// the rule puts them for the points' new places.
+TEST_F(TransformCommandsTest, TheArmsBesideTransformedPointsFollowThem) {
+    struct Case {
+        TransformCase transform;
+        std::initializer_list<int> selected;
+        int16_t beside;  // the last point not selected
+    };
+    const Case cases[] = {
+        {{"move", TransformKind::Move, move_items::kHorizontal, "-40", UndoKind::Move}, {1}, 2},
+        // About the centre of what is selected, the apex and the right foot.
+        {{"rotate", TransformKind::Rotate, rotation_items::kAngle, "30", UndoKind::Rotate},
+         {1, 2},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.transform.name);
+        // An arch of three curve points with automatic arms.
+        const MemHandle arch = AddPathAt(foreground, ElementKind::OpenPath, {300, 400, 500});
+        PathPoints(arch)[1].pos.y = -200;
+        for (PathPoint& p : PathPoints(arch)) {
+            p.type = PointType::Curve;
+            p.flags = PointFlag::AutomaticControls;
+        }
+        for (int16_t i = 0; i < 3; ++i) UpdatePointBCPs(arch, i);
+        SelectPoints(arch, c.selected);
+        current = {arch, 1};
+        dialogs.then([&](ScriptedDialog& d) {
+            d.type(c.transform.field, c.transform.value);
+            d.click(kDialogOk);
+        });
+        EditTarget target = Target();
+        TransformCmd(target, c.transform.kind);
+        const MemHandle moved = CharElement(foreground, foreground->elementCount - 1);
+        ASSERT_NE(PathPoints(moved)[1].pos, (FontPoint{400, -200}));
+        const std::vector<PathPoint> now(PathPoints(moved).begin(), PathPoints(moved).end());
+        for (int16_t i = 0; i < 3; ++i) UpdatePointBCPs(moved, i);
+        for (const int16_t i : {int16_t{0}, c.beside}) {
+            EXPECT_EQ(now[i].in, PathPoints(moved)[i].in) << i;
+            EXPECT_EQ(now[i].out, PathPoints(moved)[i].out) << i;
+        }
+        UndoChar(foreground);
+        DeleteElement(foreground, static_cast<uint16_t>(foreground->elementCount - 1));
+        current = {};
+    }
+    EXPECT_TRUE(dialogs.allScriptsRun());
 }
 
 TEST_F(TransformCommandsTest, SetWidthActsOnTheForeground) {

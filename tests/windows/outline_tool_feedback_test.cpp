@@ -657,6 +657,8 @@ TEST_F(ToolFeedbackTest, PointDragsOfTheToolsAndThePointerLeaveNoStrayPixels) {
     };
     for (const Case& c : {Case{"corner-tool-drag", Tool::CornerPoint, {380, -200}, 3},
                           Case{"curve-tool-drag", Tool::CurvePoint, {250, -400}, 4},
+                          Case{"pen-tool-drag", Tool::Pen, {150, -420}, 5},
+                          Case{"tangent-tool-drag", Tool::TangentPoint, {60, -380}, 6},
                           Case{"pointer-point-drag", Tool::Pointer, {200, -320}, 1}}) {
         SCOPED_TRACE(c.name);
         Choose(w, c.tool);

@@ -99,6 +99,7 @@ void PlaceGlyphs(FontHandle font, ParsedType1Font& parsed, CharstringInterpreter
         try {
             interpreter.run(glyph.charstring);
             pending.add(ch, interpreter.endGlyph());
+            DropMadeUpSpacePoint(ch);
         } catch (...) {
             ReleaseChar(font, ch);
             throw;

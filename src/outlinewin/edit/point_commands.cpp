@@ -65,6 +65,27 @@ void SetPointTypeCmd(EditTarget& target, PointType type) {
     MarkWindowCharChanged(plane);
 }
 
+void UpdateArmsAroundSelection(CharHandle plane) {
+    auto selected = [](MemHandle path, int16_t i) {
+        return i >= 0 && PathPoints(path)[i].flags.has(PointFlag::Selected);
+    };
+    auto besideSelected = [&](MemHandle path, int16_t i) {
+        return !selected(path, i) &&
+               (selected(path, PrevPointIndex(path, i)) || selected(path, NextPointIndex(path, i)));
+    };
+    // The moved points first, so that their neighbours lean on the arms they end with.
+    auto update = [&](auto due) {
+        for (uint16_t e = 0; e < plane->elementCount; ++e) {
+            const MemHandle path = CharElement(plane, e);
+            if (!IsPathElement(path)) continue;
+            for (int16_t i = 0; i < PathPointCount(path); ++i)
+                if (due(path, i)) UpdatePointBCPs(path, i);
+        }
+    };
+    update(selected);
+    update(besideSelected);
+}
+
 void MergePointsCmd(EditTarget& target) {
     const CharHandle plane = target.plane;
     if (!plane) return;

@@ -8,6 +8,7 @@
 #include "fontdb/undo.h"
 #include "foundation/failure.h"
 #include "foundation/fixed.h"
+#include "outlinewin/edit/point_commands.h"
 #include "outlinewin/transform_dialogs.h"
 
 namespace vm {
@@ -91,6 +92,8 @@ void TransformCmd(EditTarget& target, TransformKind kind) {
 
     SaveCharUndo(plane, UndoKindOf(kind));
     TransformCharElements(plane, choice->matrix, {.all = choice->allPoints});
+    // The points beside the transformed ones lean on them: their automatic arms follow.
+    if (!choice->allPoints) UpdateArmsAroundSelection(plane);
     if (kind == TransformKind::Scale && choice->allPoints)
         plane->width = ScaledWidth(target.font, plane->width, choice->matrix);
     MarkWindowCharChanged(plane);
