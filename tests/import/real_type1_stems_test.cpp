@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../font_packages.h"
 #include "../scratch_folder.h"
 #include "foundation/failure.h"
 #include "hinting/stem_finder.h"
@@ -27,26 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Where the packages put their Type 1 fonts: fonts-urw-base35 its text forms, and beside
-/// them in the X11 folder their PFBs (t1binary turns two of the text forms into files that no
-/// reader opens, FreeType included), lmodern and xfonts-scalable their PFBs. The Liberation
-/// packages hold none.
-const fs::path kUrwBase35 = "/usr/share/fonts/type1/urw-base35";
-const fs::path kLatinModern = "/usr/share/texmf/fonts/type1/public/lm";
-const fs::path kX11Type1 = "/usr/share/fonts/X11/Type1";
-/// xfonts-scalable's own PFBs; the folder holds other packages' fonts too.
-const char* const kScalableFonts[] = {"c0419bt_", "c0582bt_", "c0583bt_", "c0611bt_",
-                                      "c0632bt_", "c0633bt_", "c0648bt_", "c0649bt_"};
 /// A private dictionary gives its zones in full with this many numbers.
 constexpr size_t kFullZoneNumbers = 8;
-
-std::vector<fs::path> FilesIn(const fs::path& folder, const std::string& extension) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == extension) files.push_back(entry.path());
-    std::ranges::sort(files);
-    return files;
-}
 
 std::string Disassembled(const fs::path& font) {
     std::string text;
@@ -117,13 +100,14 @@ private:
 };
 
 TEST_F(RealFontStemsTest, GeneratedFontsKeepTheStandardStemsOfTheirSources) {
-    std::vector<fs::path> sources;
-    for (const fs::path& t1 : FilesIn(kUrwBase35, ".t1"))
-        sources.push_back(kX11Type1 / (t1.stem().string() + ".pfb"));
-    const std::vector<fs::path> latinModern = FilesIn(kLatinModern, ".pfb");
-    sources.insert(sources.end(), latinModern.begin(), latinModern.end());
-    for (const char* name : kScalableFonts)
-        sources.push_back(kX11Type1 / (name + std::string(".pfb")));
+    // The packages' own PFBs: t1binary turns two of urw-base35's text forms into files that no
+    // reader opens, FreeType included. The Liberation packages hold no Type 1 fonts.
+    using namespace testing_support;
+    std::vector<fs::path> sources = FontFiles(kX11Type1Folder, kUrwBase35Fonts, ".pfb");
+    for (const std::vector<fs::path>& more :
+         {FontFiles(kLatinModernFolder, kLatinModernFonts, ".pfb"),
+          FontFiles(kX11Type1Folder, kXfontsScalableFonts, ".pfb")})
+        sources.insert(sources.end(), more.begin(), more.end());
     ASSERT_GT(sources.size(), 100u);
 
     int kept = 0;
