@@ -6,14 +6,18 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "../scratch_folder.h"
 #include "fontdb/geometry/db_records.h"
+#include "fontdb/glyph_names.h"
+#include "output/metrics/written_glyphs.h"
 #include "output/postscript/postscript_names.h"
 #include "output/postscript/template_values.h"
 #include "output/type1/generate_type1.h"
@@ -195,6 +199,79 @@ TEST_P(GeneratedType1, JudgesAcceptItsOutlinesRenderingAndKerning) {
     FT_Done_FreeType(library);
 
     EXPECT_TRUE(RendersInGhostscript(path, OutputFontName(font), folder / "show.png"));
+}
+
+struct SharedNameCase {
+    const char* what;
+    std::vector<uint16_t> codes;  // each gets a square of its own width
+    std::vector<std::pair<uint16_t, const char*>> names;
+};
+
+// Two characters given one glyph name must still be two glyphs: FreeType finds each code's own
+// drawing through the encoding, and each name, the AFM's included, draws one character only.
+TEST(GeneratedType1Names, EveryCharacterKeepsItsOwnGlyphWhenNamesCollide) {
+    InitMemoryManager();
+    const RecordingHost host;
+    const std::vector<SharedNameCase> cases = {
+        {"typed duplicate", {'A', 'B'}, {{'B', "A"}}},
+        {"duplicate from import", {'A', 300, 301}, {{300, "uniFFFD"}, {301, "uniFFFD"}}},
+        {"three alike", {'a', 'b', 'c'}, {{'a', "x"}, {'b', "x"}, {'c', "x"}}},
+        {"default name taken", {'D', 'E'}, {{'D', "E"}}},
+        {"typed .notdef", {'A'}, {{'A', ".notdef"}}},
+    };
+    for (const SharedNameCase& c : cases) {
+        const ScratchFolder folder;
+        FontHandle font = NewUntitledFont(800, 200, 512);
+        SetFontPath(font, folder / "Names.VLM");
+        for (size_t i = 0; i < c.codes.size(); ++i) {
+            CharHandle ch = NewChar(font, c.codes[i]);
+            ch->width = static_cast<int16_t>(300 + 50 * i);
+            AddSquare(ch, 1000, 50, 0, static_cast<int32_t>(100 + 50 * i));
+        }
+        for (const auto& [code, name] : c.names) SetGlyphName(font, code, name);
+        SetKernPair(font->kernTable, c.codes.front(), c.codes.back(), -30);
+        GeneratePostScriptFont(font, Type1FileForm::Pc);
+        const std::filesystem::path path = Type1FontFilePath(font, Type1FileForm::Pc);
+
+        FT_Library library;
+        ASSERT_EQ(FT_Init_FreeType(&library), 0);
+        FT_Face face;
+        ASSERT_EQ(FT_New_Face(library, path.string().c_str(), 0, &face), 0) << c.what;
+        // One CharStrings entry for each written character and .notdef, none twice.
+        EXPECT_EQ(face->num_glyphs, std::ranges::count(WrittenGlyphs(font), true) + 1) << c.what;
+        if (FT_Select_Charmap(face, FT_ENCODING_ADOBE_CUSTOM) != 0) {
+            ASSERT_EQ(FT_Select_Charmap(face, FT_ENCODING_ADOBE_STANDARD), 0) << c.what;
+        }
+        const OutputGlyphNames names(font);
+        const std::string afm = ReadFile(std::filesystem::path(path).replace_extension(".AFM"));
+        std::vector<std::string> seen;
+        for (const uint16_t code : c.codes) {
+            const std::string& name = names(code);
+            EXPECT_EQ(std::ranges::count(seen, name), 0) << c.what << ": " << name;
+            seen.push_back(name);
+            EXPECT_NE(afm.find("N " + name + " ;"), std::string::npos) << c.what << ": " << name;
+            const FT_UInt index = FT_Get_Name_Index(face, name.c_str());
+            if (code < 256) {
+                EXPECT_EQ(FT_Get_Char_Index(face, code), index) << c.what << ": " << code;
+            }
+            ASSERT_EQ(FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE), 0) << c.what << ": " << name;
+            EXPECT_EQ(face->glyph->metrics.horiAdvance, HeldChar(font, code)->width)
+                << c.what << ": " << name;
+        }
+        ASSERT_EQ(FT_Attach_File(
+                      face, std::filesystem::path(path).replace_extension(".AFM").string().c_str()),
+                  0);
+        FT_Vector kern{};
+        FT_Get_Kerning(face, FT_Get_Name_Index(face, names(c.codes.front()).c_str()),
+                       FT_Get_Name_Index(face, names(c.codes.back()).c_str()), FT_KERNING_UNSCALED,
+                       &kern);
+        if (c.codes.size() > 1) {
+            EXPECT_EQ(kern.x, -30) << c.what;
+        }
+        FT_Done_Face(face);
+        FT_Done_FreeType(library);
+        CloseFont(font);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

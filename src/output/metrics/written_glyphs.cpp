@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "fontdb/character.h"
@@ -10,6 +12,23 @@
 #include "output/postscript/postscript_names.h"
 
 namespace vm {
+namespace {
+
+/// The font program always holds this glyph; no character may take its name.
+constexpr std::string_view kNotDefName = ".notdef";
+
+/// A name for the glyph of `code` that no name in `taken` has: its default name, else "c" and
+/// its code, else that with a number behind it.
+std::string FreeCodeName(uint16_t code, const std::unordered_set<std::string>& taken) {
+    for (std::string name :
+         {MakePostScriptName(GetGlyphName(FontHandle{}, code).text, {}), CodeGlyphName(code)})
+        if (!name.empty() && !taken.contains(name)) return name;
+    const std::string base = CodeGlyphName(code) + '.';
+    for (uint32_t n = 1;; ++n)
+        if (std::string name = base + std::to_string(n); !taken.contains(name)) return name;
+}
+
+}  // namespace
 
 bool IsWrittenGlyph(FontHandle font, uint16_t code) {
     const HeldChar ch(font, code);
@@ -58,6 +77,22 @@ OutputGlyphNames::OutputGlyphNames(FontHandle font) : font_(font) {
         // The code's own name stands in for one that leaves nothing once made safe.
         std::string name = MakePostScriptName(names[code].text, {});
         names_.push_back(name.empty() ? CodeGlyphName(code) : std::move(name));
+    }
+    GiveEachGlyphItsOwnName(WrittenGlyphs(font));
+}
+
+void OutputGlyphNames::GiveEachGlyphItsOwnName(const std::vector<bool>& written) {
+    // A name held twice would lose one of the glyphs in every reader, so the lower code keeps
+    // it and the others are named after their codes, avoiding every name the font writes.
+    std::unordered_set<std::string> taken{std::string(kNotDefName)};
+    for (size_t code = 0; code < names_.size(); ++code)
+        if (written[code]) taken.insert(names_[code]);
+    std::unordered_set<std::string> given{std::string(kNotDefName)};
+    for (size_t code = 0; code < names_.size(); ++code) {
+        if (!written[code] || given.insert(names_[code]).second) continue;
+        names_[code] = FreeCodeName(static_cast<uint16_t>(code), taken);
+        taken.insert(names_[code]);
+        given.insert(names_[code]);
     }
 }
 

@@ -29,6 +29,8 @@ std::vector<OutputKernPair> WrittenKernPairs(FontHandle font);
 
 /// The names that the generated files give the font's glyphs, those of OutputGlyphName, found in
 /// one pass over the font's name lists: a look-up of one name walks its list from the start.
+/// No two written glyphs share a name: where the font gives several the same one, the lowest
+/// code keeps it and each other takes a free name made from its code.
 class OutputGlyphNames {
 public:
     explicit OutputGlyphNames(FontHandle font);
@@ -38,6 +40,7 @@ public:
     }
 
 private:
+    void GiveEachGlyphItsOwnName(const std::vector<bool>& written);
     const std::string& OtherName(uint16_t code) const;
 
     FontHandle font_;

@@ -288,7 +288,8 @@ bool FontTemplateValues::HasStandardEncoding() { return font_->charSet == kAnsiC
 std::optional<std::string> FontTemplateValues::EncodedGlyphName(int code) {
     const auto c = static_cast<uint16_t>(code);
     if (!IsWrittenGlyph(font_, c)) return std::nullopt;
-    return OutputGlyphName(font_, c);
+    if (!glyphNames_) glyphNames_.emplace(font_);
+    return (*glyphNames_)(c);
 }
 
 void ExpandTemplate(StringListId list, FontHandle font, OutputStream& out, TemplateText style) {

@@ -13,6 +13,7 @@
 
 #include "fontdb/font.h"
 #include "foundation/fixed.h"
+#include "output/metrics/written_glyphs.h"
 #include "output/postscript/output_stream.h"
 #include "output/postscript/template_expander.h"
 
@@ -54,6 +55,8 @@ private:
     FontHandle font_;
     const OutputStream& out_;
     TemplateText style_;
+    /// The names of the CharStrings entries, made when the encoding first asks.
+    std::optional<OutputGlyphNames> glyphNames_;
 };
 
 /// One alignment zone as the font program writes it, at 1000 units per em with y up.
