@@ -15,6 +15,7 @@
 #include "foundation/progress.h"
 #include "foundation/wait_cursor.h"
 #include "hinting/font_metrics.h"
+#include "output/metrics/written_glyphs.h"
 #include "output/postscript/postscript_names.h"
 #include "output/postscript/template_values.h"
 #include "output/proof/print_font_state.h"
@@ -256,8 +257,9 @@ void WriteKeyMapCell(PostScriptJob& job, KeyBase base, uint16_t code, int16_t po
 /// highest free code that can, which becomes the sample code.
 class CharacterDownload {
 public:
-    CharacterDownload(FontHandle font, OutputStream& out, Type1Writer& writer)
-        : font_(font), out_(out), writer_(writer) {}
+    CharacterDownload(FontHandle font, const OutputGlyphNames& names, OutputStream& out,
+                      Type1Writer& writer)
+        : font_(font), names_(names), out_(out), writer_(writer) {}
 
     void Download(uint16_t code, bool pageCharacter) {
         if (std::ranges::find(written_, code) != written_.end()) return;
@@ -275,7 +277,7 @@ public:
         if (pageCharacter) out_.sampleCode = static_cast<int16_t>(shownAs);
         if (ch->elementCount == 0) return;
         FontRect bounds;
-        writer_.WriteCharString(ch.get(), bounds, OutputGlyphName(font_, shownAs));
+        writer_.WriteCharString(ch.get(), bounds, names_(shownAs));
     }
 
 private:
@@ -291,19 +293,22 @@ private:
     }
 
     FontHandle font_;
+    /// The names the encoding of the font's header gives, so that each code finds its glyph.
+    const OutputGlyphNames& names_;
     OutputStream& out_;
     Type1Writer& writer_;
     std::vector<uint16_t> written_;
 };
 
-void CharacterPageHeader(PostScriptJob& job, CharHandle ch, uint16_t shownCode) {
+void CharacterPageHeader(PostScriptJob& job, const OutputGlyphNames& names, CharHandle ch,
+                         uint16_t shownCode) {
     const FontHandle font = job.font();
     const uint16_t code = ch->code;
     job.HeaderPrologs();
     if (shownCode != code) {
         // The page's character stands at a code of its own choosing in the encoding.
         job.Line("/|_TestFont /|_TestFont CD dup /Encoding get dup length array copy dup " +
-                 std::to_string(shownCode) + " /" + OutputGlyphName(font, shownCode) +
+                 std::to_string(shownCode) + " /" + names(shownCode) +
                  " put 1 index exch /Encoding exch put definefont pop");
     }
     job.Expand(StringListId::ProofPageLayout);
@@ -454,12 +459,13 @@ void PrintPostScriptCharacterPage(FontHandle font, CharHandle ch, CharacterLayou
     Type1Writer writer(font, out, FlexLimitFor(font->em));
     writer.WriteHeader();
     SetProgressFraction(2, kCharPageSteps);
-    CharacterDownload(font, out, writer).Download(code, true);
+    const OutputGlyphNames names(font);
+    CharacterDownload(font, names, out, writer).Download(code, true);
     const auto shownCode = static_cast<uint16_t>(out.sampleCode);
     SetProgressFraction(3, kCharPageSteps);
     writer.WriteTrailer();
     SetProgressFraction(4, kCharPageSteps);
-    CharacterPageHeader(job, ch, shownCode);
+    CharacterPageHeader(job, names, ch, shownCode);
     SetProgressFraction(5, kCharPageSteps);
     if (layout == CharacterLayout::AssortedSizes) {
         job.Expand(StringListId::ProofAssortedSizes);

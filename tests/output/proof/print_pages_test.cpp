@@ -14,6 +14,7 @@
 #include "fontdb/character.h"
 #include "fontdb/font.h"
 #include "fontdb/font_names.h"
+#include "fontdb/glyph_names.h"
 #include "foundation/failure.h"
 #include "foundation/handle.h"
 #include "foundation/preferences.h"
@@ -267,6 +268,36 @@ TEST_F(PrintJobTest, KerningPairsNameWholeCodes) {
     EXPECT_EQ(KernPairText(font_, kBaseCode, kOCode), "AO");
     EXPECT_EQ(KernPairText(font_, high, kOCode), "/" + name + " O");
     EXPECT_EQ(KernPairText(font_, kOCode, high), "O/" + name + " ");
+}
+
+/// The share of the first page that Ghostscript inks; -1 when it cannot render the file.
+double InkCoverage(const std::filesystem::path& job) {
+    const std::filesystem::path report = job.string() + ".ink";
+    const std::string command =
+        "gs -q -dSAFER -dBATCH -dNOPAUSE -dFirstPage=1 -dLastPage=1 "
+        "-sDEVICE=inkcov -r40 -o '" +
+        report.string() + "' '" + job.string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return -1;
+    std::istringstream line(ReadAll(report));
+    double c = 0, m = 0, y = 0, k = -1;
+    line >> c >> m >> y >> k;
+    return k;
+}
+
+// A character whose glyph name a lower code already has is downloaded under the name the
+// font's encoding gives it, so that its page still draws it.
+TEST_F(PrintJobTest, ACharacterPageDrawsACharacterThatSharesItsGlyphName) {
+    Prefs().preferPSPrinting = 1;
+    PrintSampleSettings settings = PrintSettings();
+    settings.pageKind = SamplePageKind::Characters;
+    settings.sampleKind = SampleKind::AllCharacters;
+    settings.characterLayout = 0;
+    const HeldChar o(font_, kOCode);
+    const double own = InkCoverage(PrintTo("own.ps", settings, false, o.get()));
+    ASSERT_GT(own, 0);
+    SetGlyphName(font_, kOCode, "H");
+    const double shared = InkCoverage(PrintTo("shared.ps", settings, false, o.get()));
+    EXPECT_NEAR(shared, own, own * 0.05);
 }
 
 TEST(RunLengthEncode, RunsAndLiteralsDecodeToTheSameBytes) {
