@@ -28,6 +28,8 @@ constexpr int64_t kAtSegmentEnd = 0x100;
 constexpr double kCrossingParameterSlack = 1.0 / 16;
 /// Crossings this close in x and in y (raw 16.16: 1/16 unit) are one crossing found twice.
 constexpr int64_t kSameRefinedCrossing = 0x1000;
+/// Directions whose angle has a sine below this (about a tenth of a degree) run along one line.
+constexpr double kTouchSine = 1.0 / 512;
 /// The step along a segment after each crossing found, in units, by attempt.
 constexpr std::array<int, kMaxMergeAttempts> kStepUnits = {2, 2, 3, 3, 1, 1, 1};
 
@@ -310,6 +312,27 @@ Passage PassageAt(const ScratchPath& path, int k, const FixedCubic& segment,
     return {{-d.x, -d.y}, d};
 }
 
+/// Whether two directions run along one line, to within kTouchSine.
+bool RunAlong(Ray u, Ray v) {
+    return std::abs(Cross(u, v)) <= kTouchSine * std::hypot(u.x, u.y) * std::hypot(v.x, v.y);
+}
+
+/// The passage of a crossing on the segment ending at point k that may be a touch at one of the
+/// path's own points. Where a curve
+/// touches the other contour at its point, the touch is found from the segments on both sides
+/// and may settle a fraction of a unit along the shared tangent, off the point; the tangent
+/// there says nothing of the side the curve goes on to. Such a meeting is judged at the point
+/// it rounds onto, as the one found on the point is, so that both findings agree.
+Passage TouchPassage(const ScratchPath& path, int k, const CrossingEntry& e, const Passage& passage,
+                     const Passage& other) {
+    if (!RunAlong(passage.out, other.out)) return passage;
+    const FontPoint rounded = RoundFixedPoint(e.pos);
+    for (const int end : {path.Prev(k), k}) {
+        if (path.points[static_cast<size_t>(end)].pos == rounded) return PassageAtPoint(path, end);
+    }
+    return passage;
+}
+
 /// Whether a ray leaves on the side of a's passage swept from its way out to its way in. A ray
 /// along a's own way counts as on that side, as if b lay a hair to that side of a: where the
 /// contours share a stretch, they then cross at one end of it at most.
@@ -405,7 +428,9 @@ int FindCrossings(const ScratchPath& a, const ScratchPath& b, int units, Crossin
             for (int i = n - 1; i >= 0; --i) {
                 PairRecord& r = found[static_cast<size_t>(i)];
                 // Where b only touches a, the outline goes on along each contour.
-                if (!PassesAcross(PassageAt(a, k, sa, r.a), PassageAt(b, l, sb, r.b))) continue;
+                const Passage pa = PassageAt(a, k, sa, r.a), pb = PassageAt(b, l, sb, r.b);
+                if (!PassesAcross(TouchPassage(a, k, r.a, pa, pb), TouchPassage(b, l, r.b, pb, pa)))
+                    continue;
                 // A crossing at a point where segments meet is found from both of them (and at
                 // the end of a's segment also from the next one): it is recorded once.
                 const SeenCrossing atA = SeenAt(a, b, r.a.pos), atB = SeenAt(a, b, r.b.pos);
