@@ -301,13 +301,20 @@ bool ChordsCross(const FixedCubic& a, const FixedCubic& b) {
 }
 
 /// How the path passes through a crossing on the segment ending at point k: through a point of
-/// its own when the crossing lies on one, else straight along the segment.
-Passage PassageAt(const ScratchPath& path, int k, const FixedCubic& segment,
-                  const CrossingEntry& e) {
+/// its own when the crossing lies on one, else straight along the segment. A crossing of two
+/// straight segments is `exact` and lies on a point only when it is there: a line that passes a
+/// fraction of a unit from a corner cuts the corner off, crossing both of its sides, and each
+/// of the two must be judged on its side for the pair to agree.
+Passage PassageAt(const ScratchPath& path, int k, const FixedCubic& segment, const CrossingEntry& e,
+                  bool exact) {
+    const auto at = [&](int i) {
+        const FontPoint p = path.points[static_cast<size_t>(i)].pos;
+        return exact ? e.pos.x == Fixed::FromInt(p.x) && e.pos.y == Fixed::FromInt(p.y)
+                     : IsAt(e.pos, p);
+    };
     const int start = path.Prev(k);
-    if (IsAt(e.pos, path.points[static_cast<size_t>(start)].pos))
-        return PassageAtPoint(path, start);
-    if (IsAt(e.pos, path.points[static_cast<size_t>(k)].pos)) return PassageAtPoint(path, k);
+    if (at(start)) return PassageAtPoint(path, start);
+    if (at(k)) return PassageAtPoint(path, k);
     const Ray d = TangentAt(segment, e.t);
     return {{-d.x, -d.y}, d};
 }
@@ -428,7 +435,9 @@ int FindCrossings(const ScratchPath& a, const ScratchPath& b, int units, Crossin
             for (int i = n - 1; i >= 0; --i) {
                 PairRecord& r = found[static_cast<size_t>(i)];
                 // Where b only touches a, the outline goes on along each contour.
-                const Passage pa = PassageAt(a, k, sa, r.a), pb = PassageAt(b, l, sb, r.b);
+                const bool exact = IsStraight(sa) && IsStraight(sb);
+                const Passage pa = PassageAt(a, k, sa, r.a, exact),
+                              pb = PassageAt(b, l, sb, r.b, exact);
                 if (!PassesAcross(TouchPassage(a, k, r.a, pa, pb), TouchPassage(b, l, r.b, pb, pa)))
                     continue;
                 // A crossing at a point where segments meet is found from both of them (and at

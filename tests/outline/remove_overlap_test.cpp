@@ -154,6 +154,15 @@ TEST_F(RemoveOverlapTest, LetterLikePairsBecomeOneOutline) {
              AddRect(ch, 209, -323, 790, -172);
          },
          1},
+        {"accent_cutting_a_sliver_off_a_corner",
+         [](CharHandle ch) {
+             // The accent's lower edge passes 0.03 units inside the bar's top left corner.
+             AddRect(ch, 279, -535, 599, -413);
+             AddPolygon(
+                 ch,
+                 {{141, -506}, {141, -700}, {560, -700}, {560, -480}, {450, -480}, {322, -544}});
+         },
+         1},
         {"n_whose_serifs_close_its_counter",
          [](CharHandle ch) {
              AddPolygon(ch, {{0, 0},
