@@ -156,13 +156,14 @@ TEST_F(RemoveOverlapTest, LetterLikePairsBecomeOneOutline) {
          1},
         {"accent_cutting_a_sliver_off_a_corner",
          [](CharHandle ch) {
-             // The accent's lower edge passes 0.03 units inside the bar's top left corner.
+             // The accent's lower edge passes 0.03 units inside the bar's top left corner; the
+             // gap between the accent and the bar becomes a hole.
              AddRect(ch, 279, -535, 599, -413);
              AddPolygon(
                  ch,
                  {{141, -506}, {141, -700}, {560, -700}, {560, -480}, {450, -480}, {322, -544}});
          },
-         1},
+         2},
         {"n_whose_serifs_close_its_counter",
          [](CharHandle ch) {
              AddPolygon(ch, {{0, 0},
