@@ -28,6 +28,8 @@ constexpr int64_t kAtSegmentEnd = 0x100;
 constexpr double kCrossingParameterSlack = 1.0 / 16;
 /// Crossings this close in x and in y (raw 16.16: 1/16 unit) are one crossing found twice.
 constexpr int64_t kSameRefinedCrossing = 0x1000;
+/// Directions whose angle has a sine below this (about a tenth of a degree) run along one line.
+constexpr double kTouchSine = 1.0 / 512;
 /// The step along a segment after each crossing found, in units, by attempt.
 constexpr std::array<int, kMaxMergeAttempts> kStepUnits = {2, 2, 3, 3, 1, 1, 1};
 
@@ -299,15 +301,43 @@ bool ChordsCross(const FixedCubic& a, const FixedCubic& b) {
 }
 
 /// How the path passes through a crossing on the segment ending at point k: through a point of
-/// its own when the crossing lies on one, else straight along the segment.
-Passage PassageAt(const ScratchPath& path, int k, const FixedCubic& segment,
-                  const CrossingEntry& e) {
+/// its own when the crossing lies on one, else straight along the segment. A crossing of two
+/// straight segments is `exact` and lies on a point only when it is there: a line that passes a
+/// fraction of a unit from a corner cuts the corner off, crossing both of its sides, and each
+/// of the two must be judged on its side for the pair to agree.
+Passage PassageAt(const ScratchPath& path, int k, const FixedCubic& segment, const CrossingEntry& e,
+                  bool exact) {
+    const auto at = [&](int i) {
+        const FontPoint p = path.points[static_cast<size_t>(i)].pos;
+        return exact ? e.pos.x == Fixed::FromInt(p.x) && e.pos.y == Fixed::FromInt(p.y)
+                     : IsAt(e.pos, p);
+    };
     const int start = path.Prev(k);
-    if (IsAt(e.pos, path.points[static_cast<size_t>(start)].pos))
-        return PassageAtPoint(path, start);
-    if (IsAt(e.pos, path.points[static_cast<size_t>(k)].pos)) return PassageAtPoint(path, k);
+    if (at(start)) return PassageAtPoint(path, start);
+    if (at(k)) return PassageAtPoint(path, k);
     const Ray d = TangentAt(segment, e.t);
     return {{-d.x, -d.y}, d};
+}
+
+/// Whether two directions run along one line, to within kTouchSine.
+bool RunAlong(Ray u, Ray v) {
+    return std::abs(Cross(u, v)) <= kTouchSine * std::hypot(u.x, u.y) * std::hypot(v.x, v.y);
+}
+
+/// The passage of a crossing on the segment ending at point k that may be a touch at one of the
+/// path's own points. Where a curve
+/// touches the other contour at its point, the touch is found from the segments on both sides
+/// and may settle a fraction of a unit along the shared tangent, off the point; the tangent
+/// there says nothing of the side the curve goes on to. Such a meeting is judged at the point
+/// it rounds onto, as the one found on the point is, so that both findings agree.
+Passage TouchPassage(const ScratchPath& path, int k, const CrossingEntry& e, const Passage& passage,
+                     const Passage& other) {
+    if (!RunAlong(passage.out, other.out)) return passage;
+    const FontPoint rounded = RoundFixedPoint(e.pos);
+    for (const int end : {path.Prev(k), k}) {
+        if (path.points[static_cast<size_t>(end)].pos == rounded) return PassageAtPoint(path, end);
+    }
+    return passage;
 }
 
 /// Whether a ray leaves on the side of a's passage swept from its way out to its way in. A ray
@@ -405,7 +435,11 @@ int FindCrossings(const ScratchPath& a, const ScratchPath& b, int units, Crossin
             for (int i = n - 1; i >= 0; --i) {
                 PairRecord& r = found[static_cast<size_t>(i)];
                 // Where b only touches a, the outline goes on along each contour.
-                if (!PassesAcross(PassageAt(a, k, sa, r.a), PassageAt(b, l, sb, r.b))) continue;
+                const bool exact = IsStraight(sa) && IsStraight(sb);
+                const Passage pa = PassageAt(a, k, sa, r.a, exact),
+                              pb = PassageAt(b, l, sb, r.b, exact);
+                if (!PassesAcross(TouchPassage(a, k, r.a, pa, pb), TouchPassage(b, l, r.b, pb, pa)))
+                    continue;
                 // A crossing at a point where segments meet is found from both of them (and at
                 // the end of a's segment also from the next one): it is recorded once.
                 const SeenCrossing atA = SeenAt(a, b, r.a.pos), atB = SeenAt(a, b, r.b.pos);

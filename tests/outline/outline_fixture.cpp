@@ -17,23 +17,6 @@ constexpr double kCircleArm = 0.5522847498;
 /// Straight pieces per cubic in the judges' flattening.
 constexpr int kFlattenSteps = 48;
 
-PathPoint PlainPoint(PointType type, FontPoint pos, FontPoint in, FontPoint out) {
-    PathPoint p{};
-    p.type = type;
-    p.pos = pos;
-    p.in = in;
-    p.out = out;
-    return p;
-}
-
-MemHandle AddPoints(CharHandle ch, const std::vector<PathPoint>& points) {
-    const MemHandle path = AddNewElement(ch, ElementKind::ClosedPath);
-    for (size_t i = 0; i < points.size(); ++i) {
-        InsertPoint(path, static_cast<int32_t>(i), &points[i]);
-    }
-    return path;
-}
-
 int16_t Round16(double v) { return static_cast<int16_t>(std::lround(v)); }
 
 void Flatten(MemHandle path, std::vector<Point>& points, std::vector<int32_t>& counts) {
@@ -58,6 +41,23 @@ void Flatten(MemHandle path, std::vector<Point>& points, std::vector<int32_t>& c
 }
 
 }  // namespace
+
+PathPoint PlainPoint(PointType type, FontPoint pos, FontPoint in, FontPoint out) {
+    PathPoint p{};
+    p.type = type;
+    p.pos = pos;
+    p.in = in;
+    p.out = out;
+    return p;
+}
+
+MemHandle AddPoints(CharHandle ch, const std::vector<PathPoint>& points) {
+    const MemHandle path = AddNewElement(ch, ElementKind::ClosedPath);
+    for (size_t i = 0; i < points.size(); ++i) {
+        InsertPoint(path, static_cast<int32_t>(i), &points[i]);
+    }
+    return path;
+}
 
 void OutlineTest::SetUp() { FontDbTest::SetUp(); }
 

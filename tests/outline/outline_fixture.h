@@ -32,6 +32,9 @@ private:
 };
 
 /// Path builders. Clockwise means clockwise on the screen (y grows downwards).
+PathPoint PlainPoint(PointType type, FontPoint pos, FontPoint in, FontPoint out);
+/// A closed path through the points as they are given.
+MemHandle AddPoints(CharHandle ch, const std::vector<PathPoint>& points);
 MemHandle AddRect(CharHandle ch, int16_t left, int16_t top, int16_t right, int16_t bottom,
                   bool clockwise = true);
 MemHandle AddEllipse(CharHandle ch, int16_t cx, int16_t cy, int16_t rx, int16_t ry,

@@ -134,6 +134,36 @@ TEST_F(RemoveOverlapTest, LetterLikePairsBecomeOneOutline) {
              AddEllipse(ch, 412, 406, 300, 300);
          },
          1},
+        {"wave_touching_a_bar_at_its_point",
+         [](CharHandle ch) {
+             // The wave's lower edge crosses the bar's top at both ends and, between them, comes
+             // down onto it at a point where its tangent runs along the bar.
+             const auto curve = [](FontPoint pos, FontPoint in, FontPoint out) {
+                 return PlainPoint(PointType::Curve, pos, in, out);
+             };
+             AddPoints(ch, {curve({797, -415}, {797, -415}, {738, -310}),
+                            curve({601, -276}, {681, -276}, {568, -276}),
+                            curve({482, -301}, {565, -275}, {410, -322}),
+                            curve({394, -323}, {411, -323}, {372, -323}),
+                            curve({311, -247}, {368, -313}, {311, -247}),
+                            curve({196, -336}, {196, -336}, {270, -443}),
+                            curve({396, -474}, {327, -474}, {425, -474}),
+                            curve({524, -447}, {446, -470}, {576, -431}),
+                            curve({601, -427}, {587, -427}, {624, -427}),
+                            curve({693, -505}, {633, -438}, {693, -505})});
+             AddRect(ch, 209, -323, 790, -172);
+         },
+         1},
+        {"accent_cutting_a_sliver_off_a_corner",
+         [](CharHandle ch) {
+             // The accent's lower edge passes 0.03 units inside the bar's top left corner; the
+             // gap between the accent and the bar becomes a hole.
+             AddRect(ch, 279, -535, 599, -413);
+             AddPolygon(
+                 ch,
+                 {{141, -506}, {141, -700}, {560, -700}, {560, -480}, {450, -480}, {322, -544}});
+         },
+         2},
         {"n_whose_serifs_close_its_counter",
          [](CharHandle ch) {
              AddPolygon(ch, {{0, 0},
