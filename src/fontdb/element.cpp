@@ -41,6 +41,11 @@ void DetachImageCopy(MemHandle copy) {
 }  // namespace
 
 ElementKind GetElementKind(MemHandle element) { return Handle<ElementHead>(element)->kind; }
+bool HasParts(CharHandle ch) {
+    for (const MemHandle element : CharElements(ch))
+        if (GetElementKind(element) == ElementKind::Part) return true;
+    return false;
+}
 Flags<ElementFlag> GetElementFlags(MemHandle element) {
     return Handle<ElementHead>(element)->flags;
 }

@@ -181,6 +181,8 @@ void SetElementMatrix(E& element, const AffineMatrix& m) {
 // --- Looking at elements ----------------------------------------------------------------------
 
 ElementKind GetElementKind(MemHandle element);
+/// Whether the character holds a part of another character (a composite).
+bool HasParts(CharHandle ch);
 Flags<ElementFlag> GetElementFlags(MemHandle element);
 bool IsPathElement(MemHandle element);
 /// The number of points of a path element (0 for other kinds).

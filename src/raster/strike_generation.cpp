@@ -264,6 +264,8 @@ StrikeNodeHandle FindStrike(FontHandle font, uint16_t size) {
     return {};
 }
 
+namespace {
+
 /// Grows `extent` by the height of the character as it is drawn: its own paths and images and,
 /// for each part that only moves its character, that character as it is drawn on its own.
 void GrowByDrawnHeight(FontHandle font, CharHandle ch, FontRect& extent, int depth) {
@@ -285,12 +287,6 @@ void GrowByDrawnHeight(FontHandle font, CharHandle ch, FontRect& extent, int dep
     }
 }
 
-bool HasParts(CharHandle ch) {
-    for (uint16_t i = 0; i < ch->elementCount; ++i)
-        if (GetElementKind(CharElement(ch, i)) == ElementKind::Part) return true;
-    return false;
-}
-
 /// The rows a character is mapped onto its cell by. A character taller than the cell is
 /// squeezed into it; a composite is mapped as its parts are when drawn on their own, so that its
 /// letter keeps the letter's pixels, and a part moved beyond the cell (an accent above a capital
@@ -302,6 +298,8 @@ void FitRowsAsDrawn(FontHandle font, CharHandle ch, const FontRect& cell, FontRe
     r.top = drawn.top;
     r.bottom = drawn.bottom;
 }
+
+}  // namespace
 
 int16_t RenderCharToStrike(FontHandle font, MemHandle strike, uint16_t code, int16_t size,
                            int16_t ascent, int16_t descent, ExtraExtent extra) {

@@ -68,12 +68,6 @@ bool IsForegroundPart(MemHandle element) {
     return part->notReference == 0 && (part->code & kBackgroundBit) == 0;
 }
 
-bool HasParts(CharHandle ch) {
-    for (const MemHandle element : CharElements(ch))
-        if (GetElementKind(element) == ElementKind::Part) return true;
-    return false;
-}
-
 struct Stem {
     int32_t position;
     int32_t width;
