@@ -16,6 +16,7 @@
 #include "foundation/bytes.h"
 #include "foundation/failure.h"
 #include "foundation/failure_file_name.h"
+#include "foundation/text_utils.h"
 #include "platform/recording_host.h"
 
 namespace vm {
@@ -87,6 +88,18 @@ TEST_F(KerningImportTest, AnAfmWithoutPairsStillCounts) {
                                   PfmStyle::Ignore));
     EXPECT_EQ(font_->italicAngle, 0);
     EXPECT_EQ(KernPairCount(font_->kernTable), 0);
+}
+
+TEST_F(KerningImportTest, ALongLineIsReadAPieceAtATime) {
+    // Lines are read kMaxShortText bytes at most, the rest of a longer one as a line of its own:
+    // a pair right behind a comment of that length is read, one a byte further on is not.
+    const std::string comment = "Comment " + std::string(kMaxShortText - 8, 'x');
+    const std::string afm = "EndCharMetrics\nStartKernPairs 2\n" + comment + "KPX A V -80\n" +
+                            comment + "-KPX T o -41\nEndKernPairs\n";
+    font_->em = 1000;
+    ASSERT_TRUE(ImportKerningFile(write("x.afm", afm), font_, PfmStyle::Ignore));
+    EXPECT_EQ(kern('A', 'V'), -80);
+    EXPECT_EQ(KernPairCount(font_->kernTable), 1);
 }
 
 TEST_F(KerningImportTest, PairsAreEnteredInFileOrderUntilTheTableIsFull) {

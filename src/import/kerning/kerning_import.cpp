@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,7 +86,8 @@ std::string Lowercase(std::string text) {
 /// and the font's table is written once, at the end, after one sort by key.
 class PairSink {
 public:
-    explicit PairSink(FontHandle font) : font_(font), offers_(GetKernPairs(font->kernTable)) {
+    explicit PairSink(FontHandle font)
+        : font_(font), em_(font->em), offers_(GetKernPairs(font->kernTable)) {
         stored_ = offers_.size();
     }
 
@@ -93,7 +95,7 @@ public:
     void add(uint16_t left, uint16_t right, int32_t value) {
         const int16_t scaled =
             MulDivRound16(static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX)),
-                          font_->em, kMetricUnitsPerEm);
+                          em_, kMetricUnitsPerEm);
         offers_.push_back(KernPair{right, left, scaled, 0});
     }
 
@@ -157,6 +159,8 @@ private:
     }
 
     FontHandle font_;
+    /// The font's em, which an import leaves as it is: read once, not for each of the pairs.
+    int16_t em_;
     /// The font's pairs, then the pairs offered, in order; a value 0 asks for a removal.
     std::vector<KernPair> offers_;
     /// How many of the offers are the font's own pairs.
@@ -167,12 +171,17 @@ private:
 /// The rest of a file.
 std::vector<uint8_t> ReadToEnd(File& file) {
     constexpr size_t kChunk = 64 * 1024;
-    std::vector<uint8_t> bytes;
-    std::vector<uint8_t> chunk(kChunk);
-    for (size_t got = kChunk; got == kChunk;) {
-        got = file.read(chunk);
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<ptrdiff_t>(got));
+    // Room for all of the rest and a byte more, so that one read reaches the end; a file whose
+    // length is unknown, or that grows meanwhile, is read on a chunk at a time.
+    const int64_t rest = file.length() - file.position();
+    std::vector<uint8_t> bytes(rest > 0 ? static_cast<size_t>(rest) + 1 : kChunk);
+    size_t got = 0;
+    for (;;) {
+        got += file.read(std::span(bytes).subspan(got));
+        if (got < bytes.size()) break;
+        bytes.resize(bytes.size() + kChunk);
     }
+    bytes.resize(got);
     return bytes;
 }
 
@@ -180,26 +189,24 @@ std::vector<uint8_t> ReadToEnd(File& file) {
 /// hands it out: each line with its line feed, but at most kMaxShortText bytes of it.
 class TextLines {
 public:
-    explicit TextLines(File& file) {
-        const std::vector<uint8_t> bytes = ReadToEnd(file);
-        text_.assign(bytes.begin(), bytes.end());
-    }
+    explicit TextLines(File& file) : bytes_(ReadToEnd(file)) {}
 
     /// Empty at the end of the file.
     std::string_view next() {
-        const std::string_view rest = std::string_view(text_).substr(at_);
-        const size_t feed = rest.find('\n');
+        const auto* rest = reinterpret_cast<const char*>(bytes_.data()) + at_;
+        const size_t window = std::min(bytes_.size() - at_, kMaxShortText);
+        const void* feed = std::memchr(rest, '\n', window);
         const size_t length =
-            std::min(feed == std::string_view::npos ? rest.size() : feed + 1, kMaxShortText);
+            feed ? static_cast<size_t>(static_cast<const char*>(feed) - rest) + 1 : window;
         at_ += length;
-        return rest.substr(0, length);
+        return {rest, length};
     }
 
     /// Hands `line`, the last one handed out, out again.
     void unread(std::string_view line) { at_ -= line.size(); }
 
 private:
-    std::string text_;
+    std::vector<uint8_t> bytes_;
     size_t at_ = 0;
 };
 
@@ -215,12 +222,13 @@ bool IsWhiteSpace(char c) { return kWhiteSpaceBytes[static_cast<unsigned char>(c
 /// The next run of characters outside kWhiteSpace from `at`, which moves past it and the
 /// character that ends it; empty when the line holds no more.
 std::string_view NextWord(std::string_view line, size_t& at) {
-    size_t start = at;
-    while (start < line.size() && IsWhiteSpace(line[start])) ++start;
-    size_t end = start;
-    while (end < line.size() && !IsWhiteSpace(line[end])) ++end;
-    at = std::min(end + 1, line.size());
-    return line.substr(start, end - start);
+    const char* const end = line.data() + line.size();
+    const char* start = line.data() + at;
+    while (start != end && IsWhiteSpace(*start)) ++start;
+    const char* stop = start;
+    while (stop != end && !IsWhiteSpace(*stop)) ++stop;
+    at = static_cast<size_t>((stop == end ? end : stop + 1) - line.data());
+    return {start, static_cast<size_t>(stop - start)};
 }
 
 /// Moves to the line that begins with `keyword`, which is read next; false when none does.
