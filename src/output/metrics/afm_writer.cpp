@@ -45,7 +45,7 @@ std::unordered_map<std::string, int32_t> StandardCodesByName() {
 // code 180 draws whatever glyph is named "periodcentered", whichever slot it came from. So the
 // code listed for a glyph is the one its name has there.
 std::vector<AfmCharLine> AfmCharLines(FontHandle font, const OutputGlyphNames& names) {
-    const std::vector<bool> written = WrittenGlyphs(font);
+    const std::vector<bool>& written = names.written();
     std::vector<AfmCharLine> lines;
     if (font->charSet != kAnsiCharSet) {
         for (uint16_t code = 0; code < font->slotCount; ++code) {
@@ -155,7 +155,9 @@ uint16_t CountAfmCharMetrics(FontHandle font) {
 }
 
 AfmContents::AfmContents(FontHandle font, const OutputGlyphNames& names)
-    : names(names), lines(AfmCharLines(font, names)), pairs(WrittenKernPairs(font)) {}
+    : names(names),
+      lines(AfmCharLines(font, names)),
+      pairs(WrittenKernPairs(font, names.written())) {}
 
 void WriteAfmHeader(FontHandle font, const AfmContents& contents, OutputStream& out) {
     ExpandAfmTemplate(StringListId::AfmHeader, font, contents, out);

@@ -26,6 +26,8 @@ struct OutputKernPair {
 
 /// The kerning pairs between written characters, in the order of the font's table.
 std::vector<OutputKernPair> WrittenKernPairs(FontHandle font);
+/// The same, for one who holds WrittenGlyphs of the font already.
+std::vector<OutputKernPair> WrittenKernPairs(FontHandle font, const std::vector<bool>& written);
 
 /// The names that the generated files give the font's glyphs, those of OutputGlyphName, found in
 /// one pass over the font's name lists: a look-up of one name walks its list from the start.
@@ -38,12 +40,15 @@ public:
     const std::string& operator()(uint16_t code) const {
         return code < names_.size() ? names_[code] : OtherName(code);
     }
+    /// WrittenGlyphs of the font, which the names were made for.
+    const std::vector<bool>& written() const { return written_; }
 
 private:
-    void GiveEachGlyphItsOwnName(const std::vector<bool>& written);
+    void GiveEachGlyphItsOwnName();
     const std::string& OtherName(uint16_t code) const;
 
     FontHandle font_;
+    std::vector<bool> written_;
     std::vector<std::string> names_;  // by code, below the font's slot count
     /// Names of codes at or above the slot count (a part may refer to one), made when asked.
     mutable std::map<uint16_t, std::string> others_;
