@@ -1,9 +1,11 @@
 #include "output/metrics/afm_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <concepts>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -75,25 +77,50 @@ std::vector<AfmCharLine> AfmCharLines(FontHandle font, const OutputGlyphNames& n
     return lines;
 }
 
-void AppendPiece(OutputStream& out, std::string_view text) { out.AppendToLine(text); }
+/// Puts together the lines of the character and kerning sections, which are written by the
+/// thousand: each line is built in one buffer, kept from line to line, and handed to the stream
+/// whole, with its CR, rather than a piece at a time.
+class LineBuilder {
+public:
+    /// One line of text and numbers.
+    template <typename... Pieces>
+    void emit(OutputStream& out, const Pieces&... pieces) {
+        // The buffer is made long enough for the longest line the pieces can make, so that they
+        // go in without a check each.
+        const size_t longest = (MaxLength(pieces) + ... + kLineEnd.size());
+        if (text_.size() < longest) text_.resize(longest);
+        char* at = text_.data();
+        ((at = Put(at, pieces)), ...);
+        at = Put(at, kLineEnd);
+        out.EmitText({text_.data(), static_cast<size_t>(at - text_.data())});
+    }
 
-void AppendPiece(OutputStream& out, std::integral auto value) {
-    // Room for the sign and every digit.
-    std::array<char, std::numeric_limits<decltype(value)>::digits10 + 2> digits;
-    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-    out.AppendToLine(std::string_view(digits.data(), end));
-}
+private:
+    static constexpr std::string_view kLineEnd = "\r";
 
-/// A lone character would read as a number.
-void AppendPiece(OutputStream& out, char) = delete;
+    /// Room for the sign and every digit.
+    template <std::integral Number>
+    static constexpr size_t kMaxDigits = std::numeric_limits<Number>::digits10 + 2;
 
-/// One line of text and numbers, ended by CR. The character and kerning lines are written by
-/// the thousand, so their pieces go straight into the stream's pending line.
-template <typename... Pieces>
-void EmitLine(OutputStream& out, const Pieces&... pieces) {
-    (AppendPiece(out, pieces), ...);
-    out.EndLine();
-}
+    static size_t MaxLength(std::string_view text) { return text.size(); }
+    template <std::integral Number>
+    static size_t MaxLength(Number) {
+        return kMaxDigits<Number>;
+    }
+    /// A lone character would read as a number.
+    static size_t MaxLength(char) = delete;
+
+    static char* Put(char* at, std::string_view text) {
+        std::memcpy(at, text.data(), text.size());
+        return at + text.size();
+    }
+    template <std::integral Number>
+    static char* Put(char* at, Number value) {
+        return std::to_chars(at, at + kMaxDigits<Number>, value).ptr;
+    }
+
+    std::string text_;
+};
 
 int32_t Truncated(int32_t value, int16_t em) {
     return MulDiv16(static_cast<int16_t>(value), kType1Em, em);
@@ -166,27 +193,30 @@ void WriteAfmHeader(FontHandle font, const AfmContents& contents, OutputStream& 
 void WriteAfmCharMetrics(FontHandle font, const AfmContents& contents, OutputStream& out) {
     const int16_t em = font->em;
     const OutputGlyphNames& names = contents.names;
+    LineBuilder builder;
     for (const AfmCharLine& line : contents.lines) {
         CheckCancel();
         const HeldChar ch(font, line.slot);
         FontRect box = kEmptyFontRect;
         GetCharBounds(ch.get(), box, BoundsFlag::EmptyFirst);
         // The names are those of the font program, so that the kerning pairs find their glyphs.
-        EmitLine(out, "C ", line.code, " ; WX ", ToType1Units(ch->width, em), " ; N ",
-                 names(line.slot), " ; B ", Truncated(box.left, em), " ",
-                 Truncated(-box.bottom, em), " ", Truncated(box.right, em), " ",
-                 Truncated(-box.top, em), " ; ");
+        builder.emit(out, "C ", line.code, " ; WX ", ToType1Units(ch->width, em), " ; N ",
+                     names(line.slot), " ; B ", Truncated(box.left, em), " ",
+                     Truncated(-box.bottom, em), " ", Truncated(box.right, em), " ",
+                     Truncated(-box.top, em), " ; ");
     }
 }
 
 void WriteAfmTrailer(FontHandle font, const AfmContents& contents, OutputStream& out) {
     const OutputGlyphNames& names = contents.names;
+    const int16_t em = font->em;
     ExpandAfmTemplate(StringListId::AfmEndCharMetrics, font, contents, out);
     if (!contents.pairs.empty()) {
         ExpandAfmTemplate(StringListId::AfmKernHead, font, contents, out);
+        LineBuilder builder;
         for (const OutputKernPair& pair : contents.pairs) {
-            EmitLine(out, "KPX ", names(pair.left), " ", names(pair.right), " ",
-                     ToType1Units(pair.value, font->em));
+            builder.emit(out, "KPX ", names(pair.left), " ", names(pair.right), " ",
+                         ToType1Units(pair.value, em));
         }
         ExpandAfmTemplate(StringListId::AfmKernEnd, font, contents, out);
     }
