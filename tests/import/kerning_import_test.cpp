@@ -90,6 +90,22 @@ TEST_F(KerningImportTest, AnAfmWithoutPairsStillCounts) {
     EXPECT_EQ(KernPairCount(font_->kernTable), 0);
 }
 
+TEST_F(KerningImportTest, APairNameStandsForTheLowestCodeOfThatName) {
+    // "B" names a code without a character. Given to 'B' too, "T" stands for that lower code,
+    // so the pair that names it refers to nothing, though 'T' has a character.
+    SetGlyphName(font_, 'B', "T");
+    font_->em = 1000;
+    const std::string afm =
+        "EndCharMetrics\nStartKernPairs 5\nKPX A B -10\nKPX T o -41\nKPX A V -80\n"
+        "KPX o A -5\nKPX V A -6\nEndKernPairs\n";
+    ASSERT_TRUE(ImportKerningFile(write("x.afm", afm), font_, PfmStyle::Ignore));
+    EXPECT_EQ(kern('T', 'o'), 0);
+    EXPECT_EQ(kern('A', 'V'), -80);
+    EXPECT_EQ(kern('o', 'A'), -5);
+    EXPECT_EQ(kern('V', 'A'), -6);
+    EXPECT_EQ(KernPairCount(font_->kernTable), 3);
+}
+
 TEST_F(KerningImportTest, ALongLineIsReadAPieceAtATime) {
     // Lines are read kMaxShortText bytes at most, the rest of a longer one as a line of its own:
     // a pair right behind a comment of that length is read, one a byte further on is not.

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -219,23 +220,28 @@ constexpr std::array<bool, 256> kWhiteSpaceBytes = [] {
 
 bool IsWhiteSpace(char c) { return kWhiteSpaceBytes[static_cast<unsigned char>(c)]; }
 
-/// The next run of characters outside kWhiteSpace from `at`, which moves past it and the
-/// character that ends it; empty when the line holds no more.
-std::string_view NextWord(std::string_view line, size_t& at) {
-    const char* const end = line.data() + line.size();
-    const char* start = line.data() + at;
-    while (start != end && IsWhiteSpace(*start)) ++start;
-    const char* stop = start;
-    while (stop != end && !IsWhiteSpace(*stop)) ++stop;
-    at = static_cast<size_t>((stop == end ? end : stop + 1) - line.data());
-    return {start, static_cast<size_t>(stop - start)};
+/// The first words of a line, the runs of characters outside kWhiteSpace; those that the line
+/// lacks are empty. A line is split in one pass, however many of its words are wanted.
+template <size_t Count>
+std::array<std::string_view, Count> FirstWords(std::string_view line) {
+    std::array<std::string_view, Count> words{};
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    for (std::string_view& word : words) {
+        while (at != end && IsWhiteSpace(*at)) ++at;
+        const char* const start = at;
+        while (at != end && !IsWhiteSpace(*at)) ++at;
+        word = {start, static_cast<size_t>(at - start)};
+    }
+    return words;
 }
+
+std::string_view FirstWord(std::string_view line) { return FirstWords<1>(line)[0]; }
 
 /// Moves to the line that begins with `keyword`, which is read next; false when none does.
 bool SeekToKeyword(TextLines& lines, std::string_view keyword) {
     for (std::string_view line = lines.next(); !line.empty(); line = lines.next()) {
-        size_t at = 0;
-        if (NextWord(line, at) == keyword) {
+        if (FirstWord(line) == keyword) {
             lines.unread(line);
             return true;
         }
@@ -243,32 +249,58 @@ bool SeekToKeyword(TextLines& lines, std::string_view keyword) {
     return false;
 }
 
+/// FNV-1a, for the glyph names of the pairs: they are a few bytes long, too short to repay the
+/// library's string hash, and thousands of them are looked up.
+struct GlyphNameHash {
+    static constexpr uint64_t kOffsetBasis = 14695981039346656037ULL;
+    static constexpr uint64_t kPrime = 1099511628211ULL;
+    size_t operator()(std::string_view name) const {
+        uint64_t hash = kOffsetBasis;
+        for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * kPrime;
+        return static_cast<size_t>(hash);
+    }
+};
+
 /// The code of each glyph name of the font that a pair can refer to: the lower code keeps a name
 /// given twice, and a name whose code holds no character refers to nothing. Only the codes below
 /// the slot count can hold characters, so a name above them could only hide codes higher still.
 class PairGlyphNames {
 public:
-    explicit PairGlyphNames(FontHandle font) : names_(GetGlyphNamesBelow(font, font->slotCount)) {
-        codes_.reserve(names_.size());
+    explicit PairGlyphNames(FontHandle font)
+        : font_(font),
+          names_(GetGlyphNamesBelow(font, font->slotCount)),
+          codes_(names_.size(), &arena_) {
         for (uint32_t code = 0; code < names_.size(); ++code) {
             if (names_[code].origin != NameOrigin::Stored) continue;
             // Names are keys up to their first NUL, as in the name tables.
             const std::string_view text = names_[code].text;
             const std::string_view key = text.substr(0, text.find('\0'));
-            const auto slot = static_cast<uint16_t>(code);
-            codes_.try_emplace(key, CharExists(font, slot) ? int32_t{slot} : kNameAbsent);
+            codes_.try_emplace(key, NamedCode{static_cast<uint16_t>(code)});
         }
     }
 
     /// The code, or kNameAbsent.
-    int32_t find(std::string_view name) const {
+    int32_t find(std::string_view name) {
         const auto found = codes_.find(name);
-        return found == codes_.end() ? kNameAbsent : found->second;
+        if (found == codes_.end()) return kNameAbsent;
+        NamedCode& named = found->second;
+        // Most names are in no pair: whether a code holds a character is asked once, when the
+        // first pair names it.
+        if (!named.holdsChar) named.holdsChar = CharExists(font_, named.code);
+        return *named.holdsChar ? int32_t{named.code} : kNameAbsent;
     }
 
 private:
+    struct NamedCode {
+        uint16_t code;
+        std::optional<bool> holdsChar;
+    };
+
+    FontHandle font_;
     std::vector<NameResult> names_;
-    std::unordered_map<std::string_view, int32_t> codes_;
+    /// The map is made and dropped in one go, so its nodes come from one arena.
+    std::pmr::monotonic_buffer_resource arena_;
+    std::pmr::unordered_map<std::string_view, NamedCode, GlyphNameHash> codes_;
 };
 
 std::optional<double> ParseReal(std::string_view text) {
@@ -290,11 +322,10 @@ std::optional<int32_t> ParseLeadingInteger(std::string_view text) {
 
 void ReadAfmHeader(TextLines& lines, FontHandle font) {
     for (std::string_view line = lines.next(); !line.empty(); line = lines.next()) {
-        size_t at = 0;
-        const std::string_view key = NextWord(line, at);
+        const auto [key, value] = FirstWords<2>(line);
         if (key == kEndCharMetrics) return;
         if (key != kItalicAngle) continue;
-        if (const std::optional<double> degrees = ParseReal(NextWord(line, at))) {
+        if (const std::optional<double> degrees = ParseReal(value)) {
             const double tenths = std::round(*degrees * kTenthsPerDegree);
             font->italicAngle = static_cast<int16_t>(std::clamp(tenths, -32768.0, 32767.0));
         }
@@ -305,18 +336,15 @@ void ReadAfmKerning(File& file, FontHandle font, PairSink& sink) {
     TextLines lines(file);
     ReadAfmHeader(lines, font);
     if (!SeekToKeyword(lines, kStartKernPairs)) return;
-    const PairGlyphNames names(font);
+    PairGlyphNames names(font);
     // The pairs of one glyph usually come one after another: its name is looked up once.
     std::string_view lastFirst;
     int32_t lastLeft = kNameAbsent;
     for (std::string_view line = lines.next(); !line.empty(); line = lines.next()) {
-        size_t at = 0;
-        const std::string_view key = NextWord(line, at);
+        const auto [key, first, second, amount] = FirstWords<4>(line);
         if (key == kEndKernPairs) return;
         if (key != kPairKey) continue;
-        const std::string_view first = NextWord(line, at);
-        const std::string_view second = NextWord(line, at);
-        const std::optional<int32_t> value = ParseLeadingInteger(NextWord(line, at));
+        const std::optional<int32_t> value = ParseLeadingInteger(amount);
         if (first.empty() || second.empty() || !value) continue;
         if (first != lastFirst) {
             lastFirst = first;
