@@ -70,20 +70,11 @@ MemHandle& GlyphNameBlock(FontHandle font, uint32_t code) {
     return font->glyphNameBlocks[code / kGlyphNamesPerBlock];
 }
 
-/// The default names of the codes, read from their list in one pass: code n's is item n + 1, and
-/// an empty item stands for none.
-std::vector<std::string> ReadDefaultGlyphNames() {
-    std::vector<std::string> names;
-    while (std::optional<std::string> item = GetIndexedString(StringListId::DefaultGlyphNames,
-                                                              static_cast<int>(names.size()) + 1))
-        names.push_back(std::move(*item));
-    return names;
-}
-
-/// The name of a code that has no custom name, from the list ReadDefaultGlyphNames gives.
-NameResult DefaultGlyphName(uint32_t code, const std::vector<std::string>& defaults) {
+/// The name of a code that has no custom name, from the default names of the codes: code n's is
+/// item n + 1 of their list, and an empty item stands for none.
+NameResult DefaultGlyphName(uint32_t code, const std::vector<std::string_view>& defaults) {
     if (code < defaults.size() && !defaults[code].empty())
-        return {defaults[code], NameOrigin::Stored};
+        return {std::string(defaults[code]), NameOrigin::Stored};
     return {CodeGlyphName(code), NameOrigin::Derived};
 }
 
@@ -125,7 +116,8 @@ std::vector<NameResult> GetGlyphNames(FontHandle font) {
 
 std::vector<NameResult> GetGlyphNamesBelow(FontHandle font, uint32_t count) {
     count = std::min(count, kGlyphNameCodes);
-    const std::vector<std::string> defaults = ReadDefaultGlyphNames();
+    const std::vector<std::string_view> defaults =
+        GetIndexedStrings(StringListId::DefaultGlyphNames);
     std::vector<NameResult> names;
     names.reserve(count);
     std::vector<std::string> custom;  // of the block that holds `code`

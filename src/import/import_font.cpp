@@ -252,12 +252,16 @@ size_t StoreImportStems(FontHandle font, std::span<const CharHintLists> glyphs) 
 void SetImportCharWidth(CharHandle ch, int16_t width) { ch->width = width; }
 
 void RegisterDefaultEncodingNames(NameTable& table) {
+    const std::vector<std::string_view> items = GetIndexedStrings(StringListId::DefaultGlyphNames);
     for (uint32_t code = 0; code < kMaxDefaultNameCodes; ++code) {
-        const std::optional<std::string> item =
-            GetIndexedString(StringListId::DefaultGlyphNames, static_cast<int>(code) + 1);
-        const std::string name = item && !item->empty() ? *item : CodeGlyphName(code);
-        table.add(name, static_cast<int16_t>(code));
-        if (!item) return;
+        // The code after the list's last item is named too, as an empty item is: by its code.
+        const bool listed = code < items.size();
+        if (listed && !items[code].empty()) {
+            table.add(items[code], static_cast<int16_t>(code));
+        } else {
+            table.add(CodeGlyphName(code), static_cast<int16_t>(code));
+        }
+        if (!listed) return;
     }
 }
 

@@ -144,6 +144,17 @@ std::optional<std::string> GetIndexedString(StringListId list, int item) {
     return std::string(items->second[static_cast<size_t>(item) - 1].substr(0, kMaxIndexedString));
 }
 
+std::vector<std::string_view> GetIndexedStrings(StringListId list) {
+    const auto& lists = StringListItems();
+    const auto items = lists.find(list);
+    if (items == lists.end()) return {};
+    std::vector<std::string_view> cut;
+    cut.reserve(items->second.size());
+    for (const std::string_view item : items->second)
+        cut.push_back(item.substr(0, kMaxIndexedString));
+    return cut;
+}
+
 std::optional<std::string_view> LoadAppString(AppStringId id) {
     for (const resources::AppStringSource& entry : resources::AppStringSources())
         if (entry.id == id) return entry.text;

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vm {
 
@@ -162,6 +163,10 @@ std::optional<std::span<const uint8_t>> LoadAppResource(ResourceType type, int16
 /// Item `item` (from 1) of a string list, cut to kMaxIndexedString bytes; nothing when the list
 /// is missing or has no such item.
 std::optional<std::string> GetIndexedString(StringListId list, int item);
+
+/// Every item of a string list in order, each as GetIndexedString gives it, read in place: one
+/// look-up of the list for all of them. Empty when the list is missing.
+std::vector<std::string_view> GetIndexedStrings(StringListId list);
 
 /// Item `item` (from 1) of the string list laid out in `list`, as GetIndexedString reads it.
 std::optional<std::string> ReadStringListItem(std::span<const uint8_t> list, int item);

@@ -81,8 +81,16 @@ TEST(AppResources, IndexedItemsAreTheItemsOfTheLaidOutLists) {
             for (int item = 0; item <= last; ++item)
                 ASSERT_EQ(GetIndexedString(list.id, item), ReadStringListItem(*image, item))
                     << "list " << static_cast<int>(list.id) << " item " << item;
+            // All the items at once, as one by one.
+            const std::vector<std::string_view> all = GetIndexedStrings(list.id);
+            const auto count = static_cast<int>(all.size());
+            for (int item = 1; item <= count; ++item)
+                ASSERT_EQ(GetIndexedString(list.id, item), all[static_cast<size_t>(item - 1)])
+                    << "list " << static_cast<int>(list.id) << " item " << item;
+            EXPECT_EQ(GetIndexedString(list.id, count + 1), std::nullopt);
         }
     }
+    EXPECT_TRUE(GetIndexedStrings(static_cast<StringListId>(9999)).empty());
 }
 
 TEST(AppResources, TextsAreTheEditorsOwn) {
