@@ -149,6 +149,7 @@ private:
         for (uint32_t i = 0; i < offers_.size(); ++i) byKey.push_back({KeyOf(offers_[i]), i});
         std::ranges::sort(byKey, {}, &KeyedOffer::key);
         std::vector<uint32_t> keyOf(offers_.size());
+        keys.reserve(offers_.size());
         for (const KeyedOffer& keyed : byKey) {
             if (keys.empty() || KeyOf(keys.back()) != keyed.key) {
                 const KernPair& offer = offers_[keyed.offer];
