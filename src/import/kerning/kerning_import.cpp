@@ -195,6 +195,7 @@ public:
 
     /// Empty at the end of the file.
     std::string_view next() {
+        if (at_ == bytes_.size()) return {};
         const auto* rest = reinterpret_cast<const char*>(bytes_.data()) + at_;
         const size_t window = std::min(bytes_.size() - at_, kMaxShortText);
         const void* feed = std::memchr(rest, '\n', window);
