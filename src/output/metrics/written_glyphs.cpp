@@ -34,13 +34,8 @@ std::vector<OutputKernPair> PairsBetweenWrittenGlyphs(FontHandle font, auto isWr
     std::vector<OutputKernPair> pairs;
     const MemHandle table = font->kernTable;
     if (!table) return pairs;
-    const uint16_t count = KernPairCount(table);
-    std::vector<KernPair> all(count);
-    {
-        const HandleLock lock(table);
-        const auto* stored = reinterpret_cast<const KernPair*>(lock.data() + kKernCountSize);
-        all.assign(stored, stored + count);
-    }
+    // A copy: finding whether a glyph is written may move the table.
+    const std::vector<KernPair> all = GetKernPairs(table);
     pairs.reserve(all.size());
     for (const KernPair& pair : all) {
         if (isWritten(pair.left) && isWritten(pair.right))
