@@ -91,6 +91,26 @@ TEST(EexecSection, DecryptsBinaryAndHexadecimalAfterAnySeparator) {
     }
 }
 
+TEST(EexecSection, LongPrivatePartEndsExactlyWhereverItsLastLineFalls) {
+    // Private parts of some thousand bytes, their last line placed at every offset around the
+    // first few multiples of 4 KB, with line ends before it that do not end the part.
+    const std::string_view line = "/a 1 def\n";
+    const std::string_view opening = kPrivate.substr(0, kPrivate.find("end"));
+    const std::string_view closing = kPrivate.substr(opening.size());
+    for (const size_t around : {size_t{4096}, size_t{8192}}) {
+        for (size_t length = around - 40; length <= around + 8; ++length) {
+            std::string privatePart(opening);
+            while (privatePart.size() + line.size() + closing.size() <= length) privatePart += line;
+            privatePart.append(length - privatePart.size() - closing.size(), ' ');
+            privatePart += closing;
+            std::vector<uint8_t> file = MakeFile("\r", false, privatePart);
+            const size_t start = DecryptEexecSection(file);
+            EXPECT_EQ(Text(file).substr(start), privatePart + "0000\rcleartomark\r")
+                << "private part of " << privatePart.size() << " bytes";
+        }
+    }
+}
+
 TEST(EexecSection, PrivatePartEndingInCarriageReturnRunsToTheEnd) {
     const std::string privatePart = "dup/Private 8 dict dup begin\rmark currentfile closefile\r";
     std::vector<uint8_t> file = MakeFile("\r", false, privatePart, "");

@@ -33,6 +33,10 @@ public:
         Advance(cipher);
         return plain;
     }
+    /// The same for a run of bytes. `out` has room for as many bytes as `in` holds, and may
+    /// be `in` itself or begin before it: each byte is read before its place is written.
+    void Encrypt(std::span<const uint8_t> in, uint8_t* out);
+    void Decrypt(std::span<const uint8_t> in, uint8_t* out);
 
 private:
     static constexpr uint16_t kMultiplier = 52845;
