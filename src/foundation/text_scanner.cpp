@@ -1,6 +1,7 @@
 #include "foundation/text_scanner.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace vm {
@@ -12,14 +13,20 @@ constexpr uint8_t kFirstNonBlank = 33;
 constexpr int8_t kLastSeparator = 32;
 
 constexpr std::string_view kTokenEnds = "\t\n\v\f\r %()/[]{}";
+constexpr size_t kByteValues = 256;
 constexpr std::string_view kIntegerBytes = "0123456789+-";
 constexpr std::string_view kRealBytes = "0123456789+-.Ee";
 
 bool IsSeparator(uint8_t byte) { return static_cast<int8_t>(byte) <= kLastSeparator; }
 
-bool IsTokenEnd(uint8_t byte) {
-    return kTokenEnds.find(static_cast<char>(byte)) != kTokenEnds.npos;
-}
+/// Whether each byte value ends a token: a token's every byte is looked up.
+constexpr std::array<bool, kByteValues> kIsTokenEnd = [] {
+    std::array<bool, kByteValues> ends{};
+    for (const char c : kTokenEnds) ends[static_cast<uint8_t>(c)] = true;
+    return ends;
+}();
+
+bool IsTokenEnd(uint8_t byte) { return kIsTokenEnd[byte]; }
 
 bool OnlyBytesOf(std::string_view token, std::string_view allowed) {
     return !token.empty() && token.find_first_not_of(allowed) == token.npos;
@@ -85,20 +92,23 @@ void TextSkipToken(TextBytes text, int32_t& position) {
     position = kNotFound;
 }
 
-std::string TextReadToken(TextBytes text, int32_t& position) {
+std::string_view TextReadTokenView(TextBytes text, int32_t& position) {
     TextSkipBlanks(text, position);
     if (!IsAtPosition(text, position)) return {};
     size_t end = static_cast<size_t>(position) + 1;
     while (end < text.size() && !IsTokenEnd(text[end])) ++end;
     const size_t start = static_cast<size_t>(position);
     const size_t kept = std::min(end - start, kMaxTokenLength);
-    std::string token(reinterpret_cast<const char*>(text.data()) + start, kept);
     position = static_cast<int32_t>(end);
-    return token;
+    return {reinterpret_cast<const char*>(text.data()) + start, kept};
+}
+
+std::string TextReadToken(TextBytes text, int32_t& position) {
+    return std::string(TextReadTokenView(text, position));
 }
 
 std::optional<int32_t> TextReadInteger(TextBytes text, int32_t& position) {
-    const std::string token = TextReadToken(text, position);
+    const std::string_view token = TextReadTokenView(text, position);
     if (!OnlyBytesOf(token, kIntegerBytes)) return std::nullopt;
     std::string_view digits = token;
     if (digits.front() == '+') digits.remove_prefix(1);
@@ -109,7 +119,7 @@ std::optional<int32_t> TextReadInteger(TextBytes text, int32_t& position) {
 }
 
 std::optional<double> TextReadReal(TextBytes text, int32_t& position) {
-    const std::string token = TextReadToken(text, position);
+    const std::string_view token = TextReadTokenView(text, position);
     if (!OnlyBytesOf(token, kRealBytes)) return std::nullopt;
     std::string_view digits = token;
     if (digits.front() == '+') digits.remove_prefix(1);

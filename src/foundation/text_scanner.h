@@ -45,6 +45,8 @@ void TextSkipToken(TextBytes text, int32_t& position);
 /// The next token: after the blanks, its first byte whatever it is (so a name keeps its slash),
 /// then every byte up to white space or one of % ( ) / [ ] { }. Empty at kNotFound.
 std::string TextReadToken(TextBytes text, int32_t& position);
+/// The same token, seen in the text: valid while the text is.
+std::string_view TextReadTokenView(TextBytes text, int32_t& position);
 /// The next token as a decimal integer: an optional sign and digits only, within 32 bits.
 /// The token is consumed whether or not it is one.
 std::optional<int32_t> TextReadInteger(TextBytes text, int32_t& position);

@@ -77,6 +77,20 @@ TEST(TextScanner, ReadsTokensAndNumbers) {
     EXPECT_EQ(TextReadToken(long_, at), "next");  // the rest of the long token was passed over
 }
 
+TEST(TextScanner, TokensEndAtWhiteSpaceAndDelimitersOnly) {
+    for (const char end : std::string_view("\t\n\v\f\r %()/[]{}")) {
+        const std::vector<uint8_t> text = Bytes(std::string("ab") + end + "cd");
+        int32_t at = 0;
+        EXPECT_EQ(TextReadTokenView(text, at), "ab") << int(end);
+        EXPECT_EQ(at, 2) << int(end);
+    }
+    for (const char inside : std::string_view("<>#!.\x7f\x80\xff")) {
+        const std::vector<uint8_t> text = Bytes(std::string("ab") + inside + "cd ");
+        int32_t at = 0;
+        EXPECT_EQ(TextReadToken(text, at).size(), 5u) << int(inside);
+    }
+}
+
 TEST(TextScanner, CopiesRangesAndReadsLines) {
     const std::vector<uint8_t> text(250, 'x');
     int32_t at = 200;

@@ -168,12 +168,12 @@ void ReadEncoding(TextBytes text, ParsedType1Font& font) {
 }
 
 /// Passes over what stands between entries ("ND", "|-", "noaccess def") and takes the next
-/// token that begins an entry. At the end of the text, the position stays and the token is
-/// empty.
-std::string TakeEntryStart(TextBytes text, int32_t& at, bool (*isStart)(std::string_view)) {
+/// token that begins an entry, as it stands in the text. At the end of the text, the position
+/// stays and the token is empty.
+std::string_view TakeEntryStart(TextBytes text, int32_t& at, bool (*isStart)(std::string_view)) {
     for (int i = 0; i <= kMaxSeparatorTokens; ++i) {
         int32_t next = at;
-        std::string token = TextReadToken(text, next);
+        const std::string_view token = TextReadTokenView(text, next);
         if (at == kNotFound || token.empty()) return token;
         at = next;
         if (isStart(token)) return token;
@@ -184,7 +184,7 @@ std::string TakeEntryStart(TextBytes text, int32_t& at, bool (*isStart)(std::str
 /// The length, the RD word, the one space, then the encrypted bytes, decrypted.
 std::vector<uint8_t> ReadEncryptedRange(TextBytes text, int32_t& at, int32_t length,
                                         int32_t leadBytes) {
-    TextReadToken(text, at);
+    TextReadTokenView(text, at);
     Require(at != kNotFound);
     ++at;
     std::optional<std::vector<uint8_t>> bytes = TextCopyRange(text, at, length);
@@ -221,13 +221,14 @@ void ReadCharStrings(TextBytes text, int32_t leadBytes, bool hires, ParsedType1F
     font.glyphs.reserve(static_cast<size_t>(*count));
     for (int32_t i = 0; i < *count; ++i) {
         CheckCancel();
-        const std::string start = TakeEntryStart(text, at, StartsGlyphEntry);
+        const std::string_view start = TakeEntryStart(text, at, StartsGlyphEntry);
         if (start == "end") return;
         Require(start.size() > 1 && start.front() == '/');
         const std::optional<int32_t> length = TextReadInteger(text, at);
         Require(length && *length >= 0);
         if (*length == 0) return;
-        font.glyphs.push_back({start.substr(1), ReadEncryptedRange(text, at, *length, leadBytes)});
+        font.glyphs.push_back(
+            {std::string(start.substr(1)), ReadEncryptedRange(text, at, *length, leadBytes)});
     }
 }
 
@@ -267,7 +268,7 @@ void ReadSubrs(TextBytes text, int32_t leadBytes, bool hires, ParsedType1Font& f
         Type1Subr& subr = font.subrs[static_cast<size_t>(*index)];
         if (*length == 0) {
             subr.reset();
-            TextReadToken(text, at);
+            TextReadTokenView(text, at);
             continue;
         }
         subr = ReadEncryptedRange(text, at, *length, leadBytes);
