@@ -12,24 +12,27 @@ constexpr uint8_t kFirstNonBlank = 33;
 /// A byte at most this, read as a signed byte, separates words.
 constexpr int8_t kLastSeparator = 32;
 
-constexpr std::string_view kTokenEnds = "\t\n\v\f\r %()/[]{}";
 constexpr size_t kByteValues = 256;
-constexpr std::string_view kIntegerBytes = "0123456789+-";
-constexpr std::string_view kRealBytes = "0123456789+-.Ee";
+/// Whether each byte value belongs to a set: a token's every byte is looked up in one.
+using ByteSet = std::array<bool, kByteValues>;
+
+constexpr ByteSet MakeByteSet(std::string_view bytes) {
+    ByteSet set{};
+    for (const char c : bytes) set[static_cast<uint8_t>(c)] = true;
+    return set;
+}
+
+constexpr ByteSet kTokenEnds = MakeByteSet("\t\n\v\f\r %()/[]{}");
+constexpr ByteSet kIntegerBytes = MakeByteSet("0123456789+-");
+constexpr ByteSet kRealBytes = MakeByteSet("0123456789+-.Ee");
 
 bool IsSeparator(uint8_t byte) { return static_cast<int8_t>(byte) <= kLastSeparator; }
 
-/// Whether each byte value ends a token: a token's every byte is looked up.
-constexpr std::array<bool, kByteValues> kIsTokenEnd = [] {
-    std::array<bool, kByteValues> ends{};
-    for (const char c : kTokenEnds) ends[static_cast<uint8_t>(c)] = true;
-    return ends;
-}();
+bool IsTokenEnd(uint8_t byte) { return kTokenEnds[byte]; }
 
-bool IsTokenEnd(uint8_t byte) { return kIsTokenEnd[byte]; }
-
-bool OnlyBytesOf(std::string_view token, std::string_view allowed) {
-    return !token.empty() && token.find_first_not_of(allowed) == token.npos;
+bool OnlyBytesOf(std::string_view token, const ByteSet& allowed) {
+    return !token.empty() &&
+           std::ranges::all_of(token, [&](char c) { return allowed[static_cast<uint8_t>(c)]; });
 }
 
 bool IsAtPosition(TextBytes text, int32_t position) {
