@@ -132,16 +132,13 @@ std::optional<double> TextReadReal(TextBytes text, int32_t& position) {
     return value;
 }
 
-std::optional<std::vector<uint8_t>> TextCopyRange(TextBytes text, int32_t& position,
-                                                  int32_t count) {
-    if (count < 0 || count > kMaxCopiedRange || !IsAtPosition(text, position)) return std::nullopt;
+std::optional<TextBytes> TextTakeRange(TextBytes text, int32_t& position, int32_t count) {
+    if (count < 0 || count > kMaxTakenRange || !IsAtPosition(text, position)) return std::nullopt;
     const size_t start = static_cast<size_t>(position);
     const size_t taken = std::min(static_cast<size_t>(count), text.size() - start);
     if (taken == 0) return std::nullopt;
-    std::vector<uint8_t> range(text.begin() + static_cast<ptrdiff_t>(start),
-                               text.begin() + static_cast<ptrdiff_t>(start + taken));
     position += count;
-    return range;
+    return text.subspan(start, taken);
 }
 
 std::string TextReadLine(TextBytes text, int32_t position, size_t limit) {

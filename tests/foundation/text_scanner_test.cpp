@@ -91,15 +91,15 @@ TEST(TextScanner, TokensEndAtWhiteSpaceAndDelimitersOnly) {
     }
 }
 
-TEST(TextScanner, CopiesRangesAndReadsLines) {
+TEST(TextScanner, TakesRangesAndReadsLines) {
     const std::vector<uint8_t> text(250, 'x');
     int32_t at = 200;
-    const auto copied = TextCopyRange(text, at, 200);
-    ASSERT_TRUE(copied.has_value());
-    EXPECT_EQ(copied->size(), 50u);
-    for (const int32_t count : {-1, kMaxCopiedRange + 1}) {
+    const auto taken = TextTakeRange(text, at, 200);
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(taken->size(), 50u);
+    for (const int32_t count : {-1, kMaxTakenRange + 1}) {
         at = 0;
-        EXPECT_FALSE(TextCopyRange(text, at, count).has_value());
+        EXPECT_FALSE(TextTakeRange(text, at, count).has_value());
         EXPECT_EQ(at, 0);
     }
     const std::vector<uint8_t> lines = Bytes("first line\r\nsecond");

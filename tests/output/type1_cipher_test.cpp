@@ -62,6 +62,17 @@ TEST(CharStringCipher, AppendingEncryptsAsInPlaceAndKeepsWhatIsBefore) {
     }
 }
 
+TEST(CharStringCipher, AppendingDecryptsAsInPlaceAndKeepsWhatIsBefore) {
+    const std::vector<uint8_t> notdef = {0x10, 0xBF, 0x31, 0x70, 0x79, 0xC8, 0x2F, 0x06, 0x80};
+    for (const int lead : {kType1LeadBytes, 0, -1, 20}) {
+        std::vector<uint8_t> inPlace = notdef;
+        DecryptCharString(inPlace, lead);
+        std::vector<uint8_t> appended = Bytes("kept");
+        AppendDecryptedCharString(notdef, lead, appended);
+        EXPECT_EQ(Text(appended), "kept" + Text(inPlace)) << "lead bytes " << lead;
+    }
+}
+
 /// A clear part, then the private part encrypted in the given form after the separator.
 std::vector<uint8_t> MakeFile(std::string_view separator, bool hex, std::string_view privatePart,
                               std::string_view after = "0000\rcleartomark\r") {

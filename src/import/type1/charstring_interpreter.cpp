@@ -224,7 +224,7 @@ void CharstringInterpreter::callSubr(int depth) {
     if (number < 0 || static_cast<size_t>(number) >= parsed_.subrs.size()) BadCharstring();
     if (depth >= kMaxSubrDepth) BadCharstring();
     const Type1Subr& subr = parsed_.subrs[static_cast<size_t>(number)];
-    if (subr) runNested(*subr, depth + 1);
+    if (subr) runNested(parsed_.bytes(*subr), depth + 1);
 }
 
 void CharstringInterpreter::callOtherSubr() {

@@ -100,7 +100,7 @@ bool PlaceGlyphs(FontHandle font, ParsedType1Font& parsed, CharstringInterpreter
         AdvanceProgress(1);
         interpreter.beginGlyph(ch);
         try {
-            interpreter.run(glyph.charstring);
+            interpreter.run(parsed.bytes(glyph.charstring));
             pending.add(ch, interpreter.endGlyph());
             DropMadeUpSpacePoint(ch);
         } catch (...) {
@@ -108,7 +108,6 @@ bool PlaceGlyphs(FontHandle font, ParsedType1Font& parsed, CharstringInterpreter
             throw;
         }
         ReleaseChar(font, ch);
-        glyph.charstring = {};
     }
     return noBreakSpacePlaced;
 }

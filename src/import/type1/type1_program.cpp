@@ -181,16 +181,18 @@ std::string_view TakeEntryStart(TextBytes text, int32_t& at, bool (*isStart)(std
     BadData();
 }
 
-/// The length, the RD word, the one space, then the encrypted bytes, decrypted.
-std::vector<uint8_t> ReadEncryptedRange(TextBytes text, int32_t& at, int32_t length,
-                                        int32_t leadBytes) {
+/// The length, the RD word, the one space, then the encrypted bytes, decrypted onto the end of
+/// the font's charstring bytes.
+Type1Charstring ReadEncryptedRange(TextBytes text, int32_t& at, int32_t length, int32_t leadBytes,
+                                   ParsedType1Font& font) {
     TextReadTokenView(text, at);
     Require(at != kNotFound);
     ++at;
-    std::optional<std::vector<uint8_t>> bytes = TextCopyRange(text, at, length);
+    const std::optional<TextBytes> bytes = TextTakeRange(text, at, length);
     Require(bytes.has_value());
-    DecryptCharString(*bytes, leadBytes);
-    return std::move(*bytes);
+    const size_t offset = font.charstringBytes.size();
+    AppendDecryptedCharString(*bytes, leadBytes, font.charstringBytes);
+    return {offset, font.charstringBytes.size() - offset};
 }
 
 bool StartsGlyphEntry(std::string_view token) { return token == "end" || token.front() == '/'; }
@@ -228,7 +230,7 @@ void ReadCharStrings(TextBytes text, int32_t leadBytes, bool hires, ParsedType1F
         Require(length && *length >= 0);
         if (*length == 0) return;
         font.glyphs.push_back(
-            {std::string(start.substr(1)), ReadEncryptedRange(text, at, *length, leadBytes)});
+            {std::string(start.substr(1)), ReadEncryptedRange(text, at, *length, leadBytes, font)});
     }
 }
 
@@ -271,7 +273,7 @@ void ReadSubrs(TextBytes text, int32_t leadBytes, bool hires, ParsedType1Font& f
             TextReadTokenView(text, at);
             continue;
         }
-        subr = ReadEncryptedRange(text, at, *length, leadBytes);
+        subr = ReadEncryptedRange(text, at, *length, leadBytes, font);
     }
 }
 
@@ -344,6 +346,8 @@ ParsedType1Font ParseType1Program(std::vector<uint8_t>& program) {
     const TextBytes text(program);
 
     ParsedType1Font font;
+    // The encrypted ranges lie in the text one after another, so the text's size bounds theirs.
+    font.charstringBytes.reserve(text.size());
     int32_t hiresAt = 0;
     TextFindWord(text, hiresAt, "hires");
     const bool hires = hiresAt != kNotFound;

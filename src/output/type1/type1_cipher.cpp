@@ -170,6 +170,21 @@ size_t FindSectionStart(std::span<const uint8_t> file, size_t afterWord) {
     return single;
 }
 
+/// Decrypts a charstring or Subr to `plain`, which may be the cipher text itself, and returns
+/// the count of plain bytes.
+size_t DecryptCharStringTo(std::span<const uint8_t> cipherText, int leadBytes, uint8_t* plain) {
+    if (leadBytes < 0) {
+        std::copy(cipherText.begin(), cipherText.end(), plain);
+        return cipherText.size();
+    }
+    const size_t lead = std::min(cipherText.size(), static_cast<size_t>(leadBytes));
+    Type1Cipher cipher(kCharStringKey);
+    // The lead bytes only move the key on; each plain byte lands where the lead bytes began.
+    for (size_t i = 0; i < lead; ++i) cipher.Decrypt(cipherText[i]);
+    cipher.Decrypt(cipherText.subspan(lead), plain);
+    return cipherText.size() - lead;
+}
+
 void EncryptWithLeadBytes(std::vector<uint8_t>& data, int leadBytes, uint16_t key) {
     data.insert(data.begin(), static_cast<size_t>(std::max(leadBytes, 0)), uint8_t{0});
     Type1Cipher(key).Encrypt(data, data.data());
@@ -222,14 +237,14 @@ void AppendEncryptedCharString(std::span<const uint8_t> plain, int leadBytes,
 }
 
 void DecryptCharString(std::vector<uint8_t>& data, int leadBytes) {
-    if (leadBytes < 0) return;
-    const std::span<uint8_t> bytes(data);
-    const size_t lead = std::min(bytes.size(), static_cast<size_t>(leadBytes));
-    Type1Cipher cipher(kCharStringKey);
-    // The lead bytes only move the key on; each plain byte lands where the lead bytes began.
-    for (size_t i = 0; i < lead; ++i) cipher.Decrypt(bytes[i]);
-    cipher.Decrypt(bytes.subspan(lead), bytes.data());
-    data.resize(bytes.size() - lead);
+    data.resize(DecryptCharStringTo(data, leadBytes, data.data()));
+}
+
+void AppendDecryptedCharString(std::span<const uint8_t> cipherText, int leadBytes,
+                               std::vector<uint8_t>& out) {
+    const size_t start = out.size();
+    out.resize(start + cipherText.size());
+    out.resize(start + DecryptCharStringTo(cipherText, leadBytes, out.data() + start));
 }
 
 size_t DecryptEexecSection(std::vector<uint8_t>& file) {

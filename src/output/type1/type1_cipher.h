@@ -65,6 +65,10 @@ void AppendEncryptedCharString(std::span<const uint8_t> plain, int leadBytes,
 /// lead bytes becomes empty.
 void DecryptCharString(std::vector<uint8_t>& data, int leadBytes);
 
+/// The same decryption of bytes held elsewhere, appended to `out`.
+void AppendDecryptedCharString(std::span<const uint8_t> cipherText, int leadBytes,
+                               std::vector<uint8_t>& out);
+
 /// In a whole Type 1 file, decrypts the part after the word "eexec" in place: hexadecimal or
 /// binary, it becomes the plain private part without its lead bytes, and ends after the line
 /// "currentfile closefile" when there is one (the bytes after it stay as they were). Returns the
