@@ -224,7 +224,7 @@ bool RunFontStep(FontHandle font, std::string_view step) {
     return true;
 }
 
-int RunFontDriver(std::span<const std::string_view> arguments) {
+int RunFontDriver(std::span<const std::string_view> arguments, DriverEnd end) {
     if (arguments.size() < 2) {
         std::cerr << "usage: fontdriver INPUT OUTPUT.VLM [STEP]...\n";
         return kFailed;
@@ -260,7 +260,7 @@ int RunFontDriver(std::span<const std::string_view> arguments) {
             }
         });
     }
-    CloseFont(font);
+    if (end == DriverEnd::CloseFont) CloseFont(font);
     return ok ? kSucceeded : kFailed;
 }
 

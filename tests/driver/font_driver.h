@@ -15,7 +15,14 @@
 
 namespace vm {
 
-int RunFontDriver(std::span<const std::string_view> arguments);
+/// What becomes of the font once the steps have run.
+enum class DriverEnd {
+    CloseFont,  ///< closed, as File > Close does: for runs within a longer-lived program
+    Exit,       ///< left to the program's exit, which hands its memory back at once
+};
+
+int RunFontDriver(std::span<const std::string_view> arguments,
+                  DriverEnd end = DriverEnd::CloseFont);
 
 /// Opens a font file by its extension, as File > Open does (a Type 1 font with the kerning
 /// file beside it).

@@ -38,5 +38,6 @@ int RunPrintingDriver(char** argv) {
 int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     if (std::ranges::any_of(arguments, vm::IsPrintStep)) return RunPrintingDriver(argv);
-    return vm::RunFontDriver(arguments);
+    // Freeing every character one by one would only delay the exit.
+    return vm::RunFontDriver(arguments, vm::DriverEnd::Exit);
 }
