@@ -105,11 +105,9 @@ CharStringBuilder::CharStringBuilder(FontHandle font, OutputStream& out, int16_t
       flex_(font->flags.has(FontFlag::UseFlex)),
       hints_(font->flags.has(FontFlag::AutoHint)) {}
 
-int32_t CharStringBuilder::Units(int32_t v) const { return ToType1Units(v, em_); }
-
-CharStringBuilder::Point CharStringBuilder::Convert(FontPoint p, const AffineMatrix* matrix) const {
-    IntPoint q{p.x, p.y};
-    if (matrix) q = TransformPointRounded(*matrix, q);
+CharStringBuilder::Point CharStringBuilder::ConvertMoved(FontPoint p,
+                                                         const AffineMatrix& matrix) const {
+    const IntPoint q = TransformPointRounded(matrix, IntPoint{p.x, p.y});
     return {Units(q.x), -Units(q.y)};
 }
 
