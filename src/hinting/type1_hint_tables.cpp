@@ -95,8 +95,8 @@ Type1HintListImage CharType1Hints(FontHandle font, CharHandle ch, HintBuild buil
     CharStemLists lists;
     const bool cleaned = !ch->flags.has(CharFlag::HintsCleaned) && CleanCharHints(ch, lists);
     if (!cleaned) {
-        lists[0] = LoadStemList(font, ch, HintList::Vertical);
-        lists[1] = LoadStemList(font, ch, HintList::Horizontal);
+        LoadStemList(font, ch, HintList::Vertical, lists[0]);
+        LoadStemList(font, ch, HintList::Horizontal, lists[1]);
     }
     const int16_t em = font->em;
     Type1HintListImage image;
