@@ -229,24 +229,20 @@ void CharStringBuilder::WriteHints(uint16_t code) {
         if (stems.size() != kStemsInTriple) return std::nullopt;
         return StemTriple({ToStem(stems[0]), ToStem(stems[1]), ToStem(stems[2])});
     };
+    // Each stem, or each triple, goes to the stream as one operation.
+    const auto emitTriple = [&](const std::array<Stem, 3>& stems, int32_t from, Op op) {
+        out_.EmitOperation({stems[0].position - from, stems[0].width, stems[1].position - from,
+                            stems[1].width, stems[2].position - from, stems[2].width},
+                           op);
+    };
     if (const auto three = triple(vertical)) {
-        for (const Stem& s : *three) {
-            out_.EmitCharStringNumber(s.position - out_.current.x);
-            out_.EmitCharStringNumber(s.width);
-        }
-        out_.EmitCharStringOperator(Op::VStem3);
+        emitTriple(*three, out_.current.x, Op::VStem3);
     } else {
-        for (const Type1HintPair& s : vertical) {
-            out_.EmitCharStringNumber(s.position - out_.current.x);
-            out_.EmitNumberOperator(s.width, Op::VStem);
-        }
+        for (const Type1HintPair& s : vertical)
+            out_.EmitOperation({s.position - out_.current.x, s.width}, Op::VStem);
     }
     if (const auto three = triple(horizontal)) {
-        for (const Stem& s : *three) {
-            out_.EmitCharStringNumber(s.position - out_.current.y);
-            out_.EmitCharStringNumber(s.width);
-        }
-        out_.EmitCharStringOperator(Op::HStem3);
+        emitTriple(*three, out_.current.y, Op::HStem3);
         return;
     }
     // The stems of the standard Subrs: the baseline, x-height and cap-height edges at the
@@ -261,8 +257,7 @@ void CharStringBuilder::WriteHints(uint16_t code) {
         } else if (s.position == blue[4] && s.width == -stdHW) {
             EmitCallSubr(static_cast<int32_t>(StandardSubr::CapHeightStem));
         } else {
-            out_.EmitCharStringNumber(s.position - out_.current.y);
-            out_.EmitNumberOperator(s.width, Op::HStem);
+            out_.EmitOperation({s.position - out_.current.y, s.width}, Op::HStem);
         }
     }
 }
@@ -379,8 +374,7 @@ void CharStringBuilder::WriteFlex(const std::array<Point, 7>& points) {
 // --- Emitters ---------------------------------------------------------------------------------
 
 void CharStringBuilder::EmitHsbw(int32_t sbx, int32_t wx) {
-    out_.EmitCharStringNumber(sbx);
-    out_.EmitNumberOperator(wx, Op::Hsbw);
+    out_.EmitOperation({sbx, wx}, Op::Hsbw);
     out_.current = {sbx, 0};
 }
 
