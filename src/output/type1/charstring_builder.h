@@ -97,6 +97,8 @@ private:
     /// The stems of the character being written, kept likewise.
     std::vector<Type1HintPair> verticalStems_;
     std::vector<Type1HintPair> horizontalStems_;
+    /// The charstring being written, handed to the stream's block whole at the end.
+    CharStringBytes bytes_;
 };
 
 /// Subr numbers that the charstrings call.
