@@ -171,21 +171,18 @@ constexpr int kSampleShift = 15;
 /// Whether every sample of the curve lies within `low`..`high` on one axis, given its four
 /// coordinates on that axis: each sample lies between those that the smallest and the largest
 /// coordinate would give alone.
-bool SamplesWithin(const std::array<int32_t, 4>& coordinates, int16_t low, int16_t high) {
-    const int32_t smallest = std::min(std::min(coordinates[0], coordinates[1]),
-                                      std::min(coordinates[2], coordinates[3]));
-    const int32_t largest = std::max(std::max(coordinates[0], coordinates[1]),
-                                     std::max(coordinates[2], coordinates[3]));
+bool SamplesWithin(int32_t a, int32_t b, int32_t c, int32_t d, int16_t low, int16_t high) {
+    const int32_t smallest = std::min(std::min(a, b), std::min(c, d));
+    const int32_t largest = std::max(std::max(a, b), std::max(c, d));
     return ((smallest * kSampleWeightSum) >> kSampleShift) >= low &&
            ((largest * kSampleWeightSum) >> kSampleShift) <= high;
 }
 
-/// Whether flattening the curve would add nothing to `rect` beyond its end point.
-bool SamplesInside(const SegmentPoints& seg, const FontRect& rect) {
-    return SamplesWithin({seg[kSegStart].x, seg[kSegStartOut].x, seg[kSegEndIn].x, seg[kSegEnd].x},
-                         rect.left, rect.right) &&
-           SamplesWithin({seg[kSegStart].y, seg[kSegStartOut].y, seg[kSegEndIn].y, seg[kSegEnd].y},
-                         rect.top, rect.bottom);
+/// Whether flattening the curve from `start` to `end` would add nothing to `rect` beyond its end
+/// point.
+bool SamplesInside(const PathPoint& start, const PathPoint& end, const FontRect& rect) {
+    return SamplesWithin(start.pos.x, start.out.x, end.in.x, end.pos.x, rect.left, rect.right) &&
+           SamplesWithin(start.pos.y, start.out.y, end.in.y, end.pos.y, rect.top, rect.bottom);
 }
 
 /// The four points of the segment from `start` to `end`.
@@ -210,9 +207,8 @@ void AddCurveExcursions(std::span<const PathPoint> points, bool closed, FontRect
     for (size_t i = 0; i < segments; ++i) {
         const PathPoint& start = points[i];
         const PathPoint& end = points[i + 1 < count ? i + 1 : 0];
-        if (IsStraight(start, end)) continue;
+        if (IsStraight(start, end) || SamplesInside(start, end, rect)) continue;
         const SegmentPoints seg = SegmentBetween(start, end);
-        if (SamplesInside(seg, rect)) continue;
         FlattenedPoints flattened;
         const int n = FlattenCubic(ToCubic(seg), flattened);
         for (int k = 0; k < n; ++k) AddIntPoint(rect, flattened[k]);
