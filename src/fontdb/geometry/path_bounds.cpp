@@ -72,7 +72,7 @@ bool RefreshPartBoundsAt(FontHandle font, MemHandle part, int depth) {
 /// Brings the cached bounds of the character's parts up to date with the characters they refer
 /// to, and marks the character changed when one of them moved.
 void RefreshCharPartBoundsAt(FontHandle font, CharHandle ch, int depth) {
-    if (!font || depth >= kMaxPartWalkDepth) return;
+    if (!font || depth >= kMaxPartWalkDepth || !HasParts(ch)) return;
     bool changed = false;
     for (uint16_t i = 0; i < ch->elementCount; ++i) {
         const MemHandle element = CharElement(ch, i);
@@ -86,8 +86,9 @@ void RefreshCharPartBoundsAt(FontHandle font, CharHandle ch, int depth) {
 FontRect ComputeCharBounds(CharHandle ch, int depth) {
     RefreshCharPartBoundsAt(ch->font, ch, depth);
     FontRect local = kEmptyFontRect;
-    for (uint16_t i = 0; i < ch->elementCount; ++i) {
-        GetElementBounds(CharElement(ch, i), local, BoundsFlag::Tight);
+    // Bounding elements allocates nothing, so the list of elements is reached once.
+    for (const MemHandle element : CharElements(ch)) {
+        GetElementBounds(element, local, BoundsFlag::Tight);
     }
     // Paths without points leave nothing to bound: such a character is treated as one without
     // elements rather than as the whole plane.
@@ -101,16 +102,18 @@ FontRect ComputeCharBounds(CharHandle ch, int depth) {
 
 void GetCharBoundsAt(CharHandle ch, FontRect& rect, BoundsFlags flags, int depth) {
     if (flags.has(BoundsFlag::EmptyFirst)) RectSetEmpty(rect);
-    if (ch->elementCount == 0) {
+    // The record is read once; computing the bounds may move it.
+    const Character* record = ch.get();
+    if (record->elementCount == 0) {
         RectAddPoint(rect, {0, 0});
         return;
     }
-    if (!ch->flags.has(CharFlag::BoundsValid)) {
-        const FontRect local = ComputeCharBounds(ch, depth);
+    FontRect local = record->bounds;
+    if (!record->flags.has(CharFlag::BoundsValid)) {
+        local = ComputeCharBounds(ch, depth);
         ch->bounds = local;
         ch->flags.set(CharFlag::BoundsValid);
     }
-    const FontRect local = ch->bounds;
     RectAddPoint(rect, {local.left, local.top});
     RectAddPoint(rect, {local.right, local.bottom});
 }
