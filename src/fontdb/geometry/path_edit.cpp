@@ -307,9 +307,9 @@ void UpdatePointBCPs(MemHandle path, int16_t i) {
 }
 
 void AutoSetPointTypes(CharHandle ch) {
-    // Nothing is allocated while the types are set, so each path's points are reached once.
-    for (uint16_t e = 0; e < ch->elementCount; ++e) {
-        const MemHandle element = CharElement(ch, e);
+    // Nothing is allocated while the types are set, so the elements and each path's points are
+    // reached once.
+    for (const MemHandle element : CharElements(ch)) {
         const ElementKind kind = GetElementKind(element);
         if (!IsPathKind(kind)) continue;
         const std::span<PathPoint> points = PathPoints(element);
@@ -381,21 +381,18 @@ void RemovePointKeepShape(MemHandle path, int16_t i) {
 }
 
 void ReversePath(MemHandle path) {
+    // Nothing here allocates, so the head and the points are reached once.
     const std::span<PathPoint> points = PathPoints(path);
     if (points.empty()) return;
-    const bool closed = GetElementKind(path) == ElementKind::ClosedPath;
-    ReverseRange(points, closed ? 1 : 0);
-    Flags<ElementFlag>& flags = Handle<ElementHead>(path)->flags;
-    if (flags.has(ElementFlag::DirectionKnown)) {
-        flags.toggle(ElementFlag::DirectionClockwise);
-    } else {
-        InvalidatePathDirection(path);
-    }
+    ElementHead& head = *Handle<ElementHead>(path);
+    ReverseRange(points, head.kind == ElementKind::ClosedPath ? 1 : 0);
+    // A direction that is not known stays unknown.
+    if (head.flags.has(ElementFlag::DirectionKnown))
+        head.flags.toggle(ElementFlag::DirectionClockwise);
 }
 
 void ReverseAllPaths(CharHandle ch) {
-    for (uint16_t i = 0; i < ch->elementCount; ++i) {
-        const MemHandle element = CharElement(ch, i);
+    for (const MemHandle element : CharElements(ch)) {
         if (IsPathElement(element)) ReversePath(element);
     }
 }
