@@ -72,10 +72,14 @@ inline MasterPointer& MasterAt(uint32_t index) {
     return Masters().blocks[MasterBlockOf(index)][MasterPlaceOf(index)];
 }
 
+/// Handle 0 wraps to a block far beyond the last, so the one comparison with the block count
+/// turns it away too.
+static_assert(MasterBlockOf(0) >= kMaxMasterBlocks);
+
 /// The master pointer of a live handle, or null.
 inline MasterPointer* FindLiveMaster(MemHandle handle) {
     const uint32_t index = handle.index();
-    if (index == 0 || MasterBlockOf(index) >= Masters().blockCount) return nullptr;
+    if (MasterBlockOf(index) >= Masters().blockCount) return nullptr;
     MasterPointer& master = MasterAt(index);
     return master.state == MasterState::Live ? &master : nullptr;
 }
