@@ -173,8 +173,9 @@ constexpr int kSampleShift = 15;
 
 /// Whether every sample of the curve lies within `low`..`high` on one axis, given its four
 /// coordinates on that axis: each sample lies between those that the smallest and the largest
-/// coordinate would give alone.
-bool SamplesWithin(int32_t a, int32_t b, int32_t c, int32_t d, int16_t low, int16_t high) {
+/// coordinate would give alone. Asked twice for nearly every curve, so always inlined.
+[[gnu::always_inline]] inline bool SamplesWithin(int32_t a, int32_t b, int32_t c, int32_t d,
+                                                 int16_t low, int16_t high) {
     const int32_t smallest = std::min(std::min(a, b), std::min(c, d));
     const int32_t largest = std::max(std::max(a, b), std::max(c, d));
     return ((smallest * kSampleWeightSum) >> kSampleShift) >= low &&
