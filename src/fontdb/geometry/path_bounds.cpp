@@ -251,7 +251,8 @@ void GetElementBounds(MemHandle element, FontRect& rect, BoundsFlags flags) {
         RectSetEmpty(rect);
         flags.clear(BoundsFlag::EmptyFirst);
     }
-    switch (GetElementKind(element)) {
+    const ElementKind kind = GetElementKind(element);
+    switch (kind) {
         case ElementKind::Image:
             AddImageBounds(element, rect);
             return;
@@ -262,7 +263,7 @@ void GetElementBounds(MemHandle element, FontRect& rect, BoundsFlags flags) {
         case ElementKind::ClosedPath: {
             // Nothing is allocated here, so the points are reached once for the whole path.
             const std::span<const PathPoint> points = PathPoints(element);
-            const bool closed = GetElementKind(element) == ElementKind::ClosedPath;
+            const bool closed = kind == ElementKind::ClosedPath;
             if (!flags.has(BoundsFlag::Tight)) {
                 // Every point of a segment is one of the path's points or their controls.
                 for (const PathPoint& point : points)
