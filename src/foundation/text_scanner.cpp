@@ -1,6 +1,7 @@
 #include "foundation/text_scanner.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace vm {
@@ -11,18 +12,27 @@ constexpr uint8_t kFirstNonBlank = 33;
 /// A byte at most this, read as a signed byte, separates words.
 constexpr int8_t kLastSeparator = 32;
 
-constexpr std::string_view kTokenEnds = "\t\n\v\f\r %()/[]{}";
-constexpr std::string_view kIntegerBytes = "0123456789+-";
-constexpr std::string_view kRealBytes = "0123456789+-.Ee";
+constexpr size_t kByteValues = 256;
+/// Whether each byte value belongs to a set: a token's every byte is looked up in one.
+using ByteSet = std::array<bool, kByteValues>;
+
+constexpr ByteSet MakeByteSet(std::string_view bytes) {
+    ByteSet set{};
+    for (const char c : bytes) set[static_cast<uint8_t>(c)] = true;
+    return set;
+}
+
+constexpr ByteSet kTokenEnds = MakeByteSet("\t\n\v\f\r %()/[]{}");
+constexpr ByteSet kIntegerBytes = MakeByteSet("0123456789+-");
+constexpr ByteSet kRealBytes = MakeByteSet("0123456789+-.Ee");
 
 bool IsSeparator(uint8_t byte) { return static_cast<int8_t>(byte) <= kLastSeparator; }
 
-bool IsTokenEnd(uint8_t byte) {
-    return kTokenEnds.find(static_cast<char>(byte)) != kTokenEnds.npos;
-}
+bool IsTokenEnd(uint8_t byte) { return kTokenEnds[byte]; }
 
-bool OnlyBytesOf(std::string_view token, std::string_view allowed) {
-    return !token.empty() && token.find_first_not_of(allowed) == token.npos;
+bool OnlyBytesOf(std::string_view token, const ByteSet& allowed) {
+    return !token.empty() &&
+           std::ranges::all_of(token, [&](char c) { return allowed[static_cast<uint8_t>(c)]; });
 }
 
 bool IsAtPosition(TextBytes text, int32_t position) {
@@ -85,20 +95,23 @@ void TextSkipToken(TextBytes text, int32_t& position) {
     position = kNotFound;
 }
 
-std::string TextReadToken(TextBytes text, int32_t& position) {
+std::string_view TextReadTokenView(TextBytes text, int32_t& position) {
     TextSkipBlanks(text, position);
     if (!IsAtPosition(text, position)) return {};
     size_t end = static_cast<size_t>(position) + 1;
     while (end < text.size() && !IsTokenEnd(text[end])) ++end;
     const size_t start = static_cast<size_t>(position);
     const size_t kept = std::min(end - start, kMaxTokenLength);
-    std::string token(reinterpret_cast<const char*>(text.data()) + start, kept);
     position = static_cast<int32_t>(end);
-    return token;
+    return {reinterpret_cast<const char*>(text.data()) + start, kept};
+}
+
+std::string TextReadToken(TextBytes text, int32_t& position) {
+    return std::string(TextReadTokenView(text, position));
 }
 
 std::optional<int32_t> TextReadInteger(TextBytes text, int32_t& position) {
-    const std::string token = TextReadToken(text, position);
+    const std::string_view token = TextReadTokenView(text, position);
     if (!OnlyBytesOf(token, kIntegerBytes)) return std::nullopt;
     std::string_view digits = token;
     if (digits.front() == '+') digits.remove_prefix(1);
@@ -109,7 +122,7 @@ std::optional<int32_t> TextReadInteger(TextBytes text, int32_t& position) {
 }
 
 std::optional<double> TextReadReal(TextBytes text, int32_t& position) {
-    const std::string token = TextReadToken(text, position);
+    const std::string_view token = TextReadTokenView(text, position);
     if (!OnlyBytesOf(token, kRealBytes)) return std::nullopt;
     std::string_view digits = token;
     if (digits.front() == '+') digits.remove_prefix(1);
@@ -119,16 +132,13 @@ std::optional<double> TextReadReal(TextBytes text, int32_t& position) {
     return value;
 }
 
-std::optional<std::vector<uint8_t>> TextCopyRange(TextBytes text, int32_t& position,
-                                                  int32_t count) {
-    if (count < 0 || count > kMaxCopiedRange || !IsAtPosition(text, position)) return std::nullopt;
+std::optional<TextBytes> TextTakeRange(TextBytes text, int32_t& position, int32_t count) {
+    if (count < 0 || count > kMaxTakenRange || !IsAtPosition(text, position)) return std::nullopt;
     const size_t start = static_cast<size_t>(position);
     const size_t taken = std::min(static_cast<size_t>(count), text.size() - start);
     if (taken == 0) return std::nullopt;
-    std::vector<uint8_t> range(text.begin() + static_cast<ptrdiff_t>(start),
-                               text.begin() + static_cast<ptrdiff_t>(start + taken));
     position += count;
-    return range;
+    return text.subspan(start, taken);
 }
 
 std::string TextReadLine(TextBytes text, int32_t position, size_t limit) {

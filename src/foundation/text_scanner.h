@@ -24,8 +24,8 @@ inline constexpr int32_t kNotFound = -1;
 
 /// The longest token handed out; the rest of a longer token is passed over.
 inline constexpr size_t kMaxTokenLength = 255;
-/// The longest range copied out at once (one charstring).
-inline constexpr int32_t kMaxCopiedRange = 65536;
+/// The longest range taken at once (one charstring).
+inline constexpr int32_t kMaxTakenRange = 65536;
 
 /// The first place from `position` where `string` occurs, exactly; kNotFound when none.
 void TextFindString(TextBytes text, int32_t& position, std::string_view string);
@@ -45,15 +45,18 @@ void TextSkipToken(TextBytes text, int32_t& position);
 /// The next token: after the blanks, its first byte whatever it is (so a name keeps its slash),
 /// then every byte up to white space or one of % ( ) / [ ] { }. Empty at kNotFound.
 std::string TextReadToken(TextBytes text, int32_t& position);
+/// The same token, seen in the text: valid while the text is.
+std::string_view TextReadTokenView(TextBytes text, int32_t& position);
 /// The next token as a decimal integer: an optional sign and digits only, within 32 bits.
 /// The token is consumed whether or not it is one.
 std::optional<int32_t> TextReadInteger(TextBytes text, int32_t& position);
 /// The next token as a decimal real number (digits, sign, point and exponent only).
 std::optional<double> TextReadReal(TextBytes text, int32_t& position);
 
-/// The next `count` bytes, fewer when the text ends first. Nothing, and the position unchanged,
-/// for a count that is negative or beyond kMaxCopiedRange, or when no byte is left.
-std::optional<std::vector<uint8_t>> TextCopyRange(TextBytes text, int32_t& position, int32_t count);
+/// The next `count` bytes, seen in the text, fewer when the text ends first. Nothing, and the
+/// position unchanged, for a count that is negative or beyond kMaxTakenRange, or when no byte
+/// is left.
+std::optional<TextBytes> TextTakeRange(TextBytes text, int32_t& position, int32_t count);
 
 /// The bytes from the position up to a line end, at most `limit` of them. The position stays.
 std::string TextReadLine(TextBytes text, int32_t position, size_t limit);

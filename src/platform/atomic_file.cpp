@@ -36,6 +36,9 @@ std::filesystem::path FolderOf(const std::filesystem::path& target) {
 constexpr const char* kOwnDescriptors = "/proc/self/fd/";
 /// Names tried for the moment between linking and renaming before giving up.
 constexpr int kLinkAttempts = 100;
+/// The write buffer: a generated font is a few hundred kilobytes, which then reach the system
+/// in a few calls instead of one for every 4 KiB.
+constexpr size_t kWriteBufferBytes = size_t{64} * 1024;
 
 /// An unnamed file in the target's folder, or -1 where the system or the file system has none.
 /// A program killed while it writes one leaves nothing behind.
@@ -92,6 +95,9 @@ AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target)
         discard();
         return;
     }
+    // Without its own buffer the stream keeps the small default one, which is no failure.
+    buffer_.resize(kWriteBufferBytes);
+    std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
     ok_ = true;
 }
 
@@ -111,6 +117,16 @@ bool AtomicFile::write(std::span<const uint8_t> bytes) {
 
 bool AtomicFile::write(std::string_view text) {
     return write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+void AtomicFile::startFlush() {
+    if (!ok_ || committed_) return;
+    if (std::fflush(file_) != 0) {
+        ok_ = false;
+        return;
+    }
+    // Only a hint: commit() waits for the disk whatever this answers.
+    ::sync_file_range(::fileno(file_), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 bool AtomicFile::commit() {

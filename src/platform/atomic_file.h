@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace vm {
 
@@ -33,6 +34,10 @@ public:
     /// Bytes written so far.
     uint64_t size() const { return size_; }
 
+    /// Hands what is written so far to the system and has it start writing that to the disk,
+    /// without waiting. Files committed one after another start theirs first, so that the
+    /// disk writes them together rather than one commit's wait after the other's.
+    void startFlush();
     /// Flushes, closes and renames over the target. False when any step failed; the target is
     /// then as it was.
     [[nodiscard]] bool commit();
@@ -43,6 +48,8 @@ private:
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     std::FILE* file_ = nullptr;
+    /// The stream's buffer; it outlives the stream, which is closed before the object goes.
+    std::vector<char> buffer_;
     uint64_t size_ = 0;
     bool ok_ = false;
     bool committed_ = false;

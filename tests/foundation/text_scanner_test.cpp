@@ -77,15 +77,29 @@ TEST(TextScanner, ReadsTokensAndNumbers) {
     EXPECT_EQ(TextReadToken(long_, at), "next");  // the rest of the long token was passed over
 }
 
-TEST(TextScanner, CopiesRangesAndReadsLines) {
+TEST(TextScanner, TokensEndAtWhiteSpaceAndDelimitersOnly) {
+    for (const char end : std::string_view("\t\n\v\f\r %()/[]{}")) {
+        const std::vector<uint8_t> text = Bytes(std::string("ab") + end + "cd");
+        int32_t at = 0;
+        EXPECT_EQ(TextReadTokenView(text, at), "ab") << int(end);
+        EXPECT_EQ(at, 2) << int(end);
+    }
+    for (const char inside : std::string_view("<>#!.\x7f\x80\xff")) {
+        const std::vector<uint8_t> text = Bytes(std::string("ab") + inside + "cd ");
+        int32_t at = 0;
+        EXPECT_EQ(TextReadToken(text, at).size(), 5u) << int(inside);
+    }
+}
+
+TEST(TextScanner, TakesRangesAndReadsLines) {
     const std::vector<uint8_t> text(250, 'x');
     int32_t at = 200;
-    const auto copied = TextCopyRange(text, at, 200);
-    ASSERT_TRUE(copied.has_value());
-    EXPECT_EQ(copied->size(), 50u);
-    for (const int32_t count : {-1, kMaxCopiedRange + 1}) {
+    const auto taken = TextTakeRange(text, at, 200);
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(taken->size(), 50u);
+    for (const int32_t count : {-1, kMaxTakenRange + 1}) {
         at = 0;
-        EXPECT_FALSE(TextCopyRange(text, at, count).has_value());
+        EXPECT_FALSE(TextTakeRange(text, at, count).has_value());
         EXPECT_EQ(at, 0);
     }
     const std::vector<uint8_t> lines = Bytes("first line\r\nsecond");

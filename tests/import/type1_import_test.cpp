@@ -25,6 +25,7 @@
 #include "hinting/standard_stems.h"
 #include "hinting/stem_finder.h"
 #include "import/import_font.h"
+#include "import/type1/charstring_interpreter.h"
 #include "outline_nodes.h"
 #include "output/type1/generate_type1.h"
 #include "platform/recording_host.h"
@@ -97,6 +98,19 @@ protected:
 std::vector<StemHint> Hints(FontHandle font, uint16_t code, HintList list) {
     const HeldChar ch(font, code);
     return GetCharHints(font, ch.get(), list);
+}
+
+TEST(CharstringStack, PoppingManyAtOnceIsPoppingEachInTurn) {
+    // Depths below the count pop round the ring, as single pops do; beyond the ring's size the
+    // newest values have overwritten the oldest.
+    for (const int depth : {0, 2, 5, 6, 7, 99, 100, 104, 250}) {
+        CharstringStack many;
+        for (int i = 0; i < depth; ++i) many.push(1000 + i);
+        CharstringStack each = many;
+        const std::array<int32_t, 6> popped = many.pop<6>();
+        for (auto it = popped.rbegin(); it != popped.rend(); ++it) EXPECT_EQ(*it, each.pop());
+        EXPECT_EQ(many.pop(), each.pop()) << "depth " << depth;
+    }
 }
 
 TEST_F(Type1ImportTest, CharstringsBecomePathsWidthsAndStems) {

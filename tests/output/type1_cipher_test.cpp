@@ -62,6 +62,17 @@ TEST(CharStringCipher, AppendingEncryptsAsInPlaceAndKeepsWhatIsBefore) {
     }
 }
 
+TEST(CharStringCipher, AppendingDecryptsAsInPlaceAndKeepsWhatIsBefore) {
+    const std::vector<uint8_t> notdef = {0x10, 0xBF, 0x31, 0x70, 0x79, 0xC8, 0x2F, 0x06, 0x80};
+    for (const int lead : {kType1LeadBytes, 0, -1, 20}) {
+        std::vector<uint8_t> inPlace = notdef;
+        DecryptCharString(inPlace, lead);
+        std::vector<uint8_t> appended = Bytes("kept");
+        AppendDecryptedCharString(notdef, lead, appended);
+        EXPECT_EQ(Text(appended), "kept" + Text(inPlace)) << "lead bytes " << lead;
+    }
+}
+
 /// A clear part, then the private part encrypted in the given form after the separator.
 std::vector<uint8_t> MakeFile(std::string_view separator, bool hex, std::string_view privatePart,
                               std::string_view after = "0000\rcleartomark\r") {
@@ -88,6 +99,26 @@ TEST(EexecSection, DecryptsBinaryAndHexadecimalAfterAnySeparator) {
             << "separator " << c.separator.size() << " hex " << c.hex;
         // What follows the private part is left as it stands.
         EXPECT_EQ(text.substr(start + kPrivate.size()), "0000\rcleartomark\r");
+    }
+}
+
+TEST(EexecSection, LongPrivatePartEndsExactlyWhereverItsLastLineFalls) {
+    // Private parts of some thousand bytes, their last line placed at every offset around the
+    // first few multiples of 4 KB, with line ends before it that do not end the part.
+    const std::string_view line = "/a 1 def\n";
+    const std::string_view opening = kPrivate.substr(0, kPrivate.find("end"));
+    const std::string_view closing = kPrivate.substr(opening.size());
+    for (const size_t around : {size_t{4096}, size_t{8192}}) {
+        for (size_t length = around - 40; length <= around + 8; ++length) {
+            std::string privatePart(opening);
+            while (privatePart.size() + line.size() + closing.size() <= length) privatePart += line;
+            privatePart.append(length - privatePart.size() - closing.size(), ' ');
+            privatePart += closing;
+            std::vector<uint8_t> file = MakeFile("\r", false, privatePart);
+            const size_t start = DecryptEexecSection(file);
+            EXPECT_EQ(Text(file).substr(start), privatePart + "0000\rcleartomark\r")
+                << "private part of " << privatePart.size() << " bytes";
+        }
     }
 }
 

@@ -44,6 +44,24 @@ TEST_F(AtomicFileTest, CommitReplacesTheTarget) {
     EXPECT_EQ(EntriesInFolder(), 1u);
 }
 
+// A flush started early hands over what the buffer holds and no more: the target still shows
+// nothing, and what is written afterwards, more than a buffer's worth, lands too.
+TEST_F(AtomicFileTest, EarlyFlushKeepsTheFileUnseenAndWhole) {
+    const std::string head = "head ";
+    const std::string tail(200'000, 'x');
+    {
+        AtomicFile file(target_);
+        ASSERT_TRUE(file.write(std::string_view(head)));
+        file.startFlush();
+        EXPECT_EQ(ReadAll(target_), "old");
+        EXPECT_EQ(EntriesInFolder(), 1u) << "the file is still unnamed";
+        ASSERT_TRUE(file.write(std::string_view(tail)));
+        ASSERT_TRUE(file.commit());
+    }
+    EXPECT_EQ(ReadAll(target_), head + tail);
+    EXPECT_EQ(EntriesInFolder(), 1u);
+}
+
 TEST_F(AtomicFileTest, AbandonedWriteLeavesTheOldFileAndNoTemporary) {
     {
         AtomicFile file(target_);

@@ -97,13 +97,13 @@ void CharstringInterpreter::execute(int32_t op, int depth) {
     CharstringStack& s = stack_;
     switch (static_cast<Op>(op)) {
         case Op::HStem: {
-            const int32_t dy = s.pop();
-            addStem(Add(sideBearing_.y, s.pop()), dy, StemDirection::Horizontal);
+            const auto [y, dy] = s.pop<2>();
+            addStem(Add(sideBearing_.y, y), dy, StemDirection::Horizontal);
             break;
         }
         case Op::VStem: {
-            const int32_t dx = s.pop();
-            addStem(Add(sideBearing_.x, s.pop()), dx, StemDirection::Vertical);
+            const auto [x, dx] = s.pop<2>();
+            addStem(Add(sideBearing_.x, x), dx, StemDirection::Vertical);
             break;
         }
         case Op::VMoveTo:
@@ -116,8 +116,8 @@ void CharstringInterpreter::execute(int32_t op, int depth) {
             }
             break;
         case Op::RLineTo: {
-            const int32_t dy = s.pop();
-            lineBy(s.pop(), dy);
+            const auto [dx, dy] = s.pop<2>();
+            lineBy(dx, dy);
             break;
         }
         case Op::HLineTo:
@@ -127,9 +127,8 @@ void CharstringInterpreter::execute(int32_t op, int depth) {
             lineBy(0, s.pop());
             break;
         case Op::RRCurveTo: {
-            std::array<int32_t, 6> d{};
-            for (auto it = d.rbegin(); it != d.rend(); ++it) *it = s.pop();
-            curveBy(d[0], d[1], d[2], d[3], d[4], d[5]);
+            const auto [dx1, dy1, dx2, dy2, dx3, dy3] = s.pop<6>();
+            curveBy(dx1, dy1, dx2, dy2, dx3, dy3);
             break;
         }
         case Op::ClosePath:
@@ -144,8 +143,7 @@ void CharstringInterpreter::execute(int32_t op, int depth) {
         case Op::Unknown:
             break;
         case Op::Hsbw: {
-            const int32_t width = s.pop();
-            const int32_t x = s.pop();
+            const auto [x, width] = s.pop<2>();
             setSideBearing(x, 0, width);
             break;
         }
@@ -155,8 +153,7 @@ void CharstringInterpreter::execute(int32_t op, int depth) {
             break;
         case Op::RMoveTo:
             if (!flex_) {
-                const int32_t dy = s.pop();
-                const int32_t dx = s.pop();
+                const auto [dx, dy] = s.pop<2>();
                 current_ = {Add(current_.x, dx), Add(current_.y, dy)};
                 if (pathOpen_) storePath(false);
                 s.clear();
@@ -171,18 +168,12 @@ void CharstringInterpreter::execute(int32_t op, int depth) {
             }
             break;
         case Op::VHCurveTo: {
-            const int32_t dx3 = s.pop();
-            const int32_t dy2 = s.pop();
-            const int32_t dx2 = s.pop();
-            const int32_t dy1 = s.pop();
+            const auto [dy1, dx2, dy2, dx3] = s.pop<4>();
             curveBy(0, dy1, dx2, dy2, dx3, 0);
             break;
         }
         case Op::HVCurveTo: {
-            const int32_t dy3 = s.pop();
-            const int32_t dy2 = s.pop();
-            const int32_t dx2 = s.pop();
-            const int32_t dx1 = s.pop();
+            const auto [dx1, dx2, dy2, dy3] = s.pop<4>();
             curveBy(dx1, 0, dx2, dy2, 0, dy3);
             break;
         }
@@ -233,7 +224,7 @@ void CharstringInterpreter::callSubr(int depth) {
     if (number < 0 || static_cast<size_t>(number) >= parsed_.subrs.size()) BadCharstring();
     if (depth >= kMaxSubrDepth) BadCharstring();
     const Type1Subr& subr = parsed_.subrs[static_cast<size_t>(number)];
-    if (subr) runNested(*subr, depth + 1);
+    if (subr) runNested(parsed_.bytes(*subr), depth + 1);
 }
 
 void CharstringInterpreter::callOtherSubr() {

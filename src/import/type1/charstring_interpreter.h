@@ -12,6 +12,7 @@
 // blend without masters, a token cut off) fails with Type1DataError.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -29,6 +30,19 @@ class CharstringStack {
 public:
     void push(int32_t value);
     int32_t pop();
+    /// Pops the top `N` values, returned in the order they were pushed.
+    template <size_t N>
+    std::array<int32_t, N> pop() {
+        std::array<int32_t, N> values{};
+        if (static_cast<size_t>(top_) >= N) {
+            // Below the top the ring holds them side by side.
+            top_ -= static_cast<int>(N);
+            std::copy_n(values_.begin() + top_, N, values.begin());
+        } else {
+            for (auto it = values.rbegin(); it != values.rend(); ++it) *it = pop();
+        }
+        return values;
+    }
     void clear() { top_ = 0; }
     /// Swaps the two values just below the top.
     void exchange();

@@ -82,8 +82,10 @@ private:
     std::bitset<kMaxImportSlots> codes_;
 };
 
-void PlaceGlyphs(FontHandle font, ParsedType1Font& parsed, CharstringInterpreter& interpreter,
+/// Returns whether a glyph went to the code of the no-break space by the encoding.
+bool PlaceGlyphs(FontHandle font, ParsedType1Font& parsed, CharstringInterpreter& interpreter,
                  bool byEncoding, uint16_t& cursor, PendingStems& pending) {
+    bool noBreakSpacePlaced = false;
     for (Type1Glyph& glyph : parsed.glyphs) {
         CheckCancel();
         if (glyph.placed) continue;
@@ -94,10 +96,11 @@ void PlaceGlyphs(FontHandle font, ParsedType1Font& parsed, CharstringInterpreter
                                                parsed.standardEncoding, cursor);
         if (!ch) continue;
         glyph.placed = true;
+        noBreakSpacePlaced = noBreakSpacePlaced || encodedCode == kNoBreakSpaceCode;
         AdvanceProgress(1);
         interpreter.beginGlyph(ch);
         try {
-            interpreter.run(glyph.charstring);
+            interpreter.run(parsed.bytes(glyph.charstring));
             pending.add(ch, interpreter.endGlyph());
             DropMadeUpSpacePoint(ch);
         } catch (...) {
@@ -105,8 +108,8 @@ void PlaceGlyphs(FontHandle font, ParsedType1Font& parsed, CharstringInterpreter
             throw;
         }
         ReleaseChar(font, ch);
-        glyph.charstring = {};
     }
+    return noBreakSpacePlaced;
 }
 
 /// Composites built from seac may refer to each other in a circle, which nothing could draw.
@@ -142,13 +145,9 @@ int16_t MeasuredDescent(FontHandle font) {
     return deepest >= 1 && deepest <= kMaxMeasuredDescent ? deepest : kDefaultDescent;
 }
 
-/// The import font starts with a no-break space of a made-up width. When the font's own program
+/// The import font starts with a no-break space of a made-up width. For a font whose own program
 /// puts no glyph at that code, it takes the width of the font's space, which it stands for.
-void FitUnplacedNoBreakSpace(FontHandle font, const ParsedType1Font& parsed) {
-    const bool placed = std::ranges::any_of(parsed.glyphs, [&](const Type1Glyph& glyph) {
-        return glyph.placed && parsed.encoding.lookup(glyph.name) == kNoBreakSpaceCode;
-    });
-    if (placed) return;
+void FitUnplacedNoBreakSpace(FontHandle font) {
     const HeldChar space(font, kSpaceCode);
     const HeldChar noBreakSpace(font, kNoBreakSpaceCode);
     if (space && noBreakSpace) noBreakSpace->width = space->width;
@@ -163,13 +162,16 @@ FontHandle BuildFontFromType1(ParsedType1Font& parsed, size_t& glyphsWithoutStem
     CharstringInterpreter interpreter(font.get(), parsed);
     uint16_t cursor = parsed.standardEncoding ? kFirstFreeStandardCode : kFirstUnencodedCode;
     PendingStems pending;
-    PlaceGlyphs(font.get(), parsed, interpreter, true, cursor, pending);
+    // Only the first pass can place a glyph at the no-break space's code: the second takes free
+    // codes above the byte codes.
+    const bool noBreakSpacePlaced =
+        PlaceGlyphs(font.get(), parsed, interpreter, true, cursor, pending);
     PlaceGlyphs(font.get(), parsed, interpreter, false, cursor, pending);
     pending.store(font.get());
     glyphsWithoutStems = pending.leftOut();
     RefuseCircularParts(font.get());
     FinishImportFont(font.get(), parsed.fontMatrix);
-    FitUnplacedNoBreakSpace(font.get(), parsed);
+    if (!noBreakSpacePlaced) FitUnplacedNoBreakSpace(font.get());
     ApplyType1Metrics(font.get(), parsed);
     return font.release();
 }

@@ -168,12 +168,12 @@ void ReadEncoding(TextBytes text, ParsedType1Font& font) {
 }
 
 /// Passes over what stands between entries ("ND", "|-", "noaccess def") and takes the next
-/// token that begins an entry. At the end of the text, the position stays and the token is
-/// empty.
-std::string TakeEntryStart(TextBytes text, int32_t& at, bool (*isStart)(std::string_view)) {
+/// token that begins an entry, as it stands in the text. At the end of the text, the position
+/// stays and the token is empty.
+std::string_view TakeEntryStart(TextBytes text, int32_t& at, bool (*isStart)(std::string_view)) {
     for (int i = 0; i <= kMaxSeparatorTokens; ++i) {
         int32_t next = at;
-        std::string token = TextReadToken(text, next);
+        const std::string_view token = TextReadTokenView(text, next);
         if (at == kNotFound || token.empty()) return token;
         at = next;
         if (isStart(token)) return token;
@@ -181,16 +181,18 @@ std::string TakeEntryStart(TextBytes text, int32_t& at, bool (*isStart)(std::str
     BadData();
 }
 
-/// The length, the RD word, the one space, then the encrypted bytes, decrypted.
-std::vector<uint8_t> ReadEncryptedRange(TextBytes text, int32_t& at, int32_t length,
-                                        int32_t leadBytes) {
-    TextReadToken(text, at);
+/// The length, the RD word, the one space, then the encrypted bytes, decrypted onto the end of
+/// the font's charstring bytes.
+Type1Charstring ReadEncryptedRange(TextBytes text, int32_t& at, int32_t length, int32_t leadBytes,
+                                   ParsedType1Font& font) {
+    TextReadTokenView(text, at);
     Require(at != kNotFound);
     ++at;
-    std::optional<std::vector<uint8_t>> bytes = TextCopyRange(text, at, length);
+    const std::optional<TextBytes> bytes = TextTakeRange(text, at, length);
     Require(bytes.has_value());
-    DecryptCharString(*bytes, leadBytes);
-    return std::move(*bytes);
+    const size_t offset = font.charstringBytes.size();
+    AppendDecryptedCharString(*bytes, leadBytes, font.charstringBytes);
+    return {offset, font.charstringBytes.size() - offset};
 }
 
 bool StartsGlyphEntry(std::string_view token) { return token == "end" || token.front() == '/'; }
@@ -221,13 +223,14 @@ void ReadCharStrings(TextBytes text, int32_t leadBytes, bool hires, ParsedType1F
     font.glyphs.reserve(static_cast<size_t>(*count));
     for (int32_t i = 0; i < *count; ++i) {
         CheckCancel();
-        const std::string start = TakeEntryStart(text, at, StartsGlyphEntry);
+        const std::string_view start = TakeEntryStart(text, at, StartsGlyphEntry);
         if (start == "end") return;
         Require(start.size() > 1 && start.front() == '/');
         const std::optional<int32_t> length = TextReadInteger(text, at);
         Require(length && *length >= 0);
         if (*length == 0) return;
-        font.glyphs.push_back({start.substr(1), ReadEncryptedRange(text, at, *length, leadBytes)});
+        font.glyphs.push_back(
+            {std::string(start.substr(1)), ReadEncryptedRange(text, at, *length, leadBytes, font)});
     }
 }
 
@@ -267,10 +270,10 @@ void ReadSubrs(TextBytes text, int32_t leadBytes, bool hires, ParsedType1Font& f
         Type1Subr& subr = font.subrs[static_cast<size_t>(*index)];
         if (*length == 0) {
             subr.reset();
-            TextReadToken(text, at);
+            TextReadTokenView(text, at);
             continue;
         }
-        subr = ReadEncryptedRange(text, at, *length, leadBytes);
+        subr = ReadEncryptedRange(text, at, *length, leadBytes, font);
     }
 }
 
@@ -343,6 +346,8 @@ ParsedType1Font ParseType1Program(std::vector<uint8_t>& program) {
     const TextBytes text(program);
 
     ParsedType1Font font;
+    // The encrypted ranges lie in the text one after another, so the text's size bounds theirs.
+    font.charstringBytes.reserve(text.size());
     int32_t hiresAt = 0;
     TextFindWord(text, hiresAt, "hires");
     const bool hires = hiresAt != kNotFound;

@@ -31,15 +31,20 @@ inline constexpr size_t kZoneValueCount = 8;
 /// The longest name kept.
 inline constexpr size_t kMaxType1NameLength = 255;
 
+/// Where a charstring or Subr lies in ParsedType1Font::charstringBytes.
+struct Type1Charstring {
+    size_t offset = 0;
+    size_t length = 0;
+};
+
 struct Type1Glyph {
     std::string name;
-    /// Decrypted, without its lead bytes.
-    std::vector<uint8_t> charstring;
+    Type1Charstring charstring;
     /// Set once the glyph has gone into a character, so that the second pass passes it over.
     bool placed = false;
 };
 
-using Type1Subr = std::optional<std::vector<uint8_t>>;
+using Type1Subr = std::optional<Type1Charstring>;
 
 struct ParsedType1Font {
     int16_t underlinePosition = kNoUnderlineValue;
@@ -50,6 +55,9 @@ struct ParsedType1Font {
     std::vector<Type1Glyph> glyphs;
     /// At least one entry; empty where the font defines no Subr.
     std::vector<Type1Subr> subrs;
+    /// The charstrings and Subrs, decrypted and without their lead bytes, one after another:
+    /// one buffer holds them all rather than one allocation each.
+    std::vector<uint8_t> charstringBytes;
     std::string notice;
     std::string familyName;
     /// With "A" appended, as every imported full name gets it.
@@ -66,6 +74,10 @@ struct ParsedType1Font {
     std::array<int16_t, 2> stdVW{};
     /// Glyph name to code, from the encoding.
     NameTable encoding;
+
+    std::span<const uint8_t> bytes(Type1Charstring charstring) const {
+        return std::span(charstringBytes).subspan(charstring.offset, charstring.length);
+    }
 };
 
 /// Parses a font program already joined from its segments (see JoinType1Segments), decrypting

@@ -43,6 +43,7 @@ public:
             std::error_code ignored;
             if (std::filesystem::is_directory(file->target(), ignored)) Fail(file->target());
         }
+        for (const std::unique_ptr<AtomicFile>& file : files_) file->startFlush();
         for (auto file = files_.rbegin(); file != files_.rend(); ++file)
             if (!(*file)->commit()) Fail((*file)->target());
     }

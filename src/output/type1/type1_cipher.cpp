@@ -16,6 +16,8 @@ constexpr std::string_view kPrivateEnd = "currentfile closefile\n";
 /// Plain bytes after the lead bytes that a trial decryption must find printable before it
 /// trusts where the encrypted part starts.
 constexpr size_t kTrialPlainBytes = 8;
+/// The bytes of a binary section decrypted at once.
+constexpr size_t kDecryptBlockSize = 4096;
 
 bool IsHexDigit(uint8_t c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -57,22 +59,6 @@ bool EndsPrivatePart(const uint8_t* plain, size_t count) {
     return last == kPrivateEnd;
 }
 
-/// The cipher bytes of a binary section.
-class BinaryCipherBytes {
-public:
-    explicit BinaryCipherBytes(std::span<const uint8_t> section) : section_(section) {}
-    bool next(uint8_t& c) {
-        if (at_ == section_.size()) return false;
-        c = section_[at_++];
-        return true;
-    }
-    size_t consumed() const { return at_; }
-
-private:
-    std::span<const uint8_t> section_;
-    size_t at_ = 0;
-};
-
 /// The cipher bytes of a hexadecimal section: digit pairs, with line ends and spaces passed
 /// over, up to the first byte that is neither.
 class HexCipherBytes {
@@ -100,11 +86,11 @@ struct Decoded {
     size_t consumed = 0;
 };
 
-/// Decrypts the cipher bytes into `plain`, at most `limit` bytes, ending after the text that
-/// ends the private part. `plain` may be the section itself: a plain byte never lands after
-/// the cipher bytes not yet read.
-template <class CipherBytes>
-Decoded Decrypt(CipherBytes source, uint8_t* plain, size_t limit) {
+/// Decrypts the digit pairs of a hexadecimal section into `plain`, at most `limit` bytes,
+/// ending after the text that ends the private part. `plain` may be the section itself: a
+/// plain byte never lands after the cipher bytes not yet read.
+Decoded DecryptHex(std::span<const uint8_t> section, uint8_t* plain, size_t limit) {
+    HexCipherBytes source(section);
     Type1Cipher cipher(kEexecKey);
     Decoded done;
     uint8_t c = 0;
@@ -117,11 +103,51 @@ Decoded Decrypt(CipherBytes source, uint8_t* plain, size_t limit) {
     return done;
 }
 
-/// Decrypts the section at `start`, hexadecimal or binary, as Decrypt does.
+/// How many decrypted bytes went out, and whether the last of them ended the private part.
+struct CopiedPlain {
+    size_t count = 0;
+    bool ended = false;
+};
+
+/// Copies decrypted bytes to `plain + at`, up to the end of the private part when that comes
+/// among them. Only a line end can end it, so only the line ends are looked at.
+CopiedPlain CopyToPrivateEnd(std::span<const uint8_t> decrypted, uint8_t* plain, size_t at) {
+    const std::string_view text(reinterpret_cast<const char*>(decrypted.data()), decrypted.size());
+    size_t copied = 0;
+    for (size_t end = text.find('\n'); end != text.npos; end = text.find('\n', end + 1)) {
+        std::copy(decrypted.begin() + copied, decrypted.begin() + end + 1, plain + at + copied);
+        copied = end + 1;
+        if (EndsPrivatePart(plain, at + copied)) return {copied, true};
+    }
+    std::copy(decrypted.begin() + copied, decrypted.end(), plain + at + copied);
+    return {decrypted.size(), false};
+}
+
+/// Decrypts a binary section as DecryptHex does a hexadecimal one, a block at a time: each
+/// block is decrypted aside and copied out, so that the cipher bytes after the end of the
+/// private part stay as they were.
+Decoded DecryptBinary(std::span<const uint8_t> section, uint8_t* plain, size_t limit) {
+    Type1Cipher cipher(kEexecKey);
+    std::array<uint8_t, kDecryptBlockSize> block{};
+    const size_t total = std::min(limit, section.size());
+    Decoded done;
+    while (done.plain < total) {
+        const size_t count = std::min(block.size(), total - done.plain);
+        cipher.Decrypt(section.subspan(done.plain, count), block.data());
+        const CopiedPlain copied =
+            CopyToPrivateEnd(std::span(block).first(count), plain, done.plain);
+        done.plain += copied.count;
+        if (copied.ended) break;
+    }
+    done.consumed = done.plain;
+    return done;
+}
+
+/// Decrypts the section at `start`, hexadecimal or binary.
 Decoded DecryptFrom(std::span<const uint8_t> file, size_t start, uint8_t* plain, size_t limit) {
     const std::span<const uint8_t> section = file.subspan(start);
-    if (IsHexSection(file, start)) return Decrypt(HexCipherBytes(section), plain, limit);
-    return Decrypt(BinaryCipherBytes(section), plain, limit);
+    if (IsHexSection(file, start)) return DecryptHex(section, plain, limit);
+    return DecryptBinary(section, plain, limit);
 }
 
 /// True when the plain text right after the lead bytes of a section looks like PostScript.
@@ -144,13 +170,52 @@ size_t FindSectionStart(std::span<const uint8_t> file, size_t afterWord) {
     return single;
 }
 
+/// Decrypts a charstring or Subr to `plain`, which may be the cipher text itself, and returns
+/// the count of plain bytes.
+size_t DecryptCharStringTo(std::span<const uint8_t> cipherText, int leadBytes, uint8_t* plain) {
+    if (leadBytes < 0) {
+        std::copy(cipherText.begin(), cipherText.end(), plain);
+        return cipherText.size();
+    }
+    const size_t lead = std::min(cipherText.size(), static_cast<size_t>(leadBytes));
+    Type1Cipher cipher(kCharStringKey);
+    // The lead bytes only move the key on; each plain byte lands where the lead bytes began.
+    for (size_t i = 0; i < lead; ++i) cipher.Decrypt(cipherText[i]);
+    cipher.Decrypt(cipherText.subspan(lead), plain);
+    return cipherText.size() - lead;
+}
+
 void EncryptWithLeadBytes(std::vector<uint8_t>& data, int leadBytes, uint16_t key) {
     data.insert(data.begin(), static_cast<size_t>(std::max(leadBytes, 0)), uint8_t{0});
-    Type1Cipher cipher(key);
-    for (uint8_t& byte : data) byte = cipher.Encrypt(byte);
+    Type1Cipher(key).Encrypt(data, data.data());
 }
 
 }  // namespace
+
+// The run keeps the key in a local 32-bit register: the byte stores could alias a member, and
+// the wrap to 16 bits can wait to the end, since the next key and the cipher's byte depend only
+// on the key's low 16 bits. Unrolled, the loop's own count and test come once in four bytes.
+void Type1Cipher::Encrypt(std::span<const uint8_t> in, uint8_t* out) {
+    uint32_t key = key_;
+#pragma GCC unroll 4
+    for (size_t i = 0; i < in.size(); ++i) {
+        const auto cipher = static_cast<uint8_t>(in[i] ^ (key >> 8));
+        out[i] = cipher;
+        key = (cipher + key) * kMultiplier + kIncrement;
+    }
+    key_ = static_cast<uint16_t>(key);
+}
+
+void Type1Cipher::Decrypt(std::span<const uint8_t> in, uint8_t* out) {
+    uint32_t key = key_;
+#pragma GCC unroll 4
+    for (size_t i = 0; i < in.size(); ++i) {
+        const uint8_t cipher = in[i];
+        out[i] = static_cast<uint8_t>(cipher ^ (key >> 8));
+        key = (cipher + key) * kMultiplier + kIncrement;
+    }
+    key_ = static_cast<uint16_t>(key);
+}
 
 void EncryptEexec(std::vector<uint8_t>& data) {
     EncryptWithLeadBytes(data, kType1LeadBytes, kEexecKey);
@@ -168,18 +233,18 @@ void AppendEncryptedCharString(std::span<const uint8_t> plain, int leadBytes,
     const std::span<uint8_t> cipherText = std::span(out).subspan(start);
     Type1Cipher cipher(kCharStringKey);
     for (size_t i = 0; i < lead; ++i) cipherText[i] = cipher.Encrypt(0);
-    for (size_t i = 0; i < plain.size(); ++i) cipherText[lead + i] = cipher.Encrypt(plain[i]);
+    cipher.Encrypt(plain, cipherText.data() + lead);
 }
 
 void DecryptCharString(std::vector<uint8_t>& data, int leadBytes) {
-    if (leadBytes < 0) return;
-    const std::span<uint8_t> bytes(data);
-    const size_t lead = std::min(bytes.size(), static_cast<size_t>(leadBytes));
-    Type1Cipher cipher(kCharStringKey);
-    // The lead bytes only move the key on; each plain byte lands where the lead bytes began.
-    for (size_t i = 0; i < lead; ++i) cipher.Decrypt(bytes[i]);
-    for (size_t i = lead; i < bytes.size(); ++i) bytes[i - lead] = cipher.Decrypt(bytes[i]);
-    data.resize(bytes.size() - lead);
+    data.resize(DecryptCharStringTo(data, leadBytes, data.data()));
+}
+
+void AppendDecryptedCharString(std::span<const uint8_t> cipherText, int leadBytes,
+                               std::vector<uint8_t>& out) {
+    const size_t start = out.size();
+    out.resize(start + cipherText.size());
+    out.resize(start + DecryptCharStringTo(cipherText, leadBytes, out.data() + start));
 }
 
 size_t DecryptEexecSection(std::vector<uint8_t>& file) {

@@ -33,6 +33,10 @@ public:
         Advance(cipher);
         return plain;
     }
+    /// The same for a run of bytes. `out` has room for as many bytes as `in` holds, and may
+    /// be `in` itself or begin before it: each byte is read before its place is written.
+    void Encrypt(std::span<const uint8_t> in, uint8_t* out);
+    void Decrypt(std::span<const uint8_t> in, uint8_t* out);
 
 private:
     static constexpr uint16_t kMultiplier = 52845;
@@ -60,6 +64,10 @@ void AppendEncryptedCharString(std::span<const uint8_t> plain, int leadBytes,
 /// whose charstrings are stored in the clear) leaves the data as it is. Data shorter than its
 /// lead bytes becomes empty.
 void DecryptCharString(std::vector<uint8_t>& data, int leadBytes);
+
+/// The same decryption of bytes held elsewhere, appended to `out`.
+void AppendDecryptedCharString(std::span<const uint8_t> cipherText, int leadBytes,
+                               std::vector<uint8_t>& out);
 
 /// In a whole Type 1 file, decrypts the part after the word "eexec" in place: hexadecimal or
 /// binary, it becomes the plain private part without its lead bytes, and ends after the line
