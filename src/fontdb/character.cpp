@@ -109,9 +109,10 @@ CharHandle GetCharByCode(FontHandle font, uint16_t code) {
         if (guideline) ++guideline->useCount;
         return guideline;
     }
-    if (slot >= font->slotCount) return {};
-    // Nothing in the walk allocates, so each character is reached once.
-    for (MemHandle at = SlotHead(font, slot); at;) {
+    // Nothing in the walk allocates, so the font and each character are reached once.
+    const Font* record = font.get();
+    if (slot >= record->slotCount) return {};
+    for (MemHandle at = Handle<MemHandle>(record->slots)[slot]; at;) {
         Character* character = CharHandle(at).get();
         if (character->code == code) {
             ++character->useCount;

@@ -169,9 +169,14 @@ std::optional<IntPoint> IntersectLines(IntPoint p1, IntVector dir1, IntPoint p2,
 bool IsPointNearLine(IntPoint p1, IntPoint p2, IntPoint q) {
     if (q == p1 || q == p2 || p1 == p2) return false;
     const LineMeasure line = MeasureFromLine(p1, p2, q);
-    const int32_t distance = SquaredDistanceFromCross(line);
-    return distance >= 0 &&
-           distance < (line.squaredLength + kNearLineDivisor - 1) / kNearLineDivisor;
+    const int64_t bound = (line.squaredLength + kNearLineDivisor - 1) / kNearLineDivisor;
+    // The squared distance cross² / length, rounded half up, lies below the bound exactly when
+    // 2 cross² + length < 2 bound length. Compared so, the test needs no 128-bit division; it
+    // also holds where the rounded distance would not fit 31 bits, since the bound always does.
+    using Wide = unsigned __int128;
+    const auto magnitude = static_cast<Wide>(std::llabs(line.cross));
+    const auto length = static_cast<Wide>(line.squaredLength);
+    return 2 * magnitude * magnitude + length < 2 * static_cast<Wide>(bound) * length;
 }
 
 int32_t SquaredDistanceToLine(IntPoint p1, IntPoint p2, IntPoint q) {

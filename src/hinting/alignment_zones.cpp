@@ -31,7 +31,7 @@ std::span<const uint8_t> ZoneClassTable() {
 }
 
 uint8_t ClassOf(std::span<const uint8_t> table, uint16_t code) {
-    return code < kClassTableSize ? table[code] : 0;
+    return code < std::min(table.size(), kClassTableSize) ? table[code] : 0;
 }
 
 /// A class names no zone by 0; a nibble beyond the zones is taken as none too.
@@ -89,7 +89,8 @@ AlignmentZones BeginAutoZones(FontHandle font) {
     zones[ZoneSlot::XHeight].value = static_cast<int16_t>(ascent / 2);
     zones[ZoneSlot::CapHeight].value = static_cast<int16_t>(int32_t{ascent} * 3 / 4);
     zones[ZoneSlot::Ascender].value = ascent;
-    SeedFromH(zones, font, ZoneClassTable());
+    zones.classes = ZoneClassTable();
+    SeedFromH(zones, font, zones.classes);
     SetBands(zones, font->em);
     for (Zone& zone : zones.slots) {
         zone.lowest = kLowestSentinel;
@@ -99,9 +100,12 @@ AlignmentZones BeginAutoZones(FontHandle font) {
 }
 
 void AddCharToZones(AlignmentZones& zones, CharHandle ch) {
-    if (!ch) return;
-    const UpBox box = ToUpBox(CharBounds(ch));
-    const uint8_t cls = ClassOf(ZoneClassTable(), ch->code);
+    if (ch) AddCharBoundsToZones(zones, ch->code, CharBounds(ch));
+}
+
+void AddCharBoundsToZones(AlignmentZones& zones, uint16_t code, const FontRect& bounds) {
+    const UpBox box = ToUpBox(bounds);
+    const uint8_t cls = ClassOf(zones.classes, code);
     if (IsZoneSlot(TopNibble(cls))) Count(zones.slots[TopNibble(cls)], box.top);
     if (IsZoneSlot(BottomNibble(cls))) Count(zones.slots[BottomNibble(cls)], box.bottom);
 }

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "fontdb/geometry/db_records.h"
 
@@ -49,6 +50,8 @@ struct AlignmentZones {
     int16_t zoneCount = kZoneCount;
     /// Slot 0 is never used, so that slots go by ZoneSlot.
     std::array<Zone, kZoneCount + 1> slots{};
+    /// The zone classes by code (compiled in), found once when the zones begin.
+    std::span<const uint8_t> classes;
 
     Zone& operator[](ZoneSlot slot) { return slots[static_cast<size_t>(slot)]; }
     const Zone& operator[](ZoneSlot slot) const { return slots[static_cast<size_t>(slot)]; }
@@ -60,6 +63,8 @@ AlignmentZones BeginAutoZones(FontHandle font);
 /// Counts the character's top and bottom in the zones its class names; nothing for a null
 /// character or a code of 256 or above.
 void AddCharToZones(AlignmentZones& zones, CharHandle ch);
+/// The same for the character of `code` whose bounds (CharBounds) are at hand.
+void AddCharBoundsToZones(AlignmentZones& zones, uint16_t code, const FontRect& bounds);
 /// Gives every zone that counted nothing its value as its lowest and highest.
 void EndAutoZones(AlignmentZones& zones);
 

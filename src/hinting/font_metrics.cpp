@@ -93,7 +93,7 @@ FontSurvey SurveyCharacters(FontHandle font) {
         AddRect(survey.box, bounds);
         widestStroke = std::max<int32_t>(widestStroke, ch->strokeWidth);
         if (code == kDescenderCode) survey.descender = -int32_t{bounds.bottom};
-        AddCharToZones(survey.zones, ch.get());
+        AddCharBoundsToZones(survey.zones, code, bounds);
     }
     if (widestStroke != kFontStrokeWidth)
         survey.box = Grown(survey.box, std::max<int32_t>(widestStroke, font->strokeWidth));

@@ -1,6 +1,7 @@
 #include "hinting/standard_stems.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "fontdb/geometry/db_records.h"
@@ -23,10 +24,10 @@ struct WidthCount {
 class WidthStatistics {
 public:
     void Count(int16_t width) {
-        const auto known = std::ranges::find(counts_, width, &WidthCount::width);
-        if (known != counts_.end()) {
-            ++known->count;
+        if (const auto known = places_.find(width); known != places_.end()) {
+            ++counts_[known->second].count;
         } else if (counts_.size() < kMaxCountedWidths) {
+            places_.emplace(width, counts_.size());
             counts_.push_back({width, 1});
         }
     }
@@ -50,7 +51,10 @@ public:
     }
 
 private:
+    /// In the order the widths were first met, which decides between equal counts.
     std::vector<WidthCount> counts_;
+    /// Where each width's count stands in counts_.
+    std::unordered_map<int16_t, size_t> places_;
 };
 
 StemPair Ascending(const int16_t stems[2]) {

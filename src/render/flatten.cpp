@@ -1,6 +1,7 @@
 // Flattening of cubic Bezier segments; see flatten.h for the weights and their rounding.
 #include "render/flatten.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace vm {
@@ -61,16 +62,49 @@ int32_t WeightedSample(int k, int16_t p0, int16_t p1, int16_t p2, int16_t p3) {
            Mul16To32(kWeights.control[mirror], p2) + Mul16To32(kWeights.end[mirror], p3);
 }
 
+/// The samples taken directly before the rest follow by differences.
+constexpr int kDirectSamples = 4;
+
+/// One coordinate of successive samples. A sample is a cubic polynomial in its step number with
+/// integer coefficients (the weights are), so from four samples on its third difference is
+/// constant and each further sample is three additions, exactly what the weights would give.
+/// The differences of samples within ±2^30 need up to 34 bits.
+class SampleSteps {
+public:
+    explicit SampleSteps(const std::array<int32_t, kDirectSamples>& v)
+        : value_(v[3]),
+          first_(int64_t{v[3]} - v[2]),
+          second_(int64_t{v[3]} - 2 * int64_t{v[2]} + v[1]),
+          third_(int64_t{v[3]} - 3 * int64_t{v[2]} + 3 * int64_t{v[1]} - v[0]) {}
+
+    int32_t next() {
+        second_ += third_;
+        first_ += second_;
+        value_ += first_;
+        return static_cast<int32_t>(value_);
+    }
+
+private:
+    int64_t value_, first_, second_, third_;
+};
+
 /// Calls emit(sampleX, sampleY) for the interior samples, both scaled by 32768, and returns the
 /// step count; the caller adds the end point.
 template <class Emit>
 int ForEachInteriorSample(const Cubic16& c, Emit emit) {
     const int steps = FlattenStepCount(c);
     const int stride = kWeightSteps / steps;
-    for (int i = 1; i < steps; ++i) {
-        const int k = i * stride;
-        emit(i - 1, WeightedSample(k, c.start.x, c.control1.x, c.control2.x, c.end.x),
-             WeightedSample(k, c.start.y, c.control1.y, c.control2.y, c.end.y));
+    const int interior = steps - 1;
+    std::array<int32_t, kDirectSamples> xs{}, ys{};
+    for (int i = 0; i < std::min(interior, kDirectSamples); ++i) {
+        const int k = (i + 1) * stride;
+        xs[i] = WeightedSample(k, c.start.x, c.control1.x, c.control2.x, c.end.x);
+        ys[i] = WeightedSample(k, c.start.y, c.control1.y, c.control2.y, c.end.y);
+        emit(i, xs[i], ys[i]);
+    }
+    if (interior > kDirectSamples) {
+        SampleSteps x(xs), y(ys);
+        for (int i = kDirectSamples; i < interior; ++i) emit(i, x.next(), y.next());
     }
     return steps;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -179,6 +180,32 @@ TEST(DistanceToLine, AgreesWithExactArithmetic) {
             EXPECT_LE(std::abs(d - exact), 0.5L + 1e-9L) << round;
         }
     }
+}
+
+TEST(NearLine, AgreesWithTheRoundedSquaredDistance) {
+    // Points are placed on the line and pushed off it by a little, so that both answers come up
+    // often, and the rounding at the bound is reached.
+    std::mt19937 engine(0x5EED0417);
+    int near = 0;
+    for (int round = 0; round < 200000; ++round) {
+        const int range = round % 2 == 0 ? 32767 : 300;
+        const IntPoint p1{Random16(engine, range), Random16(engine, range)};
+        const IntPoint p2{Random16(engine, range), Random16(engine, range)};
+        const double t = std::uniform_real_distribution<double>(-2, 3)(engine);
+        const int push = std::uniform_int_distribution<int>(-40, 40)(engine);
+        const auto along = [&](int16_t a, int16_t b, int extra) {
+            const double v = std::round(a + t * (b - a)) + extra;
+            return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
+        };
+        const IntPoint q{along(p1.x, p2.x, push), along(p1.y, p2.y, push / 3)};
+        const int64_t dx = p2.x - p1.x, dy = p2.y - p1.y;
+        const int64_t bound = (dx * dx + dy * dy + 9999) / 10000;
+        const int32_t distance = SquaredDistanceToLine(p1, p2, q);
+        const bool expected = q != p1 && q != p2 && p1 != p2 && distance >= 0 && distance < bound;
+        ASSERT_EQ(IsPointNearLine(p1, p2, q), expected) << round;
+        near += expected;
+    }
+    EXPECT_GT(near, 20000);
 }
 
 TEST(OffsetAlongDirection, CasesAndShortDirections) {

@@ -56,6 +56,40 @@ TEST(FlattenCubic, WeightsThatSumTo32766PullStraightLinesOneUnitLow) {
     EXPECT_EQ(fixed[31], (FixedPoint{Fixed::FromInt(1000), Fixed::FromInt(300)}));
 }
 
+/// A sample as the weights define it: ((32-k)³-1) p0 + 3k(32-k)² p1 + 3k²(32-k) p2 + (k³-1) p3,
+/// floored over 32768.
+int16_t WeightedSampleAt(int k, int p0, int p1, int p2, int p3) {
+    const int64_t rest = 32 - k;
+    const int64_t sum = (rest * rest * rest - 1) * p0 + 3 * k * rest * rest * p1 +
+                        3 * k * k * rest * p2 + (int64_t{k} * k * k - 1) * p3;
+    return static_cast<int16_t>(sum >> 15);
+}
+
+TEST(FlattenCubic, EverySampleIsTheWeightedSumOfItsStep) {
+    // Curves of every step count, up to the whole plane, against the formula sample by sample.
+    std::mt19937 random(11);
+    for (int trial = 0; trial < 3000; ++trial) {
+        const int reach = std::array{3, 20, 300, 32767}[trial % 4];
+        std::uniform_int_distribution<int> place(-reach, reach);
+        auto point = [&] {
+            return IntPoint{static_cast<int16_t>(place(random)),
+                            static_cast<int16_t>(place(random))};
+        };
+        const Cubic16 c{point(), point(), point(), point()};
+        FlattenedPoints out;
+        const int n = FlattenCubic(c, out);
+        ASSERT_EQ(n, FlattenStepCount(c));
+        for (int i = 0; i + 1 < n; ++i) {
+            const int k = (i + 1) * (32 / n);
+            const IntPoint expected{
+                WeightedSampleAt(k, c.start.x, c.control1.x, c.control2.x, c.end.x),
+                WeightedSampleAt(k, c.start.y, c.control1.y, c.control2.y, c.end.y)};
+            ASSERT_EQ(out[i], expected) << trial << " sample " << i << " of " << n;
+        }
+        ASSERT_EQ(out[n - 1], c.end);
+    }
+}
+
 void ExactAt(const Cubic16& c, double t, double* x, double* y) {
     const double u = 1 - t;
     const double w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;

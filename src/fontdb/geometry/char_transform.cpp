@@ -175,12 +175,13 @@ FontRect ScaleRectRatio(ScaleFraction s, const FontRect& r) {
 }
 
 void UpdateCharPartBounds(FontHandle font, CharHandle ch, bool replace) {
+    // Only the parts matter: the points of the paths are not walked.
+    if (!HasParts(ch)) return;
     int16_t shift = 0;
     // The base is the first part placed at the origin. Every later part is an accent, also one
     // whose offset happens to be (0, 0), as when a composite's accent offset equals its side
     // bearing.
     bool baseFound = false;
-    // Only the parts matter: the points of the paths are not walked.
     for (uint16_t i = 0; i < ch->elementCount; ++i) {
         const MemHandle element = CharElement(ch, i);
         if (GetElementKind(element) != ElementKind::Part) continue;

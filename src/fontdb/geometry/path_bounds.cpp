@@ -72,7 +72,7 @@ bool RefreshPartBoundsAt(FontHandle font, MemHandle part, int depth) {
 /// Brings the cached bounds of the character's parts up to date with the characters they refer
 /// to, and marks the character changed when one of them moved.
 void RefreshCharPartBoundsAt(FontHandle font, CharHandle ch, int depth) {
-    if (!font || depth >= kMaxPartWalkDepth) return;
+    if (!font || depth >= kMaxPartWalkDepth || !HasParts(ch)) return;
     bool changed = false;
     for (uint16_t i = 0; i < ch->elementCount; ++i) {
         const MemHandle element = CharElement(ch, i);
@@ -86,8 +86,9 @@ void RefreshCharPartBoundsAt(FontHandle font, CharHandle ch, int depth) {
 FontRect ComputeCharBounds(CharHandle ch, int depth) {
     RefreshCharPartBoundsAt(ch->font, ch, depth);
     FontRect local = kEmptyFontRect;
-    for (uint16_t i = 0; i < ch->elementCount; ++i) {
-        GetElementBounds(CharElement(ch, i), local, BoundsFlag::Tight);
+    // Bounding elements allocates nothing, so the list of elements is reached once.
+    for (const MemHandle element : CharElements(ch)) {
+        GetElementBounds(element, local, BoundsFlag::Tight);
     }
     // Paths without points leave nothing to bound: such a character is treated as one without
     // elements rather than as the whole plane.
@@ -101,16 +102,18 @@ FontRect ComputeCharBounds(CharHandle ch, int depth) {
 
 void GetCharBoundsAt(CharHandle ch, FontRect& rect, BoundsFlags flags, int depth) {
     if (flags.has(BoundsFlag::EmptyFirst)) RectSetEmpty(rect);
-    if (ch->elementCount == 0) {
+    // The record is read once; computing the bounds may move it.
+    const Character* record = ch.get();
+    if (record->elementCount == 0) {
         RectAddPoint(rect, {0, 0});
         return;
     }
-    if (!ch->flags.has(CharFlag::BoundsValid)) {
-        const FontRect local = ComputeCharBounds(ch, depth);
+    FontRect local = record->bounds;
+    if (!record->flags.has(CharFlag::BoundsValid)) {
+        local = ComputeCharBounds(ch, depth);
         ch->bounds = local;
         ch->flags.set(CharFlag::BoundsValid);
     }
-    const FontRect local = ch->bounds;
     RectAddPoint(rect, {local.left, local.top});
     RectAddPoint(rect, {local.right, local.bottom});
 }
@@ -170,22 +173,20 @@ constexpr int kSampleShift = 15;
 
 /// Whether every sample of the curve lies within `low`..`high` on one axis, given its four
 /// coordinates on that axis: each sample lies between those that the smallest and the largest
-/// coordinate would give alone.
-bool SamplesWithin(const std::array<int32_t, 4>& coordinates, int16_t low, int16_t high) {
-    const int32_t smallest = std::min(std::min(coordinates[0], coordinates[1]),
-                                      std::min(coordinates[2], coordinates[3]));
-    const int32_t largest = std::max(std::max(coordinates[0], coordinates[1]),
-                                     std::max(coordinates[2], coordinates[3]));
+/// coordinate would give alone. Asked twice for nearly every curve, so always inlined.
+[[gnu::always_inline]] inline bool SamplesWithin(int32_t a, int32_t b, int32_t c, int32_t d,
+                                                 int16_t low, int16_t high) {
+    const int32_t smallest = std::min(std::min(a, b), std::min(c, d));
+    const int32_t largest = std::max(std::max(a, b), std::max(c, d));
     return ((smallest * kSampleWeightSum) >> kSampleShift) >= low &&
            ((largest * kSampleWeightSum) >> kSampleShift) <= high;
 }
 
-/// Whether flattening the curve would add nothing to `rect` beyond its end point.
-bool SamplesInside(const SegmentPoints& seg, const FontRect& rect) {
-    return SamplesWithin({seg[kSegStart].x, seg[kSegStartOut].x, seg[kSegEndIn].x, seg[kSegEnd].x},
-                         rect.left, rect.right) &&
-           SamplesWithin({seg[kSegStart].y, seg[kSegStartOut].y, seg[kSegEndIn].y, seg[kSegEnd].y},
-                         rect.top, rect.bottom);
+/// Whether flattening the curve from `start` to `end` would add nothing to `rect` beyond its end
+/// point.
+bool SamplesInside(const PathPoint& start, const PathPoint& end, const FontRect& rect) {
+    return SamplesWithin(start.pos.x, start.out.x, end.in.x, end.pos.x, rect.left, rect.right) &&
+           SamplesWithin(start.pos.y, start.out.y, end.in.y, end.pos.y, rect.top, rect.bottom);
 }
 
 /// The four points of the segment from `start` to `end`.
@@ -210,9 +211,8 @@ void AddCurveExcursions(std::span<const PathPoint> points, bool closed, FontRect
     for (size_t i = 0; i < segments; ++i) {
         const PathPoint& start = points[i];
         const PathPoint& end = points[i + 1 < count ? i + 1 : 0];
-        if (IsStraight(start, end)) continue;
+        if (IsStraight(start, end) || SamplesInside(start, end, rect)) continue;
         const SegmentPoints seg = SegmentBetween(start, end);
-        if (SamplesInside(seg, rect)) continue;
         FlattenedPoints flattened;
         const int n = FlattenCubic(ToCubic(seg), flattened);
         for (int k = 0; k < n; ++k) AddIntPoint(rect, flattened[k]);
@@ -251,7 +251,8 @@ void GetElementBounds(MemHandle element, FontRect& rect, BoundsFlags flags) {
         RectSetEmpty(rect);
         flags.clear(BoundsFlag::EmptyFirst);
     }
-    switch (GetElementKind(element)) {
+    const ElementKind kind = GetElementKind(element);
+    switch (kind) {
         case ElementKind::Image:
             AddImageBounds(element, rect);
             return;
@@ -262,7 +263,7 @@ void GetElementBounds(MemHandle element, FontRect& rect, BoundsFlags flags) {
         case ElementKind::ClosedPath: {
             // Nothing is allocated here, so the points are reached once for the whole path.
             const std::span<const PathPoint> points = PathPoints(element);
-            const bool closed = GetElementKind(element) == ElementKind::ClosedPath;
+            const bool closed = kind == ElementKind::ClosedPath;
             if (!flags.has(BoundsFlag::Tight)) {
                 // Every point of a segment is one of the path's points or their controls.
                 for (const PathPoint& point : points)

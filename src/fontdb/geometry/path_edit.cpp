@@ -153,6 +153,8 @@ void ReverseRange(std::span<PathPoint> points, size_t first) {
     for (PathPoint& p : points) std::swap(p.in, p.out);
 }
 
+/// Whether p, whose arm toward `neighbour` is retracted and whose far arm is out, is a tangent
+/// point: the segment to the neighbour is straight and the far arm runs on along it.
 bool IsTangentCandidate(const PathPoint& p, const PathPoint& neighbour, FontPoint farArm,
                         bool straight) {
     return straight &&
@@ -162,31 +164,38 @@ bool IsTangentCandidate(const PathPoint& p, const PathPoint& neighbour, FontPoin
 
 /// Gives point i of a path's points its type from its arms and neighbours. The points are
 /// those of one path (closed or open), reached once by the caller.
+///
+/// Which arms are out decides the one test that can apply: both, a curve point when they lie on
+/// a line through it; only the outgoing one, a tangent point after a straight segment from the
+/// previous point; only the incoming one, a tangent point before a straight segment to the next
+/// one. A point with both arms retracted keeps its type. The first point of an open path is
+/// never made a tangent point, not even before a straight segment.
 void ClassifyPathPoint(std::span<PathPoint> points, bool closed, int16_t i) {
     const auto count = static_cast<int16_t>(points.size());
     const auto at = [&](int16_t k) -> PathPoint& { return points[static_cast<size_t>(k)]; };
     const PathPoint p = at(i);
-    if (!InRetracted(p) && !OutRetracted(p) &&
-        IsPointNearLine(ToIntPoint(p.in), ToIntPoint(p.out), ToIntPoint(p.pos))) {
-        at(i).type = PointType::Curve;
+    const bool inRetracted = InRetracted(p);
+    const bool outRetracted = OutRetracted(p);
+    if (!inRetracted && !outRetracted) {
+        if (IsPointNearLine(ToIntPoint(p.in), ToIntPoint(p.out), ToIntPoint(p.pos)))
+            at(i).type = PointType::Curve;
         return;
     }
+    if (inRetracted && outRetracted) return;
     // The neighbours as PrevPointIndex and NextPointIndex find them.
     const int16_t prev = i - 1 >= 0 ? static_cast<int16_t>(i - 1)
                                     : (closed ? static_cast<int16_t>(count - 1) : int16_t{-1});
     if (prev < 0) return;
-    const PathPoint r = at(prev);
-    if (IsTangentCandidate(p, r, p.out, OutRetracted(r) && InRetracted(p))) {
-        at(i).type = PointType::Tangent;
+    if (inRetracted) {
+        const PathPoint& r = at(prev);
+        if (IsTangentCandidate(p, r, p.out, OutRetracted(r))) at(i).type = PointType::Tangent;
         return;
     }
     const int16_t next =
         i + 1 < count ? static_cast<int16_t>(i + 1) : (closed ? int16_t{0} : int16_t{-1});
     if (next < 0) return;
-    const PathPoint n = at(next);
-    if (IsTangentCandidate(p, n, p.in, OutRetracted(p) && InRetracted(n))) {
-        at(i).type = PointType::Tangent;
-    }
+    const PathPoint& n = at(next);
+    if (IsTangentCandidate(p, n, p.in, InRetracted(n))) at(i).type = PointType::Tangent;
 }
 
 void RequirePathIndex(MemHandle path, int16_t i) {
@@ -307,9 +316,9 @@ void UpdatePointBCPs(MemHandle path, int16_t i) {
 }
 
 void AutoSetPointTypes(CharHandle ch) {
-    // Nothing is allocated while the types are set, so each path's points are reached once.
-    for (uint16_t e = 0; e < ch->elementCount; ++e) {
-        const MemHandle element = CharElement(ch, e);
+    // Nothing is allocated while the types are set, so the elements and each path's points are
+    // reached once.
+    for (const MemHandle element : CharElements(ch)) {
         const ElementKind kind = GetElementKind(element);
         if (!IsPathKind(kind)) continue;
         const std::span<PathPoint> points = PathPoints(element);
@@ -381,21 +390,18 @@ void RemovePointKeepShape(MemHandle path, int16_t i) {
 }
 
 void ReversePath(MemHandle path) {
+    // Nothing here allocates, so the head and the points are reached once.
     const std::span<PathPoint> points = PathPoints(path);
     if (points.empty()) return;
-    const bool closed = GetElementKind(path) == ElementKind::ClosedPath;
-    ReverseRange(points, closed ? 1 : 0);
-    Flags<ElementFlag>& flags = Handle<ElementHead>(path)->flags;
-    if (flags.has(ElementFlag::DirectionKnown)) {
-        flags.toggle(ElementFlag::DirectionClockwise);
-    } else {
-        InvalidatePathDirection(path);
-    }
+    ElementHead& head = *Handle<ElementHead>(path);
+    ReverseRange(points, head.kind == ElementKind::ClosedPath ? 1 : 0);
+    // A direction that is not known stays unknown.
+    if (head.flags.has(ElementFlag::DirectionKnown))
+        head.flags.toggle(ElementFlag::DirectionClockwise);
 }
 
 void ReverseAllPaths(CharHandle ch) {
-    for (uint16_t i = 0; i < ch->elementCount; ++i) {
-        const MemHandle element = CharElement(ch, i);
+    for (const MemHandle element : CharElements(ch)) {
         if (IsPathElement(element)) ReversePath(element);
     }
 }

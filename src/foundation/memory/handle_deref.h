@@ -25,8 +25,9 @@ uint8_t* DerefHandleSlow(MemHandle handle);
 inline uint8_t* DerefHandle(MemHandle handle) {
     // A live master pointer exists only once the heap is initialised.
     if (heap::MasterPointer* master = heap::FindLiveMaster(handle)) {
+        // A zone's address is cached only while it is in memory.
         const heap::HeapZone& zone = heap::Zone(master->zone);
-        if (zone.inMemory() && zone.address && heap::IsRecentZone(master->zone)) {
+        if (zone.address && heap::IsRecentZone(master->zone)) {
             master->data = zone.address + master->offset;
             return master->data;
         }

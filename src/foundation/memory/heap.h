@@ -45,7 +45,7 @@ inline constexpr uint64_t kSwapHeadroom = 100000;
 
 struct HeapZone {
     SystemBlock block;  // none while the zone is empty or swapped out
-    uint8_t* address;   // cached; null until looked up
+    uint8_t* address;   // cached; null until looked up, and always while the zone is not in memory
     int16_t lockCount;
     uint32_t topOffset;  // of the free region that ends the zone; the zone size when there is none
     uint32_t topSize;

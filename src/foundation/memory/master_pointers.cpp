@@ -20,18 +20,25 @@ bool AddMasterBlock() {
     ForgetZoneAddresses();
     const SystemBlock block = AllocateGlobalBlock(kMastersPerBlock * sizeof(MasterPointer));
     if (!block) return false;
-    auto* masters = reinterpret_cast<MasterPointer*>(SystemBlockAddress(block));
-    const uint32_t firstIndex = table.blockCount * kMastersPerBlock + 1;
-    // Chained so that the lowest index is handed out first.
-    for (uint32_t i = 0; i < kMastersPerBlock; ++i) {
-        const uint32_t next = i + 1 < kMastersPerBlock ? firstIndex + i + 1 : table.firstFree;
-        masters[i] = MasterPointer{nullptr, 0, 0, 0, {}, MasterState::Free, next};
-    }
-    table.blocks[table.blockCount] = masters;
+    // The block's master pointers join no list: they are handed out in order of index once the
+    // free list is empty, as if chained onto its end.
+    table.blocks[table.blockCount] = reinterpret_cast<MasterPointer*>(SystemBlockAddress(block));
     table.systemBlocks[table.blockCount] = block;
     ++table.blockCount;
-    table.firstFree = firstIndex;
     return true;
+}
+
+/// The index of the master pointer to hand out next: the first free one, else the lowest one
+/// never handed out, from a new block when every block is used up.
+uint32_t NextMasterIndex() {
+    MasterTable& table = Table();
+    if (const uint32_t index = table.firstFree) {
+        table.firstFree = MasterAt(index).nextFree;
+        return index;
+    }
+    if (table.issued == table.blockCount * kMastersPerBlock && !AddMasterBlock())
+        Failure(Message::MemoryFault);
+    return ++table.issued;
 }
 
 }  // namespace
@@ -39,12 +46,8 @@ bool AddMasterBlock() {
 bool AddFirstMasterBlock() { return Table().blockCount > 0 || AddMasterBlock(); }
 
 MemHandle TakeMasterPointer() {
-    MasterTable& table = Table();
-    if (table.firstFree == 0 && !AddMasterBlock()) Failure(Message::MemoryFault);
-    const uint32_t index = table.firstFree;
-    MasterPointer& master = MasterAt(index);
-    table.firstFree = master.nextFree;
-    master = MasterPointer{nullptr, 0, 0, kNewHandleTag, {}, MasterState::Live, 0};
+    const uint32_t index = NextMasterIndex();
+    MasterAt(index) = MasterPointer{nullptr, 0, 0, kNewHandleTag, {}, MasterState::Live, 0};
     return MemHandle(index);
 }
 

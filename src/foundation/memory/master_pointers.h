@@ -56,6 +56,10 @@ struct MasterTable {
     std::array<SystemBlock, kMaxMasterBlocks> systemBlocks{};
     uint32_t blockCount = 0;
     uint32_t firstFree = 0;  // index of the first free master pointer, 0 when none
+    /// Master pointers 1 to `issued` have been handed out at least once. Those above are taken
+    /// in order once the free list is empty, so that a block's memory is touched only as far as
+    /// it is used; they are set up when taken.
+    uint32_t issued = 0;
 };
 
 inline MasterTable& Masters() {
@@ -72,10 +76,11 @@ inline MasterPointer& MasterAt(uint32_t index) {
     return Masters().blocks[MasterBlockOf(index)][MasterPlaceOf(index)];
 }
 
-/// The master pointer of a live handle, or null.
+/// The master pointer of a live handle, or null. Handle 0 wraps to beyond the last master
+/// pointer handed out, so the one comparison turns it away too.
 inline MasterPointer* FindLiveMaster(MemHandle handle) {
     const uint32_t index = handle.index();
-    if (index == 0 || MasterBlockOf(index) >= Masters().blockCount) return nullptr;
+    if (index - 1 >= Masters().issued) return nullptr;
     MasterPointer& master = MasterAt(index);
     return master.state == MasterState::Live ? &master : nullptr;
 }

@@ -107,7 +107,15 @@ TEST_F(PathEditTest, ClassifiesPointTypes) {
                 {Curve(0, 0, {0, 0}, {20, 20}), Curve(50, 0, {40, 10}, {50, 0}),
                  Curve(100, 0, {80, 20}, {100, 0})});
     const MemHandle corner = AddPolygon(ch, {{0, 0}, {100, 0}, {100, 100}});
-    for (MemHandle path : {CharElement(ch, 0), shortLeg, retracted, corner}) {
+    // An incoming arm that runs on along a straight segment out: a tangent point, except at the
+    // start of an open path.
+    const auto startingAlong = [&](ElementKind kind) {
+        return AddPath(ch, kind, {Curve(0, 0, {-30, 0}, {0, 0}), Corner(50, 0), Corner(50, 50)});
+    };
+    const MemHandle openStart = startingAlong(ElementKind::OpenPath);
+    const MemHandle closedStart = startingAlong(ElementKind::ClosedPath);
+    for (MemHandle path :
+         {CharElement(ch, 0), shortLeg, retracted, corner, openStart, closedStart}) {
         for (PathPoint& p : PathPoints(path)) p.type = PointType::Corner;
     }
     AutoSetPointTypes(ch);
@@ -116,6 +124,8 @@ TEST_F(PathEditTest, ClassifiesPointTypes) {
     EXPECT_EQ(PointsOf(shortLeg)[1].type, PointType::Corner);
     EXPECT_EQ(PointsOf(retracted)[1].type, PointType::Corner);
     for (const PathPoint& p : PointsOf(corner)) EXPECT_EQ(p.type, PointType::Corner);
+    EXPECT_EQ(PointsOf(openStart)[0].type, PointType::Corner);
+    EXPECT_EQ(PointsOf(closedStart)[0].type, PointType::Tangent);
 }
 
 TEST_F(PathEditTest, MergesCoincidentNeighbours) {
