@@ -167,7 +167,8 @@ int32_t NextFreeCode(FontHandle font, int32_t first) {
 }
 
 CharHandle PlaceImportGlyph(FontHandle font, int32_t encodedCode, std::string_view name,
-                            bool byEncoding, bool standardEncoding, uint16_t& cursor) {
+                            bool byEncoding, bool standardEncoding, uint16_t& cursor,
+                            std::vector<GlyphNameChange>& names) {
     if (name == kNotDefName) return {};
     int32_t code = kNoFreeCode;
     if (byEncoding) {
@@ -179,7 +180,7 @@ CharHandle PlaceImportGlyph(FontHandle font, int32_t encodedCode, std::string_vi
     if (code < 0 || code >= kMaxImportSlots) return {};
     const auto slot = static_cast<uint16_t>(code);
     // A custom encoding may put any glyph at a code: the glyph keeps its own name.
-    SetGlyphName(font, slot, name);
+    names.push_back({slot, name});
 
     CharHandle ch;
     if (slot == kSpaceCode || slot == kNoBreakSpaceCode) ch = GetCharByCode(font, slot);
