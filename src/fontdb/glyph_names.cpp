@@ -90,10 +90,12 @@ std::string_view CustomNameAt(MemHandle block, HandleListEntry entry) {
     return HandleListEntryText(block, entry).substr(0, kMaxShortText);
 }
 
-/// Whether setting `name` at `code`, whose custom name is `custom` (empty for none), changes
-/// nothing: it is the name the code shows now.
-bool IsCurrentGlyphName(uint32_t code, std::string_view custom, std::string_view name) {
-    return !custom.empty() ? custom == name : DefaultGlyphName(code).text == name;
+/// Whether setting `name` at a code whose custom name is `custom` (empty for none) changes
+/// nothing: it is the name the code shows now. `defaultName` gives the code's default name,
+/// which is needed only when it has no custom one.
+template <class DefaultName>
+bool IsCurrentGlyphName(std::string_view custom, std::string_view name, DefaultName defaultName) {
+    return !custom.empty() ? custom == name : defaultName().text == name;
 }
 
 /// What a string list keeps of a name: the bytes before its first NUL.
@@ -172,7 +174,7 @@ void SetGlyphName(FontHandle font, uint32_t code, std::string_view name) {
     const std::optional<HandleListEntry> entry =
         block ? FindHandleListEntry(block, slot) : std::nullopt;
     const std::string_view custom = entry ? CustomNameAt(block, *entry) : std::string_view{};
-    if (IsCurrentGlyphName(code, custom, name)) return;
+    if (IsCurrentGlyphName(custom, name, [code] { return DefaultGlyphName(code); })) return;
 
     if (entry) {
         ReplaceHandleListEntry(block, *entry, name);
@@ -190,6 +192,8 @@ void SetGlyphNames(FontHandle font, std::span<const GlyphNameChange> changes) {
     // The names of the blocks that the font lacks; a block is made only once a name goes in.
     std::array<NewNameBlock, kGlyphNameBlocks> fresh;
     std::vector<uint32_t> namedCodes;
+    const std::vector<std::string_view> defaults =
+        GetIndexedStrings(StringListId::DefaultGlyphNames);
     for (const GlyphNameChange& change : changes) {
         const uint32_t code = change.code;
         if (code >= kGlyphNameCodes) continue;
@@ -201,7 +205,8 @@ void SetGlyphNames(FontHandle font, std::span<const GlyphNameChange> changes) {
         const uint32_t slot = code % kGlyphNamesPerBlock;
         const std::string_view custom =
             names.empty() ? std::string_view{} : names[slot].substr(0, kMaxShortText);
-        if (IsCurrentGlyphName(code, custom, change.name)) continue;
+        const auto defaultName = [&] { return DefaultGlyphName(code, defaults); };
+        if (IsCurrentGlyphName(custom, change.name, defaultName)) continue;
         if (names.empty()) names.resize(kGlyphNamesPerBlock);
         names[slot] = StoredName(change.name);
         namedCodes.push_back(code);
