@@ -150,7 +150,7 @@ bool CleanCharHints(CharHandle ch, CharStemLists& lists) {
         const int16_t standard[2] = {vertical ? font->StdVW[0] : font->StdHW[0],
                                      vertical ? font->StdVW[1] : font->StdHW[1]};
         StemList& list = lists[vertical ? 0 : 1];
-        list = LoadStemList(font, ch, direction);
+        LoadStemList(font, ch, direction, list);
         if (list.count > 0) ResolveOverlappingHints(list, standard);
         if (!vertical && !ch->flags.hasAny(CharFlag::HintsCleaned | CharFlag::HintsByHand))
             AddGhostHints(ch, list);

@@ -4,8 +4,12 @@ namespace vm {
 
 StemList LoadStemList(FontHandle font, CharHandle ch, HintList direction) {
     StemList list;
-    list.count = static_cast<int>(ReadCharHints(font, ch, direction, list.hints));
+    LoadStemList(font, ch, direction, list);
     return list;
+}
+
+void LoadStemList(FontHandle font, CharHandle ch, HintList direction, StemList& list) {
+    list.count = static_cast<int>(ReadCharHints(font, ch, direction, list.hints));
 }
 
 void StoreStemList(FontHandle font, CharHandle ch, HintList direction, const StemList& list) {

@@ -29,6 +29,9 @@ struct StemList {
 
 /// The stored list, found by the automatic finder first when the character has none.
 StemList LoadStemList(FontHandle font, CharHandle ch, HintList direction);
+/// LoadStemList into `list`, which need not be copied then; its hints past the stored ones are
+/// left as they were.
+void LoadStemList(FontHandle font, CharHandle ch, HintList direction, StemList& list);
 /// Replaces the stored list.
 void StoreStemList(FontHandle font, CharHandle ch, HintList direction, const StemList& list);
 /// StoreStemList unless the table has reached its limit and cannot take the list: false then,

@@ -85,18 +85,20 @@ private:
     size_t pairCount_ = 0;
 };
 
-/// The character's in-use hints as a Type1HintList, the stored hints cleaned first.
-Type1HintListImage CharType1Hints(FontHandle font, CharHandle ch, HintBuild build) {
+/// The character's in-use hints as a Type1HintList, the stored hints cleaned first. `lists` is
+/// working room only: a pass over the font passes the same for every character, so that its
+/// kilobyte is not cleared for each.
+Type1HintListImage CharType1Hints(FontHandle font, CharHandle ch, HintBuild build,
+                                  CharStemLists& lists) {
     if (DropsStoredHints(ch, build)) {
         ch->flags.clear(CharFlag::HintsByHand);
         InvalidateCharHints(ch);
     }
     // The lists just cleaned are the ones stored; otherwise they are read from the table.
-    CharStemLists lists;
     const bool cleaned = !ch->flags.has(CharFlag::HintsCleaned) && CleanCharHints(ch, lists);
     if (!cleaned) {
-        lists[0] = LoadStemList(font, ch, HintList::Vertical);
-        lists[1] = LoadStemList(font, ch, HintList::Horizontal);
+        LoadStemList(font, ch, HintList::Vertical, lists[0]);
+        LoadStemList(font, ch, HintList::Horizontal, lists[1]);
     }
     const int16_t em = font->em;
     Type1HintListImage image;
@@ -108,17 +110,19 @@ Type1HintListImage CharType1Hints(FontHandle font, CharHandle ch, HintBuild buil
 }  // namespace
 
 void MakeCharType1Hints(FontHandle font, CharHandle ch, MemHandle list, HintBuild build) {
-    const Type1HintListImage image = CharType1Hints(font, ch, build);
+    CharStemLists lists;
+    const Type1HintListImage image = CharType1Hints(font, ch, build, lists);
     SetHandleSize(list, image.byteSize());
     image.writeTo(DerefHandle(list));
 }
 
 void FillType1HintTables(FontHandle font, MemHandle tables, HintBuild build) {
     const uint16_t slots = std::min(font->slotCount, Type1HintSlotCount(tables));
+    CharStemLists lists;
     for (uint16_t code = 0; code < slots; ++code) {
         const HeldChar ch(font, code);
         if (!ch || ch->elementCount == 0) continue;
-        const Type1HintListImage image = CharType1Hints(font, ch.get(), build);
+        const Type1HintListImage image = CharType1Hints(font, ch.get(), build, lists);
         OwnedHandle<> list(NewHandle(image.byteSize()));
         image.writeTo(DerefHandle(list.raw()));
         SetType1HintList(tables, code, list.release());

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vm {
@@ -37,7 +38,7 @@ constexpr const char* kOwnDescriptors = "/proc/self/fd/";
 /// Names tried for the moment between linking and renaming before giving up.
 constexpr int kLinkAttempts = 100;
 /// The write buffer: a generated font is a few hundred kilobytes, which then reach the system
-/// in a few calls instead of one for every 4 KiB.
+/// in a few calls.
 constexpr size_t kWriteBufferBytes = size_t{64} * 1024;
 
 /// An unnamed file in the target's folder, or -1 where the system or the file system has none.
@@ -60,6 +61,19 @@ std::filesystem::path NameUnnamedFile(int descriptor, const std::filesystem::pat
         if (errno != EEXIST) break;
     }
     return {};
+}
+
+/// Writes all of `bytes`, going on after a write cut short or interrupted by a signal.
+bool WriteAll(int descriptor, std::span<const uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes = bytes.subspan(static_cast<size_t>(written));
+    }
+    return true;
 }
 
 /// A named temporary file made by mkstemp, for file systems without unnamed files.
@@ -89,15 +103,8 @@ AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target)
     if (descriptor < 0) descriptor = OpenNamedTemporary(target_, temporary_);
     if (descriptor < 0) return;
     ::fchmod(descriptor, PermissionsFor(target_));
-    file_ = ::fdopen(descriptor, "wb");
-    if (!file_) {
-        ::close(descriptor);
-        discard();
-        return;
-    }
-    // Without its own buffer the stream keeps the small default one, which is no failure.
-    buffer_.resize(kWriteBufferBytes);
-    std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
+    descriptor_ = descriptor;
+    buffer_.reserve(kWriteBufferBytes);
     ok_ = true;
 }
 
@@ -107,10 +114,17 @@ AtomicFile::~AtomicFile() {
 
 bool AtomicFile::write(std::span<const uint8_t> bytes) {
     if (!ok_) return false;
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-        ok_ = false;
-        return false;
+    if (bytes.size() > kWriteBufferBytes - buffer_.size()) {
+        // What does not fit goes after what the buffer holds; a run longer than the buffer
+        // goes straight to the file.
+        if (!writeBuffer()) return false;
+        if (bytes.size() >= kWriteBufferBytes) {
+            if (!WriteAll(descriptor_, bytes)) return fail();
+            size_ += bytes.size();
+            return true;
+        }
     }
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
     size_ += bytes.size();
     return true;
 }
@@ -120,26 +134,20 @@ bool AtomicFile::write(std::string_view text) {
 }
 
 void AtomicFile::startFlush() {
-    if (!ok_ || committed_) return;
-    if (std::fflush(file_) != 0) {
-        ok_ = false;
-        return;
-    }
+    if (committed_ || !writeBuffer()) return;
     // Only a hint: commit() waits for the disk whatever this answers.
-    ::sync_file_range(::fileno(file_), 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(descriptor_, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 bool AtomicFile::commit() {
     if (!ok_ || committed_) return false;
-    bool written = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
+    bool written = writeBuffer() && ::fsync(descriptor_) == 0;
     if (written && temporary_.empty()) {
-        temporary_ = NameUnnamedFile(::fileno(file_), target_);
+        temporary_ = NameUnnamedFile(descriptor_, target_);
         written = !temporary_.empty();
     }
-    written = (std::fclose(file_) == 0) && written;
-    file_ = nullptr;
+    written = ::close(std::exchange(descriptor_, -1)) == 0 && written;
     if (!written || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        ok_ = false;
         discard();
         return false;
     }
@@ -147,11 +155,20 @@ bool AtomicFile::commit() {
     return true;
 }
 
+bool AtomicFile::writeBuffer() {
+    if (!ok_) return false;
+    if (!WriteAll(descriptor_, buffer_)) return fail();
+    buffer_.clear();
+    return true;
+}
+
+bool AtomicFile::fail() {
+    ok_ = false;
+    return false;
+}
+
 void AtomicFile::discard() {
-    if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
+    if (descriptor_ >= 0) ::close(std::exchange(descriptor_, -1));
     if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
         temporary_.clear();

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <span>
 #include <string_view>
@@ -43,13 +42,16 @@ public:
     [[nodiscard]] bool commit();
 
 private:
+    /// Hands the buffer to the file; false, and ok() false, when that fails.
+    bool writeBuffer();
+    bool fail();
     void discard();
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;
-    std::FILE* file_ = nullptr;
-    /// The stream's buffer; it outlives the stream, which is closed before the object goes.
-    std::vector<char> buffer_;
+    int descriptor_ = -1;
+    /// What is written but not yet handed to the file.
+    std::vector<uint8_t> buffer_;
     uint64_t size_ = 0;
     bool ok_ = false;
     bool committed_ = false;

@@ -88,5 +88,32 @@ TEST(CharStringTokens, CutTokensAndOperatorBytesAsNumbersFail) {
     }
 }
 
+TEST(CharStringBytes, CodeAsTheAppendersDoAcrossTheirGrowthAndAClear) {
+    // Long numbers in every operation, so that the room grows several times.
+    const auto expected = [](int operations) {
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < operations; ++i) {
+            for (const int32_t v : {i, -40000 - i, 200 + i, 1131, -i, 7})
+                AppendCharStringNumber(bytes, v);
+            AppendCharStringOperator(bytes, Type1Operator::RRCurveTo);
+            AppendCharStringNumber(bytes, i);
+            AppendCharStringOperator(bytes, Type1Operator::CallOtherSubr);
+        }
+        AppendCharStringOperator(bytes, Type1Operator::EndChar);
+        return bytes;
+    };
+    CharStringBytes coded;
+    for (const int operations : {300, 2}) {
+        coded.clear();
+        for (int i = 0; i < operations; ++i) {
+            coded.add({i, -40000 - i, 200 + i, 1131, -i, 7}, Type1Operator::RRCurveTo);
+            coded.add({i}, Type1Operator::CallOtherSubr);
+        }
+        coded.add({}, Type1Operator::EndChar);
+        const std::span<const uint8_t> bytes = coded.bytes();
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), expected(operations));
+    }
+}
+
 }  // namespace
 }  // namespace vm

@@ -127,6 +127,11 @@ public:
         EmitOperation({x, y}, op);
         if (setCurrent) current = {x, y};
     }
+    /// Bytes of charstring operations coded elsewhere.
+    void EmitCharStringBytes(std::span<const uint8_t> bytes) {
+        std::vector<uint8_t>& block = CharStringBlock();
+        block.insert(block.end(), bytes.begin(), bytes.end());
+    }
 
     // --- Whole blocks to the target -----------------------------------------------------------
 

@@ -105,15 +105,14 @@ CharStringBuilder::CharStringBuilder(FontHandle font, OutputStream& out, int16_t
       flex_(font->flags.has(FontFlag::UseFlex)),
       hints_(font->flags.has(FontFlag::AutoHint)) {}
 
-int32_t CharStringBuilder::Units(int32_t v) const { return ToType1Units(v, em_); }
-
-CharStringBuilder::Point CharStringBuilder::Convert(FontPoint p, const AffineMatrix* matrix) const {
-    IntPoint q{p.x, p.y};
-    if (matrix) q = TransformPointRounded(*matrix, q);
+CharStringBuilder::Point CharStringBuilder::ConvertMoved(FontPoint p,
+                                                         const AffineMatrix& matrix) const {
+    const IntPoint q = TransformPointRounded(matrix, IntPoint{p.x, p.y});
     return {Units(q.x), -Units(q.y)};
 }
 
 void CharStringBuilder::Build(CharHandle ch, FontRect& bounds) {
+    bytes_.clear();
     GetCharBounds(ch, bounds, BoundsFlag::EmptyFirst);
     if (const std::optional<Seac> seac = FindSeac(ch)) {
         WriteSeac(ch, *seac);
@@ -122,7 +121,8 @@ void CharStringBuilder::Build(CharHandle ch, FontRect& bounds) {
         if (hints_) WriteHints(ch->code);
         DrawElements(ch, nullptr, 0);
     }
-    out_.EmitCharStringOperator(Op::EndChar);
+    bytes_.add({}, Op::EndChar);
+    out_.EmitCharStringBytes(bytes_.bytes());
 }
 
 // --- Composites -------------------------------------------------------------------------------
@@ -188,12 +188,9 @@ void CharStringBuilder::WriteSeac(CharHandle ch, const Seac& seac) {
     }
     EmitHsbw(Units(baseBounds.left), Units(ch->width));
     const int32_t asb = Units(accentBounds.left);
-    out_.EmitCharStringNumber(asb);
-    out_.EmitCharStringNumber(seac.adx + asb - out_.current.x);
-    out_.EmitCharStringNumber(-seac.ady);
-    out_.EmitCharStringNumber(seac.baseStandard);
-    out_.EmitCharStringNumber(seac.accentStandard);
-    out_.EmitCharStringOperator(Op::Seac);
+    bytes_.add(
+        {asb, seac.adx + asb - out_.current.x, -seac.ady, seac.baseStandard, seac.accentStandard},
+        Op::Seac);
 }
 
 // --- Hints ------------------------------------------------------------------------------------
@@ -231,24 +228,20 @@ void CharStringBuilder::WriteHints(uint16_t code) {
         if (stems.size() != kStemsInTriple) return std::nullopt;
         return StemTriple({ToStem(stems[0]), ToStem(stems[1]), ToStem(stems[2])});
     };
+    // Each stem, or each triple, is one operation.
+    const auto emitTriple = [&](const std::array<Stem, 3>& stems, int32_t from, Op op) {
+        bytes_.add({stems[0].position - from, stems[0].width, stems[1].position - from,
+                    stems[1].width, stems[2].position - from, stems[2].width},
+                   op);
+    };
     if (const auto three = triple(vertical)) {
-        for (const Stem& s : *three) {
-            out_.EmitCharStringNumber(s.position - out_.current.x);
-            out_.EmitCharStringNumber(s.width);
-        }
-        out_.EmitCharStringOperator(Op::VStem3);
+        emitTriple(*three, out_.current.x, Op::VStem3);
     } else {
-        for (const Type1HintPair& s : vertical) {
-            out_.EmitCharStringNumber(s.position - out_.current.x);
-            out_.EmitNumberOperator(s.width, Op::VStem);
-        }
+        for (const Type1HintPair& s : vertical)
+            bytes_.add({s.position - out_.current.x, s.width}, Op::VStem);
     }
     if (const auto three = triple(horizontal)) {
-        for (const Stem& s : *three) {
-            out_.EmitCharStringNumber(s.position - out_.current.y);
-            out_.EmitCharStringNumber(s.width);
-        }
-        out_.EmitCharStringOperator(Op::HStem3);
+        emitTriple(*three, out_.current.y, Op::HStem3);
         return;
     }
     // The stems of the standard Subrs: the baseline, x-height and cap-height edges at the
@@ -263,8 +256,7 @@ void CharStringBuilder::WriteHints(uint16_t code) {
         } else if (s.position == blue[4] && s.width == -stdHW) {
             EmitCallSubr(static_cast<int32_t>(StandardSubr::CapHeightStem));
         } else {
-            out_.EmitCharStringNumber(s.position - out_.current.y);
-            out_.EmitNumberOperator(s.width, Op::HStem);
+            bytes_.add({s.position - out_.current.y, s.width}, Op::HStem);
         }
     }
 }
@@ -324,7 +316,7 @@ void CharStringBuilder::DrawPath(MemHandle element, const AffineMatrix* matrix) 
     if (n == 1) {
         // A lone point draws nothing, whatever its handles: its curve to itself would start
         // from wherever the previous path left the pen.
-        if (closed) out_.EmitCharStringOperator(Op::ClosePath);
+        if (closed) bytes_.add({}, Op::ClosePath);
         return;
     }
     const bool flexAllowed = flex_ && (!matrix || IsIdentityMatrix(*matrix));
@@ -353,7 +345,7 @@ void CharStringBuilder::DrawPath(MemHandle element, const AffineMatrix* matrix) 
         if (next == 0) break;
         i = next;
     }
-    if (closed) out_.EmitCharStringOperator(Op::ClosePath);
+    if (closed) bytes_.add({}, Op::ClosePath);
 }
 
 // The seven points go to the flex Subrs as moves: the reference point (where the joint would
@@ -367,22 +359,21 @@ void CharStringBuilder::WriteFlex(const std::array<Point, 7>& points) {
     EmitCallSubr(static_cast<int32_t>(StandardSubr::FlexBegin));
     Point from = p0;
     const auto move = [&](Point to) {
-        out_.EmitPointOperator(to.x - from.x, to.y - from.y, Op::RMoveTo, false);
+        bytes_.add({to.x - from.x, to.y - from.y}, Op::RMoveTo);
         EmitCallSubr(static_cast<int32_t>(StandardSubr::FlexPoint));
         from = to;
     };
     move(reference);
     for (size_t k = 1; k < points.size(); ++k) move(points[k]);
-    out_.EmitCharStringNumber(kFlexHeight);
-    out_.EmitPointOperator(points[6].x, points[6].y, Op::None, true);
+    bytes_.add({kFlexHeight, points[6].x, points[6].y}, Op::None);
+    out_.current = {points[6].x, points[6].y};
     EmitCallSubr(static_cast<int32_t>(StandardSubr::FlexEnd));
 }
 
 // --- Emitters ---------------------------------------------------------------------------------
 
 void CharStringBuilder::EmitHsbw(int32_t sbx, int32_t wx) {
-    out_.EmitCharStringNumber(sbx);
-    out_.EmitNumberOperator(wx, Op::Hsbw);
+    bytes_.add({sbx, wx}, Op::Hsbw);
     out_.current = {sbx, 0};
 }
 
@@ -390,11 +381,11 @@ void CharStringBuilder::EmitMoveTo(Point p) {
     const int32_t dx = p.x - out_.current.x;
     const int32_t dy = p.y - out_.current.y;
     if (dx == 0) {
-        out_.EmitNumberOperator(dy, Op::VMoveTo);
+        bytes_.add({dy}, Op::VMoveTo);
     } else if (dy == 0) {
-        out_.EmitNumberOperator(dx, Op::HMoveTo);
+        bytes_.add({dx}, Op::HMoveTo);
     } else {
-        out_.EmitPointOperator(dx, dy, Op::RMoveTo, false);
+        bytes_.add({dx, dy}, Op::RMoveTo);
     }
     out_.current = {p.x, p.y};
 }
@@ -403,11 +394,11 @@ void CharStringBuilder::EmitLineTo(Point p) {
     const int32_t dx = p.x - out_.current.x;
     const int32_t dy = p.y - out_.current.y;
     if (dx == 0) {
-        out_.EmitNumberOperator(dy, Op::VLineTo);
+        bytes_.add({dy}, Op::VLineTo);
     } else if (dy == 0) {
-        out_.EmitNumberOperator(dx, Op::HLineTo);
+        bytes_.add({dx}, Op::HLineTo);
     } else {
-        out_.EmitPointOperator(dx, dy, Op::RLineTo, false);
+        bytes_.add({dx, dy}, Op::RLineTo);
     }
     out_.current = {p.x, p.y};
 }
@@ -417,15 +408,15 @@ void CharStringBuilder::EmitCurveTo(Point c1, Point c2, Point end) {
     const Point d2{c2.x - c1.x, c2.y - c1.y};
     const Point d3{end.x - c2.x, end.y - c2.y};
     if (d1.y == 0 && d3.x == 0) {
-        out_.EmitOperation({d1.x, d2.x, d2.y, d3.y}, Op::HVCurveTo);
+        bytes_.add({d1.x, d2.x, d2.y, d3.y}, Op::HVCurveTo);
     } else if (d1.x == 0 && d3.y == 0) {
-        out_.EmitOperation({d1.y, d2.x, d2.y, d3.x}, Op::VHCurveTo);
+        bytes_.add({d1.y, d2.x, d2.y, d3.x}, Op::VHCurveTo);
     } else {
-        out_.EmitOperation({d1.x, d1.y, d2.x, d2.y, d3.x, d3.y}, Op::RRCurveTo);
+        bytes_.add({d1.x, d1.y, d2.x, d2.y, d3.x, d3.y}, Op::RRCurveTo);
     }
     out_.current = {end.x, end.y};
 }
 
-void CharStringBuilder::EmitCallSubr(int32_t n) { out_.EmitNumberOperator(n, Op::CallSubr); }
+void CharStringBuilder::EmitCallSubr(int32_t n) { bytes_.add({n}, Op::CallSubr); }
 
 }  // namespace vm

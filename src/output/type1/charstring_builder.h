@@ -29,6 +29,7 @@
 #include "fontdb/geometry/db_records.h"
 #include "fontdb/type1_hint_store.h"
 #include "output/postscript/output_stream.h"
+#include "output/postscript/template_values.h"
 
 namespace vm {
 
@@ -69,8 +70,14 @@ private:
     bool IsFlexPair(const std::vector<PathPoint>& points, size_t i) const;
     void WriteFlex(const std::array<Point, 7>& points);
 
-    Point Convert(FontPoint p, const AffineMatrix* matrix) const;
-    int32_t Units(int32_t v) const;
+    /// A point at 1000 units with y up. Inline for the points that no matrix moves, which is
+    /// nearly all of them.
+    Point Convert(FontPoint p, const AffineMatrix* matrix) const {
+        if (matrix) return ConvertMoved(p, *matrix);
+        return {Units(p.x), -Units(p.y)};
+    }
+    Point ConvertMoved(FontPoint p, const AffineMatrix& matrix) const;
+    int32_t Units(int32_t v) const { return ToType1Units(v, em_); }
 
     void EmitHsbw(int32_t sbx, int32_t wx);
     void EmitMoveTo(Point p);
@@ -90,6 +97,8 @@ private:
     /// The stems of the character being written, kept likewise.
     std::vector<Type1HintPair> verticalStems_;
     std::vector<Type1HintPair> horizontalStems_;
+    /// The charstring being written, handed to the stream's block whole at the end.
+    CharStringBytes bytes_;
 };
 
 /// Subr numbers that the charstrings call.

@@ -5,8 +5,11 @@
 // operator, and byte 12 escapes to a second operator byte.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <vector>
 
@@ -90,41 +93,85 @@ inline constexpr uint16_t kEscapedBase = 1200;
 inline constexpr int32_t kPairByteRange = 256;
 }  // namespace charstring_coding
 
-// The two appenders are inline: every coordinate of every charstring goes through them.
+/// The most bytes that one number, and one operator, take.
+inline constexpr size_t kMaxNumberBytes = 5;
+inline constexpr size_t kMaxOperatorBytes = 2;
+
+// The coders are inline and write through a pointer: every coordinate of every charstring goes
+// through them.
+
+/// Writes the shortest coding of a number at `out`, which has room for kMaxNumberBytes; returns
+/// the end of what it wrote.
+inline uint8_t* EncodeCharStringNumber(uint8_t* out, int32_t value) {
+    using namespace charstring_coding;
+    if (value >= -kOneByteLimit && value <= kOneByteLimit) {
+        *out++ = static_cast<uint8_t>(value + kOneByteBias);
+    } else if (value > 0 && value < kTwoByteLimit) {
+        const int32_t u = value - kTwoByteBias;
+        *out++ = static_cast<uint8_t>(u / kPairByteRange + kFirstPositivePair);
+        *out++ = static_cast<uint8_t>(u % kPairByteRange);
+    } else if (value < 0 && value > -kTwoByteLimit) {
+        const int32_t u = -value - kTwoByteBias;
+        *out++ = static_cast<uint8_t>(u / kPairByteRange + kFirstNegativePair);
+        *out++ = static_cast<uint8_t>(u % kPairByteRange);
+    } else {
+        const auto bits = static_cast<uint32_t>(value);
+        *out++ = kLongNumber;
+        for (int shift = 24; shift >= 0; shift -= 8) *out++ = static_cast<uint8_t>(bits >> shift);
+    }
+    return out;
+}
+
+/// Writes the byte or bytes of an operator at `out`, which has room for kMaxOperatorBytes;
+/// nothing for Type1Operator::None. Returns the end of what it wrote.
+inline uint8_t* EncodeCharStringOperator(uint8_t* out, Type1Operator op) {
+    using namespace charstring_coding;
+    const auto code = static_cast<uint16_t>(op);
+    if (op == Type1Operator::None) return out;
+    if (code >= kEscapedBase) {
+        *out++ = kEscape;
+        *out++ = static_cast<uint8_t>(code - kEscapedBase);
+    } else {
+        *out++ = static_cast<uint8_t>(code);
+    }
+    return out;
+}
 
 /// Appends the shortest coding of a number.
 inline void AppendCharStringNumber(std::vector<uint8_t>& out, int32_t value) {
-    using namespace charstring_coding;
-    if (value >= -kOneByteLimit && value <= kOneByteLimit) {
-        out.push_back(static_cast<uint8_t>(value + kOneByteBias));
-    } else if (value > 0 && value < kTwoByteLimit) {
-        const int32_t u = value - kTwoByteBias;
-        out.push_back(static_cast<uint8_t>(u / kPairByteRange + kFirstPositivePair));
-        out.push_back(static_cast<uint8_t>(u % kPairByteRange));
-    } else if (value < 0 && value > -kTwoByteLimit) {
-        const int32_t u = -value - kTwoByteBias;
-        out.push_back(static_cast<uint8_t>(u / kPairByteRange + kFirstNegativePair));
-        out.push_back(static_cast<uint8_t>(u % kPairByteRange));
-    } else {
-        const auto bits = static_cast<uint32_t>(value);
-        out.push_back(kLongNumber);
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out.push_back(static_cast<uint8_t>(bits >> shift));
-    }
+    std::array<uint8_t, kMaxNumberBytes> bytes{};
+    out.insert(out.end(), bytes.data(), EncodeCharStringNumber(bytes.data(), value));
 }
 
 /// Appends the byte or bytes of an operator; nothing for Type1Operator::None.
 inline void AppendCharStringOperator(std::vector<uint8_t>& out, Type1Operator op) {
-    using namespace charstring_coding;
-    const auto code = static_cast<uint16_t>(op);
-    if (op == Type1Operator::None) return;
-    if (code >= kEscapedBase) {
-        out.push_back(kEscape);
-        out.push_back(static_cast<uint8_t>(code - kEscapedBase));
-    } else {
-        out.push_back(static_cast<uint8_t>(code));
-    }
+    std::array<uint8_t, kMaxOperatorBytes> bytes{};
+    out.insert(out.end(), bytes.data(), EncodeCharStringOperator(bytes.data(), op));
 }
+
+/// A charstring being coded. Its room is grown ahead of each operation, which is then coded
+/// straight into it: a byte costs a store, not a check of a vector's room, and the room is kept
+/// from one charstring to the next.
+class CharStringBytes {
+public:
+    /// Starts the next charstring.
+    void clear() { size_ = 0; }
+    /// The numbers, then the operator (unless None).
+    void add(std::initializer_list<int32_t> numbers, Type1Operator op) {
+        const size_t most = numbers.size() * kMaxNumberBytes + kMaxOperatorBytes;
+        if (room_.size() - size_ < most) room_.resize(std::max(2 * room_.size(), size_ + most));
+        uint8_t* const first = room_.data();
+        uint8_t* end = first + size_;
+        for (const int32_t v : numbers) end = EncodeCharStringNumber(end, v);
+        end = EncodeCharStringOperator(end, op);
+        size_ = static_cast<size_t>(end - first);
+    }
+    std::span<const uint8_t> bytes() const { return {room_.data(), size_}; }
+
+private:
+    std::vector<uint8_t> room_;
+    size_t size_ = 0;
+};
 
 struct CharStringToken {
     bool isOperator = false;
