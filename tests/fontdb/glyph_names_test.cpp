@@ -92,6 +92,7 @@ TEST_F(GlyphNameTest, AllNamesAtOnceAgreeWithEachName) {
 TEST_F(GlyphNameTest, ManyNamesAtOnceLeaveWhatEachNameInTurnLeaves) {
     using namespace std::string_view_literals;
     const std::string longName(300, 'x');
+    const std::string longNameAsShown = longName.substr(0, 255);
     struct Case {
         const char* what;
         std::vector<GlyphNameChange> changes;
@@ -104,7 +105,7 @@ TEST_F(GlyphNameTest, ManyNamesAtOnceLeaveWhatEachNameInTurnLeaves) {
              Case{"an emptied name", {{300, "y"}, {300, ""}}},
              Case{"only an empty name", {{700, ""}}},
              Case{"the name before a NUL", {{300, "ab\0cd"sv}, {300, "ab"}}},
-             Case{"a long name", {{300, longName}, {300, longName.substr(0, 255)}}},
+             Case{"a long name", {{300, longName}, {300, longNameAsShown}}},
              Case{"the block that exists", {{10, "ten"}, {11, "eleven"}, {300, "z"}}},
              Case{"beyond the blocks", {{4095, "last"}, {4096, "none"}}},
          }) {

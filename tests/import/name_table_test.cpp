@@ -115,7 +115,7 @@ TEST_F(NameTableTest, AddingAllAtOnceHoldsWhatAddingEachHolds) {
              Case{"one name", {{"A", 65}}, false},
              Case{"repeats keep the first number", {{"b", 1}, {"a", 2}, {"b", 3}, {"b", 4}}, false},
              Case{"a key ends at its NUL", {{"ab\0x"sv, 1}, {"ab", 2}, {"a", 3}}, false},
-             Case{"bytes above 127 order unsigned", {{"\xE9", 1}, {"z", 2}, {"", 3}}, false},
+             Case{"bytes order unsigned", {{"\xE9", 1}, {"z", 2}, {"\x01", 3}}, false},
              Case{"many, with repeats", many, false},
              Case{"into a filled table", many, true},
          }) {
