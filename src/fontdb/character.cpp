@@ -32,12 +32,14 @@ MemHandle CharElement(CharHandle ch, uint16_t index) {
 
 CharHandle NewChar(FontHandle font, uint16_t code) {
     OwnedHandle<Character> record(NewHandleClear(sizeof(Character)));
-    record->font = font;
-    record->code = code;
-    record->width = kNewCharWidth;
-    record->useCount = 1;
-    record->strokeWidth = kFontStrokeWidth;
-    record->unicode = CodeToUnicode(code, true, font);
+    // Nothing allocates until the character is linked, so the record is reached once.
+    Character& fields = *record;
+    fields.font = font;
+    fields.code = code;
+    fields.width = kNewCharWidth;
+    fields.useCount = 1;
+    fields.strokeWidth = kFontStrokeWidth;
+    fields.unicode = CodeToUnicode(code, true, font);
     const CharHandle ch(record.raw());
     if (font) {
         LinkCharIntoFont(font, ch);
@@ -144,13 +146,17 @@ void SetCharBasepoint(CharHandle ch, uint32_t point) {
 }
 
 void MarkCharChanged(CharHandle ch) {
-    ch->flags.set(kChangedBits).clear(CharFlag::BoundsValid);
-    if (const FontHandle font = ch->font) {
-        font->flags.set(FontFlag::Modified);
-        if (ch->code == kXHeightCode) font->xHeight = 0;
+    // Nothing allocates before the hints are dropped, so the records are reached once each.
+    Character& record = *ch;
+    record.flags.set(kChangedBits).clear(CharFlag::BoundsValid);
+    const bool hintsByHand = record.flags.has(CharFlag::HintsByHand);
+    if (const FontHandle font = record.font) {
+        Font& fontRecord = *font;
+        fontRecord.flags.set(FontFlag::Modified);
+        if (record.code == kXHeightCode) fontRecord.xHeight = 0;
     }
     for (const MemHandle element : CharElements(ch)) InvalidatePathDirection(element);
-    if (!ch->flags.has(CharFlag::HintsByHand)) InvalidateCharHints(ch);
+    if (!hintsByHand) InvalidateCharHints(ch);
 }
 
 }  // namespace vm

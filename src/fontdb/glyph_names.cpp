@@ -90,6 +90,37 @@ std::string_view CustomNameAt(MemHandle block, HandleListEntry entry) {
     return HandleListEntryText(block, entry).substr(0, kMaxShortText);
 }
 
+/// Whether setting `name` at a code whose custom name is `custom` (empty for none) changes
+/// nothing: it is the name the code shows now. `defaultName` gives the code's default name,
+/// which is needed only when it has no custom one.
+template <class DefaultName>
+bool IsCurrentGlyphName(std::string_view custom, std::string_view name, DefaultName defaultName) {
+    return !custom.empty() ? custom == name : defaultName().text == name;
+}
+
+/// What a string list keeps of a name: the bytes before its first NUL.
+std::string_view StoredName(std::string_view name) { return name.substr(0, name.find('\0')); }
+
+/// The font has a new custom name at `code`.
+void NoteCustomName(FontHandle font, uint32_t code) {
+    font->flags.set(FontFlag::Modified).set(FontFlag::CustomGlyphNames);
+    if (code >= kFirstEncodedCode && code <= kLastEncodedCode) font->charSet = kSymbolCharSet;
+}
+
+/// The custom names of a block that SetGlyphNames makes, one per slot (empty for none).
+using NewNameBlock = std::vector<std::string_view>;
+
+/// The block's string list: every slot's name and its NUL, as a block of 256 empty strings has
+/// once the names are set in it one by one.
+OwnedHandle<> BuildNameBlock(const NewNameBlock& names) {
+    std::vector<uint8_t> bytes;
+    for (const std::string_view name : names) {
+        bytes.insert(bytes.end(), name.begin(), name.end());
+        bytes.push_back(0);
+    }
+    return OwnedHandle<>(NewHandleFromData(bytes));
+}
+
 }  // namespace
 
 std::string CodeGlyphName(uint32_t code) {
@@ -143,7 +174,7 @@ void SetGlyphName(FontHandle font, uint32_t code, std::string_view name) {
     const std::optional<HandleListEntry> entry =
         block ? FindHandleListEntry(block, slot) : std::nullopt;
     const std::string_view custom = entry ? CustomNameAt(block, *entry) : std::string_view{};
-    if (!custom.empty() ? custom == name : DefaultGlyphName(code).text == name) return;
+    if (IsCurrentGlyphName(custom, name, [code] { return DefaultGlyphName(code); })) return;
 
     if (entry) {
         ReplaceHandleListEntry(block, *entry, name);
@@ -154,8 +185,39 @@ void SetGlyphName(FontHandle font, uint32_t code, std::string_view name) {
         SetHandleListString(fresh.raw(), slot, name);
         GlyphNameBlock(font, code) = fresh.release();
     }
-    font->flags.set(FontFlag::Modified).set(FontFlag::CustomGlyphNames);
-    if (code >= kFirstEncodedCode && code <= kLastEncodedCode) font->charSet = kSymbolCharSet;
+    NoteCustomName(font, code);
+}
+
+void SetGlyphNames(FontHandle font, std::span<const GlyphNameChange> changes) {
+    // The names of the blocks that the font lacks; a block is made only once a name goes in.
+    std::array<NewNameBlock, kGlyphNameBlocks> fresh;
+    std::vector<uint32_t> namedCodes;
+    const std::vector<std::string_view> defaults =
+        GetIndexedStrings(StringListId::DefaultGlyphNames);
+    for (const GlyphNameChange& change : changes) {
+        const uint32_t code = change.code;
+        if (code >= kGlyphNameCodes) continue;
+        if (GlyphNameBlock(font, code)) {
+            SetGlyphName(font, code, change.name);
+            continue;
+        }
+        NewNameBlock& names = fresh[code / kGlyphNamesPerBlock];
+        const uint32_t slot = code % kGlyphNamesPerBlock;
+        const std::string_view custom =
+            names.empty() ? std::string_view{} : names[slot].substr(0, kMaxShortText);
+        const auto defaultName = [&] { return DefaultGlyphName(code, defaults); };
+        if (IsCurrentGlyphName(custom, change.name, defaultName)) continue;
+        if (names.empty()) names.resize(kGlyphNamesPerBlock);
+        names[slot] = StoredName(change.name);
+        namedCodes.push_back(code);
+    }
+    // Every new block is built before any goes into the font, so that a failure adds none.
+    std::array<OwnedHandle<>, kGlyphNameBlocks> blocks;
+    for (size_t i = 0; i < kGlyphNameBlocks; ++i)
+        if (!fresh[i].empty()) blocks[i] = BuildNameBlock(fresh[i]);
+    for (size_t i = 0; i < kGlyphNameBlocks; ++i)
+        if (blocks[i]) font->glyphNameBlocks[i] = blocks[i].release();
+    for (const uint32_t code : namedCodes) NoteCustomName(font, code);
 }
 
 void ResetGlyphNames(FontHandle font) {

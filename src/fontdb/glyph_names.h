@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,17 @@ std::vector<NameResult> GetGlyphNamesBelow(FontHandle font, uint32_t count);
 /// A custom name for a code from 32 to 255 switches the font to the symbol character set, since
 /// it no longer follows the standard encoding. On a failure the font is unchanged.
 void SetGlyphName(FontHandle font, uint32_t code, std::string_view name);
+
+/// One name for SetGlyphNames to set.
+struct GlyphNameChange {
+    uint32_t code;
+    std::string_view name;
+};
+/// SetGlyphName of each change in turn, with the same result. A block that the font lacks is
+/// built once from all the names that go into it, where setting them one by one would grow and
+/// walk it for each: an import names hundreds of codes of a new font.
+void SetGlyphNames(FontHandle font, std::span<const GlyphNameChange> changes);
+
 /// Drops the custom names of codes 0 to 255.
 void ResetGlyphNames(FontHandle font);
 

@@ -167,7 +167,8 @@ int32_t NextFreeCode(FontHandle font, int32_t first) {
 }
 
 CharHandle PlaceImportGlyph(FontHandle font, int32_t encodedCode, std::string_view name,
-                            bool byEncoding, bool standardEncoding, uint16_t& cursor) {
+                            bool byEncoding, bool standardEncoding, uint16_t& cursor,
+                            std::vector<GlyphNameChange>& names) {
     if (name == kNotDefName) return {};
     int32_t code = kNoFreeCode;
     if (byEncoding) {
@@ -179,7 +180,7 @@ CharHandle PlaceImportGlyph(FontHandle font, int32_t encodedCode, std::string_vi
     if (code < 0 || code >= kMaxImportSlots) return {};
     const auto slot = static_cast<uint16_t>(code);
     // A custom encoding may put any glyph at a code: the glyph keeps its own name.
-    SetGlyphName(font, slot, name);
+    names.push_back({slot, name});
 
     CharHandle ch;
     if (slot == kSpaceCode || slot == kNoBreakSpaceCode) ch = GetCharByCode(font, slot);
@@ -253,16 +254,22 @@ void SetImportCharWidth(CharHandle ch, int16_t width) { ch->width = width; }
 
 void RegisterDefaultEncodingNames(NameTable& table) {
     const std::vector<std::string_view> items = GetIndexedStrings(StringListId::DefaultGlyphNames);
-    for (uint32_t code = 0; code < kMaxDefaultNameCodes; ++code) {
-        // The code after the list's last item is named too, as an empty item is: by its code.
-        const bool listed = code < items.size();
-        if (listed && !items[code].empty()) {
-            table.add(items[code], static_cast<int16_t>(code));
-        } else {
-            table.add(CodeGlyphName(code), static_cast<int16_t>(code));
-        }
-        if (!listed) return;
+    // The code after the list's last item is named too, as an empty item is: by its code.
+    const uint32_t codes =
+        std::min<uint32_t>(static_cast<uint32_t>(items.size()) + 1, kMaxDefaultNameCodes);
+    // The names made from codes, held while the table takes them in; reserved in full, so that
+    // no view into them moves.
+    std::vector<std::string> madeUp;
+    madeUp.reserve(codes);
+    std::vector<NamedValue> names;
+    names.reserve(codes);
+    for (uint32_t code = 0; code < codes; ++code) {
+        const bool listed = code < items.size() && !items[code].empty();
+        const std::string_view name =
+            listed ? items[code] : std::string_view(madeUp.emplace_back(CodeGlyphName(code)));
+        names.push_back({name, static_cast<int16_t>(code)});
     }
+    table.addAll(names);
 }
 
 void FinishImportFont(FontHandle font, const AffineMatrix& fontMatrix) {

@@ -14,6 +14,7 @@
 
 // The geometry view of the records comes first: it settles a name clash of the headers below.
 #include "fontdb/geometry/db_records.h"
+#include "fontdb/glyph_names.h"
 #include "fontdb/hint_table.h"
 #include "foundation/matrix.h"
 #include "import/name_table.h"
@@ -70,9 +71,12 @@ int32_t NextFreeCode(FontHandle font, int32_t first);
 /// (".notdef", a name the encoding does not list, no free code). Placed by the encoding, the
 /// glyph goes to `encodedCode`, the code the encoding gives its name (negative when it gives
 /// none), and keeps its name; otherwise it takes the next free code from `cursor`, keeps its
-/// name and has no Unicode value. The caller releases the character when it is done with it.
+/// name and has no Unicode value. The glyph's name joins `names`, which the caller sets with
+/// SetGlyphNames once every glyph is placed. The caller releases the character when it is done
+/// with it.
 CharHandle PlaceImportGlyph(FontHandle font, int32_t encodedCode, std::string_view name,
-                            bool byEncoding, bool standardEncoding, uint16_t& cursor);
+                            bool byEncoding, bool standardEncoding, uint16_t& cursor,
+                            std::vector<GlyphNameChange>& names);
 
 /// After a glyph has been drawn into the character of code 32 or 160, which a new import font
 /// holds from the start as a space of one point at the origin: that point goes when the glyph

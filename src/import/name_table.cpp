@@ -1,5 +1,6 @@
 #include "import/name_table.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -141,6 +142,55 @@ void FreeTree(MemHandle node) {
     DisposeHandle(node);
 }
 
+/// A name of NameTable::addAll as its node holds it: the first number given for the key, and
+/// how often the key came.
+struct DistinctName {
+    std::string_view name;
+    /// The name up to its first NUL.
+    std::string_view key;
+    int16_t value;
+    uint16_t count;
+};
+
+/// A tree that is freed unless released, while the rest of a tree is still being built.
+class TreeUnderConstruction {
+public:
+    explicit TreeUnderConstruction(MemHandle root) : root_(root) {}
+    TreeUnderConstruction(const TreeUnderConstruction&) = delete;
+    TreeUnderConstruction& operator=(const TreeUnderConstruction&) = delete;
+    ~TreeUnderConstruction() { FreeTree(root_); }
+    MemHandle release() { return std::exchange(root_, {}); }
+
+private:
+    MemHandle root_;
+};
+
+struct BuiltTree {
+    MemHandle root;
+    int height;
+};
+
+/// A balanced tree of names in key order: the middle name at the root, each half below it. The
+/// left half is the larger one when they differ, so no node is ever right-higher.
+BuiltTree BuildBalancedTree(std::span<const DistinctName> names) {
+    if (names.empty()) return {{}, 0};
+    const size_t middle = names.size() / 2;
+    const BuiltTree leftTree = BuildBalancedTree(names.first(middle));
+    TreeUnderConstruction left(leftTree.root);
+    const BuiltTree rightTree = BuildBalancedTree(names.subspan(middle + 1));
+    TreeUnderConstruction right(rightTree.root);
+    const int leftHeight = leftTree.height;
+    const int rightHeight = rightTree.height;
+    const DistinctName& name = names[middle];
+    const MemHandle node = NewNode(name.name, name.value);
+    NameTreeNode* head = NodeHandle(node).get();
+    head->count = name.count;
+    head->left = left.release();
+    head->right = right.release();
+    head->balance = leftHeight > rightHeight ? kLeftHigher : kEvenHeight;
+    return {node, std::max(leftHeight, rightHeight) + 1};
+}
+
 struct Registry {
     std::array<NameTable, kNameTableCount> tables;
     int current = static_cast<int>(NameTableId::Empty);
@@ -178,6 +228,30 @@ NameTable::Added NameTable::add(std::string_view name, int16_t value) {
     DisposeHandle(node);
     ++NodeHandle(existing)->count;
     return {existing, false};
+}
+
+void NameTable::addAll(std::span<const NamedValue> names) {
+    if (root_) {
+        for (const NamedValue& name : names) add(name.name, name.value);
+        return;
+    }
+    // A node's key ends at its first NUL; views compare their bytes unsigned, shorter first, as
+    // the keys of the tree do. The sort is stable, so a key's first name leads its run and
+    // gives the number, as it would have been added first.
+    std::vector<DistinctName> sorted;
+    sorted.reserve(names.size());
+    for (const NamedValue& name : names)
+        sorted.push_back({name.name, name.name.substr(0, name.name.find('\0')), name.value, 1});
+    std::ranges::stable_sort(sorted, {}, &DistinctName::key);
+    std::vector<DistinctName> distinct;
+    distinct.reserve(sorted.size());
+    for (const DistinctName& name : sorted) {
+        if (!distinct.empty() && distinct.back().key == name.key)
+            ++distinct.back().count;
+        else
+            distinct.push_back(name);
+    }
+    root_ = BuildBalancedTree(distinct).root;
 }
 
 int32_t NameTable::lookup(std::string_view name) const {

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "fontdb/font.h"
@@ -38,6 +39,12 @@ inline constexpr uint32_t kNameTreeNodeSize = 14;
 /// LookupName's answer for a name that is not in the table.
 inline constexpr int32_t kNameAbsent = -1;
 
+/// A name and its number, for NameTable::addAll.
+struct NamedValue {
+    std::string_view name;
+    int16_t value;
+};
+
 class NameTable {
 public:
     NameTable() = default;
@@ -53,6 +60,10 @@ public:
         bool inserted;
     };
     Added add(std::string_view name, int16_t value);
+    /// add() of each name in turn, with the same numbers and repeat counts. An empty table is
+    /// built at once, balanced from the names in order, rather than searched and rebalanced
+    /// for each.
+    void addAll(std::span<const NamedValue> names);
     /// The value stored for the name, or kNameAbsent.
     int32_t lookup(std::string_view name) const;
     /// Frees every node (after its subtrees).

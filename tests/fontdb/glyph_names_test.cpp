@@ -89,6 +89,52 @@ TEST_F(GlyphNameTest, AllNamesAtOnceAgreeWithEachName) {
     EXPECT_EQ(GetGlyphNamesBelow(font, kGlyphNameCodes + 10).size(), kGlyphNameCodes);
 }
 
+TEST_F(GlyphNameTest, ManyNamesAtOnceLeaveWhatEachNameInTurnLeaves) {
+    using namespace std::string_view_literals;
+    const std::string longName(300, 'x');
+    const std::string longNameAsShown = longName.substr(0, 255);
+    struct Case {
+        const char* what;
+        std::vector<GlyphNameChange> changes;
+    };
+    for (const Case& c : {
+             Case{"rising codes in two blocks", {{274, "a"}, {275, "b"}, {300, "c"}, {600, "d"}}},
+             Case{"a default name is no custom name", {{65, "A"}, {300, "c300"}, {301, "e"}}},
+             Case{"an encoded code leaves the standard set", {{20, "ctrl"}, {65, "Alpha"}}},
+             Case{"a code named again", {{300, "x"}, {300, "c300"}, {300, "x"}, {301, "y"}}},
+             Case{"an emptied name", {{300, "y"}, {300, ""}}},
+             Case{"only an empty name", {{700, ""}}},
+             Case{"the name before a NUL", {{300, "ab\0cd"sv}, {300, "ab"}}},
+             Case{"a long name", {{300, longName}, {300, longNameAsShown}}},
+             Case{"the block that exists", {{10, "ten"}, {11, "eleven"}, {300, "z"}}},
+             Case{"beyond the blocks", {{4095, "last"}, {4096, "none"}}},
+         }) {
+        SCOPED_TRACE(c.what);
+        const FontHandle oneByOne = NewFont(256);
+        const FontHandle atOnce = NewFont(256);
+        for (const FontHandle font : {oneByOne, atOnce}) {
+            SetGlyphName(font, 12, "twelve");  // block 0 exists beforehand
+            font->flags = {};
+            font->charSet = kAnsiCharSet;
+        }
+        for (const GlyphNameChange& change : c.changes)
+            SetGlyphName(oneByOne, change.code, change.name);
+        SetGlyphNames(atOnce, c.changes);
+        EXPECT_EQ(atOnce->flags, oneByOne->flags);
+        EXPECT_EQ(atOnce->charSet, oneByOne->charSet);
+        for (size_t block = 0; block < kGlyphNameBlocks; ++block) {
+            SCOPED_TRACE(block);
+            const MemHandle expected = oneByOne->glyphNameBlocks[block];
+            const MemHandle got = atOnce->glyphNameBlocks[block];
+            ASSERT_EQ(static_cast<bool>(got), static_cast<bool>(expected));
+            if (!expected) continue;
+            const HandleLock want(expected);
+            const HandleLock have(got);
+            EXPECT_TRUE(std::ranges::equal(have.bytes(), want.bytes()));
+        }
+    }
+}
+
 TEST_F(GlyphNameTest, FailedAllocationLeavesTheFontUnchanged) {
     const FontHandle font = NewFont(256);
     SetGlyphName(font, 300, "first");

@@ -8,6 +8,8 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "fontdb/font.h"
@@ -83,6 +85,57 @@ TEST_F(NameTableTest, StaysBalancedAndAgreesWithAMap) {
     EXPECT_EQ(again.node, first.node);
     EXPECT_EQ(table.lookup(present), expected.begin()->second);
     EXPECT_EQ(Handle<NameTreeNode>(again.node)->count, repeats + 1);
+}
+
+/// Each key of the subtree with its number and repeat count, in key order.
+void AppendEntriesInOrder(MemHandle node,
+                          std::vector<std::tuple<std::string, int16_t, uint16_t>>& entries) {
+    if (!node) return;
+    const NameTreeNode head = *Handle<NameTreeNode>(node);
+    AppendEntriesInOrder(head.left, entries);
+    entries.emplace_back(NodeKey(node), head.value, head.count);
+    AppendEntriesInOrder(head.right, entries);
+}
+
+TEST_F(NameTableTest, AddingAllAtOnceHoldsWhatAddingEachHolds) {
+    using namespace std::string_view_literals;
+    std::mt19937 random(11);
+    std::vector<std::string> spelled;
+    for (int i = 0; i < 300; ++i) spelled.push_back("g" + std::to_string(random() % 200));
+    std::vector<NamedValue> many;
+    for (size_t i = 0; i < spelled.size(); ++i)
+        many.push_back({spelled[i], static_cast<int16_t>(i)});
+    struct Case {
+        const char* what;
+        std::vector<NamedValue> names;
+        bool startFilled;
+    };
+    for (const Case& c : {
+             Case{"nothing", {}, false},
+             Case{"one name", {{"A", 65}}, false},
+             Case{"repeats keep the first number", {{"b", 1}, {"a", 2}, {"b", 3}, {"b", 4}}, false},
+             Case{"a key ends at its NUL", {{"ab\0x"sv, 1}, {"ab", 2}, {"a", 3}}, false},
+             Case{"bytes order unsigned", {{"\xE9", 1}, {"z", 2}, {"\x01", 3}}, false},
+             Case{"many, with repeats", many, false},
+             Case{"into a filled table", many, true},
+         }) {
+        SCOPED_TRACE(c.what);
+        NameTable eachInTurn;
+        NameTable allAtOnce;
+        if (c.startFilled) {
+            for (NameTable* table : {&eachInTurn, &allAtOnce}) table->add("g5", -5);
+        }
+        for (const NamedValue& name : c.names) eachInTurn.add(name.name, name.value);
+        allAtOnce.addAll(c.names);
+        EXPECT_GE(CheckedHeight(allAtOnce.root()), 0);
+        std::vector<std::tuple<std::string, int16_t, uint16_t>> expected;
+        std::vector<std::tuple<std::string, int16_t, uint16_t>> got;
+        AppendEntriesInOrder(eachInTurn.root(), expected);
+        AppendEntriesInOrder(allAtOnce.root(), got);
+        EXPECT_EQ(got, expected);
+        for (const NamedValue& name : c.names)
+            EXPECT_EQ(allAtOnce.lookup(name.name), eachInTurn.lookup(name.name));
+    }
 }
 
 TEST_F(NameTableTest, GlyphNamesOfAFontKeepTheLowerCode) {

@@ -82,9 +82,11 @@ private:
     std::bitset<kMaxImportSlots> codes_;
 };
 
-/// Returns whether a glyph went to the code of the no-break space by the encoding.
+/// Returns whether a glyph went to the code of the no-break space by the encoding. The names of
+/// the placed glyphs join `names`.
 bool PlaceGlyphs(FontHandle font, ParsedType1Font& parsed, CharstringInterpreter& interpreter,
-                 bool byEncoding, uint16_t& cursor, PendingStems& pending) {
+                 bool byEncoding, uint16_t& cursor, PendingStems& pending,
+                 std::vector<GlyphNameChange>& names) {
     bool noBreakSpacePlaced = false;
     for (Type1Glyph& glyph : parsed.glyphs) {
         CheckCancel();
@@ -93,7 +95,7 @@ bool PlaceGlyphs(FontHandle font, ParsedType1Font& parsed, CharstringInterpreter
         const int32_t encodedCode = byEncoding ? parsed.encoding.lookup(glyph.name) : kNoFreeCode;
         if (byEncoding) pending.storeBefore(encodedCode, font);
         const CharHandle ch = PlaceImportGlyph(font, encodedCode, glyph.name, byEncoding,
-                                               parsed.standardEncoding, cursor);
+                                               parsed.standardEncoding, cursor, names);
         if (!ch) continue;
         glyph.placed = true;
         noBreakSpacePlaced = noBreakSpacePlaced || encodedCode == kNoBreakSpaceCode;
@@ -162,11 +164,15 @@ FontHandle BuildFontFromType1(ParsedType1Font& parsed, size_t& glyphsWithoutStem
     CharstringInterpreter interpreter(font.get(), parsed);
     uint16_t cursor = parsed.standardEncoding ? kFirstFreeStandardCode : kFirstUnencodedCode;
     PendingStems pending;
+    // Nothing reads the font's glyph names while the glyphs are placed (seac finds its parts by
+    // the program's names), so they are set all at once afterwards.
+    std::vector<GlyphNameChange> names;
     // Only the first pass can place a glyph at the no-break space's code: the second takes free
     // codes above the byte codes.
     const bool noBreakSpacePlaced =
-        PlaceGlyphs(font.get(), parsed, interpreter, true, cursor, pending);
-    PlaceGlyphs(font.get(), parsed, interpreter, false, cursor, pending);
+        PlaceGlyphs(font.get(), parsed, interpreter, true, cursor, pending, names);
+    PlaceGlyphs(font.get(), parsed, interpreter, false, cursor, pending, names);
+    SetGlyphNames(font.get(), names);
     pending.store(font.get());
     glyphsWithoutStems = pending.leftOut();
     RefuseCircularParts(font.get());
