@@ -289,21 +289,28 @@ uint32_t DroppableBytes(FontHandle font, uint16_t keep) {
     return bytes;
 }
 
+/// The bytes that storing lists of these sizes for `code` adds to the table at `table`: the
+/// offsets of new codes, the header of a new block and the hints beyond those the lists hold
+/// now. A list without a size is left as it is.
+uint32_t StoreGrowth(const uint8_t* table, uint32_t code, std::optional<uint32_t> vertical,
+                     std::optional<uint32_t> horizontal) {
+    const uint32_t entries = ReadU16(table);
+    uint32_t growth = code >= entries ? (code + 1 - entries) * kOffsetSize : 0;
+    const uint32_t at = code < entries ? OffsetAt(table, code) : 0;
+    if (at == 0) growth += kBlockHeaderSize;
+    const auto grows = [&](std::optional<uint32_t> count, uint32_t countAt) -> uint32_t {
+        const uint32_t oldCount = at != 0 ? ReadU16(table + at + countAt) : 0;
+        return count && *count > oldCount ? (*count - oldCount) * kHintSize : 0;
+    };
+    return growth + grows(vertical, kVerticalCountAt) + grows(horizontal, kHorizontalCountAt);
+}
+
 /// Whether the table can take lists of `vertical` and `horizontal` hints for `code` once
 /// MakeRoom has dropped all it may. The growth counted is the sum of the lists' growths, the
 /// most that storing them one after the other ever needs at once.
 bool TableCanHold(FontHandle font, uint16_t code, uint32_t vertical, uint32_t horizontal) {
     if (!font->hints) return true;  // a new table is far below the limit
-    const uint8_t* table = DerefHandle(font->hints);
-    const uint32_t entries = ReadU16(table);
-    uint32_t growth = code >= entries ? (code + 1 - entries) * kOffsetSize : 0;
-    const uint32_t at = code < entries ? OffsetAt(table, code) : 0;
-    if (at == 0) growth += kBlockHeaderSize;
-    const auto grows = [&](uint32_t count, uint32_t countAt) {
-        const uint32_t oldCount = at != 0 ? ReadU16(table + at + countAt) : 0;
-        return count > oldCount ? (count - oldCount) * kHintSize : 0;
-    };
-    growth += grows(vertical, kVerticalCountAt) + grows(horizontal, kHorizontalCountAt);
+    const uint32_t growth = StoreGrowth(DerefHandle(font->hints), code, vertical, horizontal);
     const uint32_t size = GetHandleSize(font->hints);
     if (size + growth <= kMaxHandleSize) return true;
     return size - DroppableBytes(font, code) + growth <= kMaxHandleSize;
@@ -311,16 +318,9 @@ bool TableCanHold(FontHandle font, uint16_t code, uint32_t vertical, uint32_t ho
 
 /// The growth of the table that storing `count` hints in `list` of `code` brings.
 uint32_t GrowthOf(const TableImage& image, uint32_t code, HintList list, uint32_t count) {
-    uint32_t growth = 0;
-    if (code >= image.entryCount()) growth += (code + 1 - image.entryCount()) * kOffsetSize;
-    uint32_t oldCount = 0;
-    if (const uint32_t at = image.offset(code)) {
-        oldCount =
-            image.u16(at + (list == HintList::Vertical ? kVerticalCountAt : kHorizontalCountAt));
-    } else {
-        growth += kBlockHeaderSize;
-    }
-    return count > oldCount ? growth + (count - oldCount) * kHintSize : growth;
+    const bool isVertical = list == HintList::Vertical;
+    return StoreGrowth(image.bytes().data(), code, isVertical ? std::optional(count) : std::nullopt,
+                       isVertical ? std::nullopt : std::optional(count));
 }
 
 }  // namespace
@@ -399,12 +399,17 @@ bool OverwriteHintsInPlace(FontHandle font, uint16_t code, HintList list,
 /// stay where they are meanwhile.
 class TableInPlace {
 public:
-    TableInPlace(MemHandle table, uint32_t room) : table_(table), length_(GetHandleSize(table)) {
-        SetHandleSize(table_, length_ + room);
+    /// `length` is the table's size now. Most edits neither grow nor shrink it, and then the
+    /// handle is not resized at all.
+    TableInPlace(MemHandle table, uint32_t length, uint32_t room)
+        : table_(table), length_(length), handleSize_(length + room) {
+        if (room > 0) SetHandleSize(table_, handleSize_);
         bytes_ = DerefHandle(table_);
     }
     /// Gives back the room that the edits did not use.
-    ~TableInPlace() { SetHandleSize(table_, length_); }
+    ~TableInPlace() {
+        if (length_ != handleSize_) SetHandleSize(table_, length_);
+    }
     TableInPlace(const TableInPlace&) = delete;
     TableInPlace& operator=(const TableInPlace&) = delete;
 
@@ -441,6 +446,7 @@ public:
 private:
     MemHandle table_;
     uint32_t length_;
+    uint32_t handleSize_;
     uint8_t* bytes_;
 };
 
@@ -457,25 +463,15 @@ struct ListEdit {
 bool SetHintsInPlace(FontHandle font, uint16_t code, const ListEdit& edit) {
     const MemHandle table = font->hints;
     if (!table) return false;
-    uint32_t growth = 0;
-    {
-        const uint8_t* bytes = DerefHandle(table);
-        const uint32_t entries = ReadU16(bytes);
-        if (code >= entries) growth += (code + 1 - entries) * kOffsetSize;
-        const uint32_t at = code < entries ? ReadU32(bytes + EntryAt(code)) : 0;
-        if (at == 0) growth += kBlockHeaderSize;
-        const auto grows = [&](const auto& hints, uint32_t countAt) {
-            if (!hints) return;
-            const uint32_t oldCount = at != 0 ? ReadU16(bytes + at + countAt) : 0;
-            if (hints->size() > oldCount)
-                growth += (static_cast<uint32_t>(hints->size()) - oldCount) * kHintSize;
-        };
-        grows(edit.vertical, kVerticalCountAt);
-        grows(edit.horizontal, kHorizontalCountAt);
-    }
-    if (GetHandleSize(table) + growth > kMaxHandleSize) return false;
+    const auto sizeOf = [](const std::optional<std::span<const StemHint>>& hints) {
+        return hints ? std::optional(static_cast<uint32_t>(hints->size())) : std::nullopt;
+    };
+    const uint32_t growth =
+        StoreGrowth(DerefHandle(table), code, sizeOf(edit.vertical), sizeOf(edit.horizontal));
+    const uint32_t length = GetHandleSize(table);
+    if (length + growth > kMaxHandleSize) return false;
 
-    TableInPlace image(table, growth);
+    TableInPlace image(table, length, growth);
     if (code >= image.entryCount()) {
         const uint32_t entries = image.entryCount();
         const uint32_t added = (code + 1 - entries) * kOffsetSize;
@@ -573,8 +569,12 @@ bool TrySetCharHintLists(FontHandle font, CharHandle ch, std::span<const StemHin
                          std::span<const StemHint> horizontal) {
     vertical = Clamped(vertical);
     horizontal = Clamped(horizontal);
-    if (IsHintedSlot(font, ch->code) &&
-        !TableCanHold(font, ch->code, static_cast<uint32_t>(vertical.size()),
+    const uint16_t code = ch->code;
+    if (!IsHintedSlot(font, code)) return true;
+    // Storing in place is just the case where the table holds the lists without dropping
+    // anything, so only when it fails is the room that dropping would make worked out.
+    if (SetHintsInPlace(font, code, {.vertical = vertical, .horizontal = horizontal})) return true;
+    if (!TableCanHold(font, code, static_cast<uint32_t>(vertical.size()),
                       static_cast<uint32_t>(horizontal.size())))
         return false;
     SetCharHintLists(font, ch, vertical, horizontal);

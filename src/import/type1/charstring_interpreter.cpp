@@ -43,8 +43,10 @@ PathPoint CornerAt(ImportPoint p) {
 }  // namespace
 
 void CharstringStack::push(int32_t value) {
-    values_[static_cast<size_t>(top_)] = value;
-    if (++top_ == kCharstringStackSize) top_ = 0;
+    // The top is read once: the store of the value could otherwise be taken to change it.
+    const int top = top_;
+    values_[static_cast<size_t>(top)] = value;
+    top_ = top + 1 == kCharstringStackSize ? 0 : top + 1;
 }
 
 int32_t CharstringStack::pop() {
@@ -80,15 +82,20 @@ const ImportStems& CharstringInterpreter::endGlyph() {
 void CharstringInterpreter::run(std::span<const uint8_t> charstring) { runNested(charstring, 0); }
 
 void CharstringInterpreter::runNested(std::span<const uint8_t> charstring, int depth) {
+    // The loop tells numbers from operators by the first byte itself, so that a number, the
+    // commonest token, takes one test on its way to the stack.
     size_t at = 0;
     while (at < charstring.size()) {
         if (--tokensLeft_ < 0) BadCharstring();
-        const CharStringToken token = DecodeCharStringToken(charstring.subspan(at));
-        at += token.length;
-        if (token.isOperator) {
-            execute(token.value, depth);
+        const std::span<const uint8_t> rest = charstring.subspan(at);
+        if (StartsCharStringNumber(rest[0])) {
+            const CharStringToken number = CharStringNumberAt(rest);
+            at += number.length;
+            stack_.push(number.value);
         } else {
-            stack_.push(token.value);
+            const CharStringToken op = CharStringOperatorAt(rest);
+            at += op.length;
+            execute(op.value, depth);
         }
     }
 }

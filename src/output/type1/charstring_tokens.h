@@ -181,12 +181,78 @@ struct CharStringToken {
     size_t length = 0;
 };
 
+/// The reader's numbers of the one-byte operators, by byte (the escape byte included, as
+/// Unknown: it never stands alone).
+inline constexpr std::array<CharStringOp, charstring_coding::kFirstNumberByte> kOneByteOps = [] {
+    using enum CharStringOp;
+    return std::array<CharStringOp, charstring_coding::kFirstNumberByte>{
+        Unknown,   HStem,     Unknown,  VStem,   VMoveTo, RLineTo, HLineTo,   VLineTo,
+        RRCurveTo, ClosePath, CallSubr, Return,  Unknown, Hsbw,    EndChar,   Unknown,
+        Unknown,   Unknown,   Unknown,  Unknown, Unknown, RMoveTo, HMoveTo,   Unknown,
+        Unknown,   Unknown,   Unknown,  Unknown, Unknown, Unknown, VHCurveTo, HVCurveTo,
+    };
+}();
+
+/// Failure(Type1DataError): a token cut off by the end of its bytes.
+[[noreturn]] void CutCharStringToken();
+/// The reader's number of the escaped operator whose second byte is `second`.
+CharStringOp EscapedCharStringOp(uint8_t second);
+
+// The decoders are inline: the interpreter decodes every token of every charstring and Subr.
+
+/// True when `first`, the first byte of a token, starts a number.
+inline bool StartsCharStringNumber(uint8_t first) {
+    return first >= charstring_coding::kFirstNumberByte;
+}
+
+/// Failure(Type1DataError) when fewer than `count` bytes are left for a token.
+inline void NeedTokenBytes(std::span<const uint8_t> bytes, size_t count) {
+    if (bytes.size() < count) CutCharStringToken();
+}
+
+// The next two take at least one byte, the first of the right kind: a caller that has looked at
+// the first byte already does not look again.
+
+/// The number token at the start of `bytes`.
+inline CharStringToken CharStringNumberAt(std::span<const uint8_t> bytes) {
+    using namespace charstring_coding;
+    const uint8_t v = bytes[0];
+    if (v < kFirstPositivePair) return {false, int32_t{v} - kOneByteBias, 1};
+    if (v < kLongNumber) {
+        NeedTokenBytes(bytes, 2);
+        const int32_t w = bytes[1];
+        if (v < kFirstNegativePair)
+            return {false, (v - kFirstPositivePair) * kPairByteRange + w + kTwoByteBias, 2};
+        return {false, -(v - kFirstNegativePair) * kPairByteRange - w - kTwoByteBias, 2};
+    }
+    NeedTokenBytes(bytes, kMaxNumberBytes);
+    const uint32_t bits = uint32_t{bytes[1]} << 24 | uint32_t{bytes[2]} << 16 |
+                          uint32_t{bytes[3]} << 8 | uint32_t{bytes[4]};
+    return {false, static_cast<int32_t>(bits), kMaxNumberBytes};
+}
+
+/// The operator token at the start of `bytes`.
+inline CharStringToken CharStringOperatorAt(std::span<const uint8_t> bytes) {
+    if (bytes[0] == charstring_coding::kEscape) {
+        NeedTokenBytes(bytes, kMaxOperatorBytes);
+        return {true, static_cast<int32_t>(EscapedCharStringOp(bytes[1])), kMaxOperatorBytes};
+    }
+    return {true, static_cast<int32_t>(kOneByteOps[bytes[0]]), 1};
+}
+
 /// The token at the start of `bytes`. Failure(Type1DataError) when the token is cut off by the
 /// end of the bytes (or there are none).
-CharStringToken DecodeCharStringToken(std::span<const uint8_t> bytes);
+inline CharStringToken DecodeCharStringToken(std::span<const uint8_t> bytes) {
+    NeedTokenBytes(bytes, 1);
+    return StartsCharStringNumber(bytes[0]) ? CharStringNumberAt(bytes)
+                                            : CharStringOperatorAt(bytes);
+}
 /// A number token; Failure(BadType1Number) when the first byte is an operator byte.
 CharStringToken DecodeCharStringNumber(std::span<const uint8_t> bytes);
 /// An operator token.
-CharStringToken DecodeCharStringOperator(std::span<const uint8_t> bytes);
+inline CharStringToken DecodeCharStringOperator(std::span<const uint8_t> bytes) {
+    NeedTokenBytes(bytes, 1);
+    return CharStringOperatorAt(bytes);
+}
 
 }  // namespace vm
