@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "foundation/text_utils.h"
+
 namespace vm {
 namespace {
 
@@ -12,16 +14,7 @@ constexpr uint8_t kFirstNonBlank = 33;
 /// A byte at most this, read as a signed byte, separates words.
 constexpr int8_t kLastSeparator = 32;
 
-constexpr size_t kByteValues = 256;
-/// Whether each byte value belongs to a set: a token's every byte is looked up in one.
-using ByteSet = std::array<bool, kByteValues>;
-
-constexpr ByteSet MakeByteSet(std::string_view bytes) {
-    ByteSet set{};
-    for (const char c : bytes) set[static_cast<uint8_t>(c)] = true;
-    return set;
-}
-
+// A token's every byte is looked up in one of these.
 constexpr ByteSet kTokenEnds = MakeByteSet("\t\n\v\f\r %()/[]{}");
 constexpr ByteSet kIntegerBytes = MakeByteSet("0123456789+-");
 constexpr ByteSet kRealBytes = MakeByteSet("0123456789+-.Ee");

@@ -3,6 +3,7 @@
 // Text is code page 1252 bytes in std::string; characters are compared as unsigned bytes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -21,6 +22,16 @@ inline constexpr size_t kMaxShortText = 255;
 /// The blanks that separate words: space, backspace, form feed, line feed, carriage return,
 /// tab and vertical tab.
 inline constexpr std::string_view kWhiteSpace = " \b\f\n\r\t\v";
+
+/// Whether each byte value belongs to a set, for scanners that look up every byte of a text.
+using ByteSet = std::array<bool, 256>;
+
+/// The set of the bytes of `bytes`.
+constexpr ByteSet MakeByteSet(std::string_view bytes) {
+    ByteSet set{};
+    for (const char c : bytes) set[static_cast<unsigned char>(c)] = true;
+    return set;
+}
 
 /// Inserts `text` into `buffer` at `position` (at most the end) and cuts the result to
 /// kMaxShortText bytes. A position beyond the last place a character fits does nothing.

@@ -214,11 +214,7 @@ private:
 };
 
 /// kWhiteSpace as a table of byte values: the pair lines are split a few thousand times.
-constexpr std::array<bool, 256> kWhiteSpaceBytes = [] {
-    std::array<bool, 256> table{};
-    for (const char c : kWhiteSpace) table[static_cast<unsigned char>(c)] = true;
-    return table;
-}();
+constexpr ByteSet kWhiteSpaceBytes = MakeByteSet(kWhiteSpace);
 
 bool IsWhiteSpace(char c) { return kWhiteSpaceBytes[static_cast<unsigned char>(c)]; }
 

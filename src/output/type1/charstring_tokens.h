@@ -249,10 +249,5 @@ inline CharStringToken DecodeCharStringToken(std::span<const uint8_t> bytes) {
 }
 /// A number token; Failure(BadType1Number) when the first byte is an operator byte.
 CharStringToken DecodeCharStringNumber(std::span<const uint8_t> bytes);
-/// An operator token.
-inline CharStringToken DecodeCharStringOperator(std::span<const uint8_t> bytes) {
-    NeedTokenBytes(bytes, 1);
-    return CharStringOperatorAt(bytes);
-}
 
 }  // namespace vm
