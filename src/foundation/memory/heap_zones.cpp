@@ -56,8 +56,9 @@ int FindZoneWithRoom(uint32_t blockSize) {
 
 uint16_t MakeZone(uint32_t blockSize) {
     HeapState& heap = Heap();
+    // Every record from zoneCount on is empty, and still unwritten (see InitialiseHeap).
     uint32_t number = 0;
-    while (number < kUsableZones && !heap.zones[number].isEmpty()) ++number;
+    while (number < heap.zoneCount && !heap.zones[number].isEmpty()) ++number;
     if (number == kUsableZones) Failure(Message::MemoryFault);
     if (blockSize + kZoneHeaderSize >= kMaxZoneSize) Failure(Message::OutOfMemory);
 
@@ -75,13 +76,14 @@ uint16_t MakeZone(uint32_t blockSize) {
     bytes.link(kZoneHeaderSize, kZoneHeaderSize);
 
     const auto zoneNumber = static_cast<uint16_t>(number);
+    uint8_t recentSlots = 0;
     if (number < heap.zoneCount) {
         if (InAgeOrder(zoneNumber)) Unlink(zoneNumber);
+        // A recent slot may still name a zone number that was given back: that stays counted.
+        recentSlots = heap.zones[number].recentSlots;
     } else {
         heap.zoneCount = number + 1;
     }
-    // A recent slot may still name a zone number that was given back: that stays counted.
-    const uint8_t recentSlots = heap.zones[number].recentSlots;
     heap.zones[number] = HeapZone{block, nullptr, 0,       kZoneHeaderSize, size - kZoneHeaderSize,
                                   0,     size,    kNoZone, kNoZone,         recentSlots};
     LinkNewest(zoneNumber);
@@ -213,9 +215,9 @@ void InitialiseHeap() {
     if (!heap.zones) {
         heap.zoneTableBlock = AllocateGlobalBlock(kZoneRecords * sizeof(HeapZone));
         if (!heap.zoneTableBlock) Failure(Message::OutOfMemory);
+        // The records are written as zones are first made (MakeZone), so that the pages of a
+        // table few of whose records are ever used are not all touched at start.
         heap.zones = reinterpret_cast<HeapZone*>(SystemBlockAddress(heap.zoneTableBlock));
-        std::uninitialized_fill_n(heap.zones, kZoneRecords,
-                                  HeapZone{{}, nullptr, 0, 0, 0, 0, 0, kNoZone, kNoZone});
     }
     if (!AddFirstMasterBlock()) Failure(Message::MemoryFault);
     ClearSwapSlots();
