@@ -161,22 +161,25 @@ uint32_t MergeFreeBlocks(uint16_t number, uint32_t lower, uint32_t upper) {
 
 namespace {
 
-/// Puts a new free block into the ring by address.
+/// Puts a new free block into the ring, which visits the free blocks by rising address.
 void InsertIntoRing(const ZoneBytes& bytes, uint32_t block) {
     const uint32_t lowest = bytes.lowestFree();
-    uint32_t above = lowest;
-    while (above < block) {
-        above = bytes.nextFree(above);
-        if (above == lowest) break;  // wrapped: nothing lies above
+    const uint32_t highest = bytes.prevFree(lowest);
+    // The block to follow this one: the lowest free block above it, or the lowest of all when
+    // none lies above, as the ring comes back to it. A zone may hold hundreds of holes, so the
+    // walk starts from whichever end of the ring lies nearer by address; both find the same.
+    uint32_t after = lowest;
+    if (block > lowest && block < highest) {
+        if (block - lowest <= highest - block) {
+            while (after < block) after = bytes.nextFree(after);
+        } else {
+            after = highest;
+            while (bytes.prevFree(after) > block) after = bytes.prevFree(after);
+        }
     }
-    if (above > block) {
-        bytes.link(bytes.prevFree(above), block);
-        bytes.link(block, above);
-        if (block < lowest) bytes.setLowestFree(block);
-    } else {
-        bytes.link(bytes.prevFree(lowest), block);
-        bytes.link(block, lowest);
-    }
+    bytes.link(bytes.prevFree(after), block);
+    bytes.link(block, after);
+    if (block < lowest) bytes.setLowestFree(block);
 }
 
 /// Copies every zone that holds no lock to new memory, so that stale pointers into the old
