@@ -17,6 +17,23 @@ constexpr Flags<CharFlag> kChangedBits =
 
 uint16_t SlotOf(uint16_t code) { return code & kSlotCodeMask; }
 
+/// A character found in a slot chain: its handle, and its record until the next allocation.
+struct FoundChar {
+    MemHandle handle;
+    Character* record = nullptr;
+};
+
+/// The character of exactly `code` in the slot chain that begins at `at`. Nothing in the walk
+/// allocates, so each character on the way is reached once.
+FoundChar FindInChain(MemHandle at, uint16_t code) {
+    while (at) {
+        Character* character = CharHandle(at).get();
+        if (character->code == code) return {at, character};
+        at = character->next;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::span<MemHandle> CharElements(CharHandle ch) {
@@ -114,15 +131,29 @@ CharHandle GetCharByCode(FontHandle font, uint16_t code) {
     // Nothing in the walk allocates, so the font and each character are reached once.
     const Font* record = font.get();
     if (slot >= record->slotCount) return {};
-    for (MemHandle at = Handle<MemHandle>(record->slots)[slot]; at;) {
-        Character* character = CharHandle(at).get();
-        if (character->code == code) {
-            ++character->useCount;
-            return CharHandle(at);
-        }
-        at = character->next;
+    const FoundChar found = FindInChain(Handle<MemHandle>(record->slots)[slot], code);
+    if (!found.record) return {};
+    ++found.record->useCount;
+    return CharHandle(found.handle);
+}
+
+std::vector<CharHandle> CharsInCodeOrder(FontHandle font) {
+    // Below the slot count a code is its own slot: the guideline's code lies above every slot.
+    static_assert(kMaxSlotCount <= kGuidelineCode);
+    const Font* record = font.get();
+    const uint16_t count = record->slotCount;
+    if (count == 0) return {};
+    const MemHandle* heads = Handle<MemHandle>(record->slots).get();
+    // The heads are copied before any character is reached, so that no pointer into the slot
+    // table is kept across the walks of the chains.
+    const std::vector<MemHandle> chains(heads, heads + count);
+    std::vector<CharHandle> chars;
+    chars.reserve(count);
+    for (uint16_t code = 0; code < count; ++code) {
+        if (const FoundChar found = FindInChain(chains[code], code); found.record)
+            chars.emplace_back(found.handle);
     }
-    return {};
+    return chars;
 }
 
 void ReleaseChar(FontHandle, CharHandle ch) { --ch->useCount; }

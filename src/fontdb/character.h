@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "fontdb/font.h"
 #include "fontdb/font_units.h"
@@ -99,6 +100,12 @@ CharHandle NewSpaceChar(FontHandle font, uint16_t code);
 /// the font has none. Pair every hit with ReleaseChar, or use HeldChar.
 CharHandle GetCharByCode(FontHandle font, uint16_t code);
 void ReleaseChar(FontHandle font, CharHandle ch);
+
+/// The characters that GetCharByCode finds for the codes below the slot count, in code order:
+/// for each code the character of exactly that code, so neither background planes nor the
+/// guideline. Taken in one pass over the slot table, without raising use counts; it stays what
+/// such a walk would find while no character is linked into or taken out of the font.
+std::vector<CharHandle> CharsInCodeOrder(FontHandle font);
 
 /// A character found by code and released at the end of the scope.
 class HeldChar {

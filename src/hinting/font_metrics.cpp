@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <vector>
 
 #include "fontdb/geometry/db_records.h"
 #include "fontdb/glyph_names.h"
@@ -80,12 +81,17 @@ FontSurvey SurveyCharacters(FontHandle font) {
     survey.descender = -int32_t{font->descent};
     survey.zones = BeginAutoZones(font);
     int32_t widestStroke = kFontStrokeWidth;
+    // The survey links no character: the list serves the whole pass, and the progress still
+    // moves on at every code.
+    const std::vector<CharHandle> chars = CharsInCodeOrder(font);
+    auto next = chars.begin();
     for (uint16_t code = 0; code < font->slotCount; ++code) {
         AdvanceProgress(1);
-        const HeldChar ch(font, code);
-        if (!ch || ch->elementCount == 0) continue;
+        if (next == chars.end() || (*next)->code != code) continue;
+        const CharHandle ch = *next++;
+        if (ch->elementCount == 0) continue;
         ++survey.glyphs;
-        const FontRect bounds = CharBounds(ch.get());
+        const FontRect bounds = CharBounds(ch);
         if (IsBeyondExtentLimit(bounds) &&
             ShowMessage(Message::CharacterExceedsLimits, Caption::Error, Box::OkCancel,
                         GetGlyphName(font, code).text) == BoxButton::Cancel)

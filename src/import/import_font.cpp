@@ -124,14 +124,6 @@ void ApplyFontMatrix(FontHandle font, CharHandle ch, const AffineMatrix& m) {
     ch->width = TransformVectorShort(m, {ch->width, 0}).dx;
 }
 
-template <class Visit>
-void ForEachChar(FontHandle font, Visit visit) {
-    for (uint16_t code = 0; code < font->slotCount; ++code) {
-        const HeldChar ch(font, code);
-        if (ch) visit(ch.get());
-    }
-}
-
 }  // namespace
 
 void KeepEmptyGlyph(CharHandle ch) {
@@ -274,15 +266,17 @@ void RegisterDefaultEncodingNames(NameTable& table) {
 
 void FinishImportFont(FontHandle font, const AffineMatrix& fontMatrix) {
     const bool mapped = !fontMatrix.flags.has(MatrixFlag::Identity);
-    ForEachChar(font, [&](CharHandle ch) {
+    // None of the passes links or unlinks a character, so one list of them serves all three.
+    const std::vector<CharHandle> chars = CharsInCodeOrder(font);
+    for (const CharHandle ch : chars) {
         if (mapped) ApplyFontMatrix(font, ch, fontMatrix);
         KeepEmptyGlyph(ch);
-    });
+    }
     RefreshAllPartBounds(font, true);
-    ForEachChar(font, [](CharHandle ch) {
+    for (const CharHandle ch : chars) {
         ReverseAllPaths(ch);
         AutoSetPointTypes(ch);
-    });
+    }
 }
 
 }  // namespace vm

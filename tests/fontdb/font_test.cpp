@@ -1,6 +1,8 @@
 // Fonts, characters, planes and the ring of open fonts.
 #include "fontdb/font.h"
 
+#include <vector>
+
 #include "fontdb/character.h"
 #include "fontdb/element.h"
 #include "fontdb/kerning.h"
@@ -37,6 +39,28 @@ TEST_F(FontTest, LookupFindsExactlyThePlaneAsked) {
             EXPECT_EQ(found->useCount, 1);
         }
     }
+}
+
+TEST_F(FontTest, TheCharactersInCodeOrderAreWhatALookupOfEachCodeFinds) {
+    const FontHandle font = NewFont(100);
+    NewChar(font, uint16_t('B' | kBackgroundBit));  // the head of its chain, before its foreground
+    NewChar(font, 'B');
+    NewChar(font, kA);
+    NewChar(font, uint16_t(kA | kBackgroundBit));   // after its foreground
+    NewChar(font, uint16_t('C' | kBackgroundBit));  // a background alone
+    NewChar(font, kGuidelineCode);
+    NewChar(font, 0);
+    NewChar(font, 99);  // the last slot
+    std::vector<CharHandle> lookedUp;
+    for (uint16_t code = 0; code < font->slotCount; ++code) {
+        const HeldChar ch(font, code);
+        if (ch) lookedUp.push_back(ch.get());
+    }
+    ASSERT_EQ(lookedUp.size(), 4u);
+    const std::vector<CharHandle> walked = CharsInCodeOrder(font);
+    EXPECT_EQ(walked, lookedUp);
+    for (const CharHandle ch : walked) EXPECT_EQ(ch->useCount, 1) << ch->code;
+    EXPECT_TRUE(CharsInCodeOrder(NewFont(0)).empty());
 }
 
 TEST_F(FontTest, UnlinkingTakesACharacterOutOfAnyPlaceInItsChain) {

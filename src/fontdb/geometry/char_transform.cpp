@@ -204,10 +204,7 @@ void UpdateCharPartBounds(FontHandle font, CharHandle ch, bool replace) {
 }
 
 void RefreshAllPartBounds(FontHandle font, bool replace) {
-    for (uint16_t code = 0; code < font->slotCount; ++code) {
-        const HeldChar ch(font, code);
-        if (ch) UpdateCharPartBounds(font, ch.get(), replace);
-    }
+    for (const CharHandle ch : CharsInCodeOrder(font)) UpdateCharPartBounds(font, ch, replace);
 }
 
 int16_t ScaleCharToEm(CharHandle ch, int16_t newEm, int16_t oldEm) {

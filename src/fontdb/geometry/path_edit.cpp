@@ -33,6 +33,11 @@ FontPoint Plus(FontPoint a, IntVector v) {
 }
 IntVector Negated(IntVector v) { return {Saturate16(-int32_t{v.dx}), Saturate16(-int32_t{v.dy})}; }
 int16_t Length(IntVector v) { return HypotShort(v.dx, v.dy); }
+/// Whether Length(v) >= kMinTangentLeg, told from the squares alone: the root that Length takes
+/// is kMinTangentLeg or more exactly from the square of kMinTangentLeg up.
+bool ReachesTangentLeg(IntVector v) {
+    return int64_t{Square16(v.dx)} + Square16(v.dy) >= Square16(kMinTangentLeg);
+}
 
 PathPoint& PointAt(MemHandle path, int16_t i) { return PathPoints(path)[static_cast<size_t>(i)]; }
 
@@ -159,7 +164,7 @@ bool IsTangentCandidate(const PathPoint& p, const PathPoint& neighbour, FontPoin
                         bool straight) {
     return straight &&
            IsPointNearLine(ToIntPoint(neighbour.pos), ToIntPoint(farArm), ToIntPoint(p.pos)) &&
-           Length(Minus(p.pos, neighbour.pos)) >= kMinTangentLeg;
+           ReachesTangentLeg(Minus(p.pos, neighbour.pos));
 }
 
 /// Gives point i of a path's points its type from its arms and neighbours. The points are

@@ -309,7 +309,8 @@ void CharstringInterpreter::appendDrawnPaths() {
     drawn_.clear();
 }
 
-void CharstringInterpreter::continuePath() {
+// Every segment goes through here: inlined, it costs no call of its own.
+[[gnu::always_inline]] inline void CharstringInterpreter::continuePath() {
     if (!pathOpen_) path_.push_back(CornerAt(current_));
     // The count of a path's points is 16 bits wide; only a damaged font comes near it.
     if (path_.size() >= kMaxPathPoints) BadCharstring();

@@ -116,15 +116,12 @@ bool PlaceGlyphs(FontHandle font, ParsedType1Font& parsed, CharstringInterpreter
 
 /// Composites built from seac may refer to each other in a circle, which nothing could draw.
 void RefuseCircularParts(FontHandle font) {
-    for (uint16_t code = 0; code < font->slotCount; ++code) {
-        const HeldChar ch(font, code);
-        if (!ch) continue;
+    for (const CharHandle ch : CharsInCodeOrder(font)) {
         for (uint16_t i = 0; i < ch->elementCount; ++i) {
-            const MemHandle element = CharElement(ch.get(), i);
+            const MemHandle element = CharElement(ch, i);
             if (GetElementKind(element) != ElementKind::Part) continue;
             const HeldChar referred(font, Handle<PartElement>(element)->code);
-            if (referred && CharUsesChar(referred.get(), ch.get()))
-                Failure(Message::Type1DataError);
+            if (referred && CharUsesChar(referred.get(), ch)) Failure(Message::Type1DataError);
         }
     }
 }

@@ -128,6 +128,30 @@ TEST_F(PathEditTest, ClassifiesPointTypes) {
     EXPECT_EQ(PointsOf(closedStart)[0].type, PointType::Tangent);
 }
 
+TEST_F(PathEditTest, ATangentLegIsMeasuredAsTheLengthIsTaken) {
+    // A straight segment in from the origin, and the arm out running on along it ten times as
+    // far: the point is a tangent point once the segment is five units long.
+    struct Case {
+        int16_t dx, dy;
+        PointType expected;
+    };
+    const CharHandle ch = MakeChar('a');
+    for (const Case& c : {Case{3, 4, PointType::Tangent}, Case{0, 5, PointType::Tangent},
+                          Case{-4, -4, PointType::Tangent}, Case{2, 4, PointType::Corner},
+                          Case{-3, 3, PointType::Corner}, Case{4, 0, PointType::Corner},
+                          Case{300, -400, PointType::Tangent}}) {
+        SCOPED_TRACE(::testing::Message() << c.dx << "," << c.dy);
+        const int16_t armX = static_cast<int16_t>(c.dx * 10),
+                      armY = static_cast<int16_t>(c.dy * 10);
+        const MemHandle path =
+            AddPath(ch, ElementKind::OpenPath,
+                    {Corner(0, 0), Curve(c.dx, c.dy, {c.dx, c.dy}, {armX, armY}), Corner(0, 90)});
+        for (PathPoint& p : PathPoints(path)) p.type = PointType::Corner;
+        AutoSetPointTypes(ch);
+        EXPECT_EQ(PointsOf(path)[1].type, c.expected);
+    }
+}
+
 TEST_F(PathEditTest, MergesCoincidentNeighbours) {
     const CharHandle ch = MakeChar('a');
     const MemHandle wrap = AddPath(ch, ElementKind::ClosedPath,
