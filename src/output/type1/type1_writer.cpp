@@ -21,6 +21,10 @@ constexpr int64_t kVmUsageBase = 1024;
 constexpr std::array<uint8_t, 2> kPfbEnd = {0x80, 0x03};
 /// Room for the decimal text of any size_t.
 constexpr size_t kMaxNumberText = 24;
+/// The room held for the private part, per slot of the font: well above what a charstring
+/// takes, so that the part never grows by copying itself. Room that is never written costs no
+/// memory: the system only hands out a page when it is first touched.
+constexpr size_t kPrivateRoomPerSlot = 1024;
 
 void Append(std::vector<uint8_t>& to, std::string_view text) {
     to.insert(to.end(), text.begin(), text.end());
@@ -45,6 +49,7 @@ void Type1Writer::MoveBlockToPrivatePart() {
 
 void Type1Writer::WriteHeader() {
     BuildType1HintTables(font_);
+    privatePart_.reserve(size_t{font_->slotCount} * kPrivateRoomPerSlot);
     out_.SetToBlock(true);
     out_.TakeBlock();
     for (const StringListId list :
