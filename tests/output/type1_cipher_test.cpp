@@ -73,6 +73,36 @@ TEST(CharStringCipher, AppendingDecryptsAsInPlaceAndKeepsWhatIsBefore) {
     }
 }
 
+TEST(CipherRun, MatchesTheCipherByteByByteInAnyPlace) {
+    // Runs of every length around the run's own step, and a long one, each decrypted to a
+    // buffer of its own, in place, and to a few bytes before itself, as a charstring's plain
+    // bytes land where its lead bytes began.
+    std::vector<uint8_t> source(1000);
+    for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 37 + i / 7);
+    for (const size_t length : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 1000}) {
+        const std::span<const uint8_t> cipherText = std::span(source).first(length);
+        std::vector<uint8_t> expected;
+        Type1Cipher single(kEexecKey);
+        for (const uint8_t c : cipherText) expected.push_back(single.Decrypt(c));
+        const uint8_t after = single.Decrypt(0x5A);
+        for (const size_t before : {size_t{0}, size_t{1}, size_t{kType1LeadBytes}}) {
+            std::vector<uint8_t> buffer(before);
+            buffer.insert(buffer.end(), cipherText.begin(), cipherText.end());
+            Type1Cipher run(kEexecKey);
+            run.Decrypt(std::span(buffer).subspan(before), buffer.data());
+            EXPECT_EQ(std::vector(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(length)),
+                      expected)
+                << length << " bytes, " << before << " before";
+            // The key has moved on exactly as far.
+            EXPECT_EQ(run.Decrypt(0x5A), after) << length << " bytes, " << before << " before";
+        }
+        std::vector<uint8_t> apart(length);
+        Type1Cipher run(kEexecKey);
+        run.Decrypt(cipherText, apart.data());
+        EXPECT_EQ(apart, expected) << length << " bytes apart";
+    }
+}
+
 /// A clear part, then the private part encrypted in the given form after the separator.
 std::vector<uint8_t> MakeFile(std::string_view separator, bool hex, std::string_view privatePart,
                               std::string_view after = "0000\rcleartomark\r") {

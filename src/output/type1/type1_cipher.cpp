@@ -206,15 +206,35 @@ void Type1Cipher::Encrypt(std::span<const uint8_t> in, uint8_t* out) {
     key_ = static_cast<uint16_t>(key);
 }
 
+// Decryption moves the key on from the cipher bytes alone: with a = cipher * M + I, the next key
+// is key * M + a, a chain of one multiply and one add a byte, which is what the run waits on.
+// Taken four bytes at a time, the key two bytes on is key * M^2 + (a0 * M + a1), so the chain
+// only passes through every other key, and the keys between are formed beside it.
 void Type1Cipher::Decrypt(std::span<const uint8_t> in, uint8_t* out) {
+    constexpr uint32_t kSquare = uint32_t{kMultiplier} * kMultiplier;
+    constexpr size_t kStep = 4;
     uint32_t key = key_;
-#pragma GCC unroll 4
-    for (size_t i = 0; i < in.size(); ++i) {
-        const uint8_t cipher = in[i];
-        out[i] = static_cast<uint8_t>(cipher ^ (key >> 8));
-        key = (cipher + key) * kMultiplier + kIncrement;
+    size_t i = 0;
+    for (; i + kStep <= in.size(); i += kStep) {
+        // All four cipher bytes are read before any plain byte is stored: `out` may lie just
+        // before `in`.
+        const uint32_t c0 = in[i];
+        const uint32_t c1 = in[i + 1];
+        const uint32_t c2 = in[i + 2];
+        const uint32_t c3 = in[i + 3];
+        const uint32_t a0 = c0 * kMultiplier + kIncrement;
+        const uint32_t a2 = c2 * kMultiplier + kIncrement;
+        const uint32_t key1 = key * kMultiplier + a0;
+        const uint32_t key2 = key * kSquare + a0 * kMultiplier + c1 * kMultiplier + kIncrement;
+        const uint32_t key3 = key2 * kMultiplier + a2;
+        out[i] = static_cast<uint8_t>(c0 ^ (key >> 8));
+        out[i + 1] = static_cast<uint8_t>(c1 ^ (key1 >> 8));
+        out[i + 2] = static_cast<uint8_t>(c2 ^ (key2 >> 8));
+        out[i + 3] = static_cast<uint8_t>(c3 ^ (key3 >> 8));
+        key = key2 * kSquare + a2 * kMultiplier + c3 * kMultiplier + kIncrement;
     }
     key_ = static_cast<uint16_t>(key);
+    for (; i < in.size(); ++i) out[i] = Decrypt(in[i]);
 }
 
 void EncryptEexec(std::vector<uint8_t>& data) {
