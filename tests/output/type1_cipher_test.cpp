@@ -51,15 +51,28 @@ TEST(CharStringCipher, RoundTripsAndDropsTheLeadBytes) {
     EXPECT_EQ(plain, (std::vector<uint8_t>{139, 14}));
 }
 
-TEST(CharStringCipher, AppendingEncryptsAsInPlaceAndKeepsWhatIsBefore) {
+TEST(EexecEncryptedPart, EqualsThePartEncryptedWhole) {
+    // Text, charstrings with each count of lead bytes, and text again, written piece by piece,
+    // against the plain part built whole and then encrypted.
     const std::vector<uint8_t> notdef = {139, 248, 136, 13, 14};
+    std::vector<uint8_t> whole = Bytes("/.notdef 9 RD ");
+    EexecEncryptedPart part;
+    part.Append(std::string_view("/.notdef 9 RD "));
     for (const int lead : {kType1LeadBytes, 0, -1}) {
-        std::vector<uint8_t> inPlace = notdef;
-        EncryptCharString(inPlace, lead);
-        std::vector<uint8_t> appended = Bytes("/a 9 RD ");
-        AppendEncryptedCharString(notdef, lead, appended);
-        EXPECT_EQ(Text(appended), "/a 9 RD " + Text(inPlace)) << "lead bytes " << lead;
+        std::vector<uint8_t> charString = notdef;
+        EncryptCharString(charString, lead);
+        whole.insert(whole.end(), charString.begin(), charString.end());
+        part.AppendCharString(notdef, lead);
     }
+    const std::vector<uint8_t> tail = Bytes(" ND\r");
+    whole.insert(whole.end(), tail.begin(), tail.end());
+    part.Append(tail);
+    EncryptEexec(whole);
+    EXPECT_EQ(part.bytes(), whole);
+    // Nothing appended leaves the lead bytes alone.
+    std::vector<uint8_t> empty;
+    EncryptEexec(empty);
+    EXPECT_EQ(EexecEncryptedPart().bytes(), empty);
 }
 
 TEST(CharStringCipher, AppendingDecryptsAsInPlaceAndKeepsWhatIsBefore) {

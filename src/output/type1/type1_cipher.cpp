@@ -206,6 +206,23 @@ void Type1Cipher::Encrypt(std::span<const uint8_t> in, uint8_t* out) {
     key_ = static_cast<uint16_t>(key);
 }
 
+// The two ciphers are separate chains, neither waiting on the other's key: in one pass the
+// processor runs them side by side, in about the time of one.
+void Type1Cipher::EncryptThrough(Type1Cipher& outer, std::span<const uint8_t> in, uint8_t* out) {
+    uint32_t key = key_;
+    uint32_t outerKey = outer.key_;
+#pragma GCC unroll 4
+    for (size_t i = 0; i < in.size(); ++i) {
+        const auto cipher = static_cast<uint8_t>(in[i] ^ (key >> 8));
+        key = (cipher + key) * kMultiplier + kIncrement;
+        const auto outerCipher = static_cast<uint8_t>(cipher ^ (outerKey >> 8));
+        out[i] = outerCipher;
+        outerKey = (outerCipher + outerKey) * kMultiplier + kIncrement;
+    }
+    key_ = static_cast<uint16_t>(key);
+    outer.key_ = static_cast<uint16_t>(outerKey);
+}
+
 // Decryption moves the key on from the cipher bytes alone: with a = cipher * M + I, the next key
 // is key * M + a, a chain of one multiply and one add a byte, which is what the run waits on.
 // Taken four bytes at a time, the key two bytes on is key * M^2 + (a0 * M + a1), so the chain
@@ -241,19 +258,35 @@ void EncryptEexec(std::vector<uint8_t>& data) {
     EncryptWithLeadBytes(data, kType1LeadBytes, kEexecKey);
 }
 
-void EncryptCharString(std::vector<uint8_t>& data, int leadBytes) {
-    EncryptWithLeadBytes(data, leadBytes, kCharStringKey);
+EexecEncryptedPart::EexecEncryptedPart() {
+    uint8_t* const lead = Extend(kType1LeadBytes);
+    for (int i = 0; i < kType1LeadBytes; ++i) lead[i] = cipher_.Encrypt(0);
 }
 
-void AppendEncryptedCharString(std::span<const uint8_t> plain, int leadBytes,
-                               std::vector<uint8_t>& out) {
+uint8_t* EexecEncryptedPart::Extend(size_t count) {
+    const size_t start = bytes_.size();
+    bytes_.resize(start + count);
+    return bytes_.data() + start;
+}
+
+void EexecEncryptedPart::Append(std::span<const uint8_t> plain) {
+    cipher_.Encrypt(plain, Extend(plain.size()));
+}
+
+void EexecEncryptedPart::Append(std::string_view plain) {
+    Append(std::span(reinterpret_cast<const uint8_t*>(plain.data()), plain.size()));
+}
+
+void EexecEncryptedPart::AppendCharString(std::span<const uint8_t> plain, int leadBytes) {
     const auto lead = static_cast<size_t>(std::max(leadBytes, 0));
-    const size_t start = out.size();
-    out.resize(start + lead + plain.size());
-    const std::span<uint8_t> cipherText = std::span(out).subspan(start);
-    Type1Cipher cipher(kCharStringKey);
-    for (size_t i = 0; i < lead; ++i) cipherText[i] = cipher.Encrypt(0);
-    cipher.Encrypt(plain, cipherText.data() + lead);
+    uint8_t* const out = Extend(lead + plain.size());
+    Type1Cipher charString(kCharStringKey);
+    for (size_t i = 0; i < lead; ++i) out[i] = cipher_.Encrypt(charString.Encrypt(0));
+    charString.EncryptThrough(cipher_, plain, out + lead);
+}
+
+void EncryptCharString(std::vector<uint8_t>& data, int leadBytes) {
+    EncryptWithLeadBytes(data, leadBytes, kCharStringKey);
 }
 
 void DecryptCharString(std::vector<uint8_t>& data, int leadBytes) {

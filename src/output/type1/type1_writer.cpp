@@ -26,10 +26,6 @@ constexpr size_t kMaxNumberText = 24;
 /// memory: the system only hands out a page when it is first touched.
 constexpr size_t kPrivateRoomPerSlot = 1024;
 
-void Append(std::vector<uint8_t>& to, std::string_view text) {
-    to.insert(to.end(), text.begin(), text.end());
-}
-
 }  // namespace
 
 Type1Writer::Type1Writer(FontHandle font, OutputStream& out, int16_t flexLimit)
@@ -43,13 +39,12 @@ Type1Writer::~Type1Writer() {
 
 void Type1Writer::MoveBlockToPrivatePart() {
     out_.Flush();
-    const std::vector<uint8_t> block = out_.TakeBlock();
-    privatePart_.insert(privatePart_.end(), block.begin(), block.end());
+    privatePart_.Append(out_.TakeBlock());
 }
 
 void Type1Writer::WriteHeader() {
     BuildType1HintTables(font_);
-    privatePart_.reserve(size_t{font_->slotCount} * kPrivateRoomPerSlot);
+    privatePart_.Reserve(size_t{font_->slotCount} * kPrivateRoomPerSlot);
     out_.SetToBlock(true);
     out_.TakeBlock();
     for (const StringListId list :
@@ -78,13 +73,13 @@ void Type1Writer::AppendEntry(std::string_view head, std::string_view key, std::
     const char* lengthEnd = std::to_chars(length.data(), length.data() + length.size(),
                                           plain.size() + static_cast<size_t>(kType1LeadBytes))
                                 .ptr;
-    Append(privatePart_, head);
-    Append(privatePart_, key);
-    Append(privatePart_, " ");
-    Append(privatePart_, std::string_view(length.data(), lengthEnd));
-    Append(privatePart_, " RD ");
-    AppendEncryptedCharString(plain, kType1LeadBytes, privatePart_);
-    Append(privatePart_, tail);
+    privatePart_.Append(head);
+    privatePart_.Append(key);
+    privatePart_.Append(" ");
+    privatePart_.Append(std::string_view(length.data(), lengthEnd));
+    privatePart_.Append(" RD ");
+    privatePart_.AppendCharString(plain, kType1LeadBytes);
+    privatePart_.Append(tail);
     plain.clear();
 }
 
@@ -168,28 +163,28 @@ void Type1Writer::WriteTrailer() {
     out_.TakeBlock();
     ExpandTemplate(StringListId::Type1PrivateEnd, font_, out_);
     MoveBlockToPrivatePart();
-    EncryptEexec(privatePart_);
+    const std::vector<uint8_t>& privatePart = privatePart_.bytes();
     ExpandTemplate(StringListId::Type1Trailer, font_, out_);
     out_.Flush();
     const std::vector<uint8_t> trailer = out_.TakeBlock();
     out_.SetToBlock(false);
-    PatchVmUsage(privatePart_.size(), trailer.size());
+    PatchVmUsage(privatePart.size(), trailer.size());
 
     switch (out_.mode()) {
         case OutputMode::PcFile:
             out_.WritePfbSegment(clearPart_, false);
-            out_.WritePfbSegment(privatePart_, true);
+            out_.WritePfbSegment(privatePart, true);
             out_.WritePfbSegment(trailer, false);
             out_.WriteBytes(kPfbEnd, true);
             break;
         case OutputMode::UnixFile:
             out_.WriteBytes(clearPart_, false);
-            out_.WriteHexLines(privatePart_);
+            out_.WriteHexLines(privatePart);
             out_.WriteBytes(trailer, false);
             break;
         case OutputMode::Printer:
             out_.WriteBytes(clearPart_, false);
-            out_.WriteBytes(privatePart_, true);
+            out_.WriteBytes(privatePart, true);
             out_.WriteBytes(trailer, false);
             break;
     }
