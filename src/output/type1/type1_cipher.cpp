@@ -199,8 +199,8 @@ void Type1Cipher::Encrypt(std::span<const uint8_t> in, uint8_t* out) {
     uint32_t key = key_;
 #pragma GCC unroll 4
     for (size_t i = 0; i < in.size(); ++i) {
-        const auto cipher = static_cast<uint8_t>(in[i] ^ (key >> 8));
-        out[i] = cipher;
+        const uint32_t cipher = in[i] ^ KeyByte(key);
+        out[i] = static_cast<uint8_t>(cipher);
         key = (cipher + key) * kMultiplier + kIncrement;
     }
     key_ = static_cast<uint16_t>(key);
@@ -213,10 +213,10 @@ void Type1Cipher::EncryptThrough(Type1Cipher& outer, std::span<const uint8_t> in
     uint32_t outerKey = outer.key_;
 #pragma GCC unroll 4
     for (size_t i = 0; i < in.size(); ++i) {
-        const auto cipher = static_cast<uint8_t>(in[i] ^ (key >> 8));
+        const uint32_t cipher = in[i] ^ KeyByte(key);
         key = (cipher + key) * kMultiplier + kIncrement;
-        const auto outerCipher = static_cast<uint8_t>(cipher ^ (outerKey >> 8));
-        out[i] = outerCipher;
+        const uint32_t outerCipher = cipher ^ KeyByte(outerKey);
+        out[i] = static_cast<uint8_t>(outerCipher);
         outerKey = (outerCipher + outerKey) * kMultiplier + kIncrement;
     }
     key_ = static_cast<uint16_t>(key);

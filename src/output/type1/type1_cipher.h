@@ -45,6 +45,11 @@ public:
 private:
     static constexpr uint16_t kMultiplier = 52845;
     static constexpr uint16_t kIncrement = 22719;
+    static constexpr uint32_t kByteMask = 0xFF;
+    /// The byte of a running key that a byte is XORed with. Masked rather than cast, the byte
+    /// is read straight from the key's register and its XOR with a byte needs no widening: the
+    /// encryption's chain from key to key is a step shorter.
+    static uint32_t KeyByte(uint32_t key) { return (key >> 8) & kByteMask; }
     void Advance(uint8_t cipher) {
         // The key wraps at 16 bits; the product is formed unsigned so that the wrap is defined.
         const uint32_t sum = static_cast<uint32_t>(cipher) + key_;
