@@ -57,7 +57,7 @@ TEST(EexecEncryptedPart, EqualsThePartEncryptedWhole) {
     const std::vector<uint8_t> notdef = {139, 248, 136, 13, 14};
     std::vector<uint8_t> whole = Bytes("/.notdef 9 RD ");
     EexecEncryptedPart part;
-    part.Append(std::string_view("/.notdef 9 RD "));
+    part.Append({"/.notdef", " 9", " RD "});
     for (const int lead : {kType1LeadBytes, 0, -1}) {
         std::vector<uint8_t> charString = notdef;
         EncryptCharString(charString, lead);

@@ -273,8 +273,15 @@ void EexecEncryptedPart::Append(std::span<const uint8_t> plain) {
     cipher_.Encrypt(plain, Extend(plain.size()));
 }
 
-void EexecEncryptedPart::Append(std::string_view plain) {
-    Append(std::span(reinterpret_cast<const uint8_t*>(plain.data()), plain.size()));
+void EexecEncryptedPart::Append(std::initializer_list<std::string_view> pieces) {
+    size_t total = 0;
+    for (const std::string_view piece : pieces) total += piece.size();
+    uint8_t* out = Extend(total);
+    for (const std::string_view piece : pieces) {
+        cipher_.Encrypt(std::span(reinterpret_cast<const uint8_t*>(piece.data()), piece.size()),
+                        out);
+        out += piece.size();
+    }
 }
 
 void EexecEncryptedPart::AppendCharString(std::span<const uint8_t> plain, int leadBytes) {

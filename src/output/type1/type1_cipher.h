@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -68,7 +69,8 @@ public:
     /// Starts with the encrypted lead bytes.
     EexecEncryptedPart();
     void Append(std::span<const uint8_t> plain);
-    void Append(std::string_view plain);
+    /// Text given in pieces, which take their room at once.
+    void Append(std::initializer_list<std::string_view> pieces);
     /// Appends a charstring or Subr encrypted as EncryptCharString does, in the same pass as
     /// the eexec encryption.
     void AppendCharString(std::span<const uint8_t> plain, int leadBytes);

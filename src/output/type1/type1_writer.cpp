@@ -73,13 +73,9 @@ void Type1Writer::AppendEntry(std::string_view head, std::string_view key, std::
     const char* lengthEnd = std::to_chars(length.data(), length.data() + length.size(),
                                           plain.size() + static_cast<size_t>(kType1LeadBytes))
                                 .ptr;
-    privatePart_.Append(head);
-    privatePart_.Append(key);
-    privatePart_.Append(" ");
-    privatePart_.Append(std::string_view(length.data(), lengthEnd));
-    privatePart_.Append(" RD ");
+    privatePart_.Append({head, key, " ", std::string_view(length.data(), lengthEnd), " RD "});
     privatePart_.AppendCharString(plain, kType1LeadBytes);
-    privatePart_.Append(tail);
+    privatePart_.Append({tail});
     plain.clear();
 }
 
