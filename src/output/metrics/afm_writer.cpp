@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "fontdb/geometry/db_records.h"
-#include "fontdb/geometry/path_bounds.h"
 #include "fontdb/glyph_names.h"
 #include "foundation/progress.h"
 #include "output/metrics/written_glyphs.h"
