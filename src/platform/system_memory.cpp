@@ -1,5 +1,6 @@
 #include "platform/system_memory.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -139,6 +140,8 @@ uint64_t SystemFreeMemory() {
 }
 
 uint64_t SystemMemoryInUse() { return State().inUse; }
+
+void KeepLargeBlocksInHeap() { ::mallopt(M_MMAP_THRESHOLD, kHeapBlockLimit); }
 
 void SetSystemMemoryTestSettings(SystemMemoryTestSettings settings) {
     State().test = std::move(settings);

@@ -52,6 +52,13 @@ uint64_t SystemFreeMemory();
 /// Bytes held in blocks now.
 uint64_t SystemMemoryInUse();
 
+/// Has the C library keep blocks of up to kHeapBlockLimit in its heap, where a freed one is used
+/// again, rather than map each from the system and unmap it when freed: a font file, its program
+/// and the buffers of a generation are that large, and every fresh mapping is touched in again
+/// page by page. Called once at start, before anything large is allocated.
+void KeepLargeBlocksInHeap();
+inline constexpr int kHeapBlockLimit = 4 * 1024 * 1024;
+
 // --- Test aids --------------------------------------------------------------------------------
 
 struct SystemMemoryTestSettings {

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "font_driver.h"
+#include "platform/system_memory.h"
 #include "print_steps.h"
 
 namespace {
@@ -38,6 +39,7 @@ int RunPrintingDriver(char** argv) {
 int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     if (std::ranges::any_of(arguments, vm::IsPrintStep)) return RunPrintingDriver(argv);
+    vm::KeepLargeBlocksInHeap();
     // Freeing every character one by one would only delay the exit.
     return vm::RunFontDriver(arguments, vm::DriverEnd::Exit);
 }

@@ -1,7 +1,9 @@
 #include "platform/system_memory.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace vm {
@@ -49,6 +51,18 @@ TEST_F(SystemMemory, TestsCanRefuseMemoryAndSetTheFreeFigure) {
     FreeSystemBlock(first);
     FreeSystemBlock(block);
     EXPECT_EQ(SystemMemoryInUse(), inUse);
+}
+
+TEST(HeapBlocks, ALargeBlockComesFromTheHeapOnceLargeBlocksAreKeptThere) {
+#if defined(VM_SANITIZE)
+    GTEST_SKIP() << "the sanitizers' allocator takes no such setting";
+#endif
+    KeepLargeBlocksInHeap();
+    const size_t mappedBefore = mallinfo2().hblks;
+    void* block = std::malloc(kHeapBlockLimit / 2);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(mallinfo2().hblks, mappedBefore) << "the block was mapped on its own";
+    std::free(block);
 }
 
 }  // namespace
