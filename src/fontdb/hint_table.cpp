@@ -347,18 +347,23 @@ const uint8_t* FindHintBlock(MemHandle table, uint16_t code) {
 
 }  // namespace
 
-size_t ReadCharHints(FontHandle font, CharHandle ch, HintList list,
-                     std::span<StemHint, kMaxHintsPerList> hints) {
+namespace {
+
+/// The character's block, made by the finder when it has none; null for a character that has
+/// no hints and gets none.
+const uint8_t* FindOrMakeHintBlock(FontHandle font, CharHandle ch) {
     const uint16_t code = ch->code;
-    if (!IsHintedSlot(font, code)) return 0;
-    const uint8_t* block = FindHintBlock(font->hints, code);
-    if (!block) {
-        if (!g_finder || !g_finder->autoHintChar(font, ch)) return 0;
-        ch->flags.clear(kHintStateBits);
-        // The finder may have made the table, or moved it.
-        block = FindHintBlock(font->hints, code);
-        if (!block) return 0;
-    }
+    if (!IsHintedSlot(font, code)) return nullptr;
+    if (const uint8_t* block = FindHintBlock(font->hints, code)) return block;
+    if (!g_finder || !g_finder->autoHintChar(font, ch)) return nullptr;
+    ch->flags.clear(kHintStateBits);
+    // The finder may have made the table, or moved it.
+    return FindHintBlock(font->hints, code);
+}
+
+/// Copies one list of the block to `hints`; returns how many it holds.
+size_t CopyBlockHints(const uint8_t* block, HintList list,
+                      std::span<StemHint, kMaxHintsPerList> hints) {
     const uint32_t vertical = ReadU16(block + kVerticalCountAt);
     const uint32_t horizontal = ReadU16(block + kHorizontalCountAt);
     const uint32_t first = list == HintList::Vertical ? 0 : vertical;
@@ -366,6 +371,23 @@ size_t ReadCharHints(FontHandle font, CharHandle ch, HintList list,
     const size_t kept = std::min<size_t>(count, kMaxHintsPerList);
     if (kept > 0) std::memcpy(hints.data(), block + HintAt(first), kept * kHintSize);
     return kept;
+}
+
+}  // namespace
+
+size_t ReadCharHints(FontHandle font, CharHandle ch, HintList list,
+                     std::span<StemHint, kMaxHintsPerList> hints) {
+    const uint8_t* block = FindOrMakeHintBlock(font, ch);
+    return block ? CopyBlockHints(block, list, hints) : 0;
+}
+
+std::array<size_t, 2> ReadCharHintLists(FontHandle font, CharHandle ch,
+                                        std::span<StemHint, kMaxHintsPerList> vertical,
+                                        std::span<StemHint, kMaxHintsPerList> horizontal) {
+    const uint8_t* block = FindOrMakeHintBlock(font, ch);
+    if (!block) return {0, 0};
+    return {CopyBlockHints(block, HintList::Vertical, vertical),
+            CopyBlockHints(block, HintList::Horizontal, horizontal)};
 }
 
 std::vector<StemHint> GetCharHints(FontHandle font, CharHandle ch, HintList list) {

@@ -22,6 +22,7 @@
 // codes just below first; hints edited by hand or read from a font are never dropped for it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -86,6 +87,11 @@ std::vector<StemHint> GetCharHints(FontHandle font, CharHandle ch, HintList list
 /// GetCharHints into `hints` instead of a new vector; returns how many it holds.
 size_t ReadCharHints(FontHandle font, CharHandle ch, HintList list,
                      std::span<StemHint, kMaxHintsPerList> hints);
+/// ReadCharHints of both lists, the character's hints found once; returns the two counts,
+/// vertical first.
+std::array<size_t, 2> ReadCharHintLists(FontHandle font, CharHandle ch,
+                                        std::span<StemHint, kMaxHintsPerList> vertical,
+                                        std::span<StemHint, kMaxHintsPerList> horizontal);
 /// Replaces one list (cut to kMaxHintsPerList). Fails with OutOfMemory, the table unchanged,
 /// when even after dropping automatic hints the table would not fit its handle.
 void SetCharHints(FontHandle font, CharHandle ch, HintList list, std::span<const StemHint> hints);

@@ -22,6 +22,8 @@ struct ProgressState {
     bool open = false;
     bool noBar = false;
     bool cancelled = false;
+    /// The host has a dialog to report to; the console has none.
+    bool reported = false;
     /// The inside of the bar's frame: the frame less one pixel at the left, top and right.
     HostRect bar;
     int32_t total = 0;
@@ -63,6 +65,7 @@ void DrawBar() {
 }
 
 void RedrawIfDue(bool force) {
+    if (!g_progress.reported) return;
     const double now = static_cast<double>(TickCountMilliseconds()) / kMillisecondsPerSecond;
     if (!force && now - g_progress.lastRedrawSeconds <= kRedrawIntervalSeconds) return;
     g_progress.lastRedrawSeconds = now;
@@ -71,6 +74,7 @@ void RedrawIfDue(bool force) {
 
 /// Lets the dialog's events through, then redraws when due.
 void Report() {
+    if (!g_progress.reported) return;
     PumpProgressMessages();
     RedrawIfDue(false);
 }
@@ -92,6 +96,7 @@ void OpenProgress(bool noBar, int32_t total) {
     const HostRect frame = CurrentHost().progressBarFrame();
     g_progress = {.open = true,
                   .noBar = noBar,
+                  .reported = CurrentHost().hasProgressDialog(),
                   .bar = {frame.left + 1, frame.top + 1, frame.right - 1, frame.bottom},
                   .total = total};
     RedrawIfDue(true);

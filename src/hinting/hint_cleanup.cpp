@@ -145,12 +145,12 @@ void CleanCharHints(CharHandle ch) {
 bool CleanCharHints(CharHandle ch, CharStemLists& lists) {
     const FontHandle font = ch->font;
     EnsureStandardStems(font);
+    LoadStemLists(font, ch, lists[0], lists[1]);
     for (const HintList direction : {HintList::Vertical, HintList::Horizontal}) {
         const bool vertical = direction == HintList::Vertical;
         const int16_t standard[2] = {vertical ? font->StdVW[0] : font->StdHW[0],
                                      vertical ? font->StdVW[1] : font->StdHW[1]};
         StemList& list = lists[vertical ? 0 : 1];
-        LoadStemList(font, ch, direction, list);
         if (list.count > 0) ResolveOverlappingHints(list, standard);
         if (!vertical && !ch->flags.hasAny(CharFlag::HintsCleaned | CharFlag::HintsByHand))
             AddGhostHints(ch, list);

@@ -67,9 +67,9 @@ StemPair Ascending(const int16_t stems[2]) {
     return {{back(std::min(a, b)), back(std::max(a, b))}, 0};
 }
 
+/// `list` holds the character's stored list of that direction, loaded by the caller.
 void CountCharWidths(FontHandle font, CharHandle ch, HintList direction, bool normalised,
-                     WidthStatistics& statistics) {
-    StemList list = LoadStemList(font, ch, direction);
+                     WidthStatistics& statistics, StemList& list) {
     bool widthsChanged = false;
     for (StemHint& hint : list.used()) {
         if (hint.flags.has(StemHintFlag::Ghost)) continue;
@@ -99,11 +99,17 @@ Type1HintHeader CollectStemStatistics(FontHandle font) {
     if (normalised) NormalizeStemWidths(font);
     WidthStatistics vertical;
     WidthStatistics horizontal;
+    // Working room, so that a kilobyte is not cleared for each character: only the hints
+    // loaded into the lists are looked at. Storing one list leaves the other as it was loaded.
+    StemList verticalList;
+    StemList horizontalList;
     for (uint16_t code = 0; code < font->slotCount; ++code) {
         const HeldChar ch(font, code);
         if (!ch || ch->elementCount == 0) continue;
-        CountCharWidths(font, ch.get(), HintList::Vertical, normalised, vertical);
-        CountCharWidths(font, ch.get(), HintList::Horizontal, normalised, horizontal);
+        LoadStemLists(font, ch.get(), verticalList, horizontalList);
+        CountCharWidths(font, ch.get(), HintList::Vertical, normalised, vertical, verticalList);
+        CountCharWidths(font, ch.get(), HintList::Horizontal, normalised, horizontal,
+                        horizontalList);
     }
     Type1HintHeader header{};
     header.horizontalByFrequency = horizontal.Pick();

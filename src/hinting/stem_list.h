@@ -32,6 +32,8 @@ StemList LoadStemList(FontHandle font, CharHandle ch, HintList direction);
 /// LoadStemList into `list`, which need not be copied then; its hints past the stored ones are
 /// left as they were.
 void LoadStemList(FontHandle font, CharHandle ch, HintList direction, StemList& list);
+/// Both lists of the character at once, in the same way.
+void LoadStemLists(FontHandle font, CharHandle ch, StemList& vertical, StemList& horizontal);
 /// Replaces the stored list.
 void StoreStemList(FontHandle font, CharHandle ch, HintList direction, const StemList& list);
 /// StoreStemList unless the table has reached its limit and cannot take the list: false then,

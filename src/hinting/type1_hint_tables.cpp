@@ -96,10 +96,7 @@ Type1HintListImage CharType1Hints(FontHandle font, CharHandle ch, HintBuild buil
     }
     // The lists just cleaned are the ones stored; otherwise they are read from the table.
     const bool cleaned = !ch->flags.has(CharFlag::HintsCleaned) && CleanCharHints(ch, lists);
-    if (!cleaned) {
-        LoadStemList(font, ch, HintList::Vertical, lists[0]);
-        LoadStemList(font, ch, HintList::Horizontal, lists[1]);
-    }
+    if (!cleaned) LoadStemLists(font, ch, lists[0], lists[1]);
     const int16_t em = font->em;
     Type1HintListImage image;
     image.append(lists[0], HintList::Vertical, em);

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,7 +106,7 @@ AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target)
     if (descriptor < 0) return;
     ::fchmod(descriptor, PermissionsFor(target_));
     descriptor_ = descriptor;
-    buffer_.reserve(kWriteBufferBytes);
+    buffer_ = std::make_unique_for_overwrite<uint8_t[]>(kWriteBufferBytes);
     ok_ = true;
 }
 
@@ -114,7 +116,8 @@ AtomicFile::~AtomicFile() {
 
 bool AtomicFile::write(std::span<const uint8_t> bytes) {
     if (!ok_) return false;
-    if (bytes.size() > kWriteBufferBytes - buffer_.size()) {
+    if (bytes.empty()) return true;
+    if (bytes.size() > kWriteBufferBytes - buffered_) {
         // What does not fit goes after what the buffer holds; a run longer than the buffer
         // goes straight to the file.
         if (!writeBuffer()) return false;
@@ -124,7 +127,8 @@ bool AtomicFile::write(std::span<const uint8_t> bytes) {
             return true;
         }
     }
-    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    std::memcpy(buffer_.get() + buffered_, bytes.data(), bytes.size());
+    buffered_ += bytes.size();
     size_ += bytes.size();
     return true;
 }
@@ -157,8 +161,8 @@ bool AtomicFile::commit() {
 
 bool AtomicFile::writeBuffer() {
     if (!ok_) return false;
-    if (!WriteAll(descriptor_, buffer_)) return fail();
-    buffer_.clear();
+    if (!WriteAll(descriptor_, std::span(buffer_.get(), buffered_))) return fail();
+    buffered_ = 0;
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -50,8 +51,10 @@ private:
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     int descriptor_ = -1;
-    /// What is written but not yet handed to the file.
-    std::vector<uint8_t> buffer_;
+    /// What is written but not yet handed to the file: the first `buffered_` bytes of a
+    /// buffer that is left uninitialised, since every byte of it is written before it is read.
+    std::unique_ptr<uint8_t[]> buffer_;
+    size_t buffered_ = 0;
     uint64_t size_ = 0;
     bool ok_ = false;
     bool committed_ = false;

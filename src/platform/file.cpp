@@ -1,5 +1,7 @@
 #include "platform/file.h"
 
+#include <sys/stat.h>
+
 #include <system_error>
 #include <utility>
 
@@ -23,15 +25,17 @@ const char* ModeString(FileMode mode) {
 std::optional<File> File::Open(const std::filesystem::path& path, FileMode mode) {
     std::FILE* file = std::fopen(path.c_str(), ModeString(mode));
     if (!file) return std::nullopt;
-    return File(file);
+    return File(file, mode);
 }
 
-File::File(File&& other) noexcept : file_(std::exchange(other.file_, nullptr)) {}
+File::File(File&& other) noexcept
+    : file_(std::exchange(other.file_, nullptr)), mode_(other.mode_) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         close();
         file_ = std::exchange(other.file_, nullptr);
+        mode_ = other.mode_;
     }
     return *this;
 }
@@ -72,6 +76,13 @@ bool File::seekBy(int64_t delta) {
 
 int64_t File::length() {
     if (!file_) return -1;
+    // A file open only for reading holds nothing in the stream that the system has not got, so
+    // the system's own figure is its length: one call, where seeking to the end and back takes
+    // four. A stream that writes may hold bytes past the end that the system has not seen yet.
+    struct stat status {};
+    if (mode_ == FileMode::Read && ::fstat(::fileno(file_), &status) == 0 &&
+        S_ISREG(status.st_mode))
+        return static_cast<int64_t>(status.st_size);
     const off_t here = ftello(file_);
     if (here < 0 || fseeko(file_, 0, SEEK_END) != 0) return -1;
     const off_t end = ftello(file_);

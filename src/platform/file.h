@@ -58,8 +58,9 @@ public:
     std::string readLine(size_t maxLength);
 
 private:
-    explicit File(std::FILE* file) : file_(file) {}
+    File(std::FILE* file, FileMode mode) : file_(file), mode_(mode) {}
     std::FILE* file_ = nullptr;
+    FileMode mode_ = FileMode::Read;
 };
 
 /// The length of an open file; its position does not move.

@@ -135,6 +135,9 @@ public:
     /// Whether anyone sees the dialog. The engine holds a completed bar on view for a moment so
     /// that the user sees it finish; for a host that shows nothing it does not wait.
     virtual bool showsProgress() const { return true; }
+    /// False for a host with no dialog at all, whose polls, pumps and paints do nothing (the
+    /// console): the engine then reports no progress to it, and reads no clock to pace that.
+    virtual bool hasProgressDialog() const { return true; }
 };
 
 // --- Cursor ---------------------------------------------------------------------------------
@@ -179,6 +182,7 @@ public:
     void paintProgressBar(const HostRect&, const HostRect&) override {}
     bool pumpProgressEvents() override { return false; }
     bool showsProgress() const override { return false; }
+    bool hasProgressDialog() const override { return false; }
     void setCursor(CursorShape) override {}
     bool pollCancelKeys() override { return false; }
 };

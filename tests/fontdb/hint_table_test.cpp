@@ -2,6 +2,7 @@
 #include "fontdb/hint_table.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <random>
 
@@ -84,6 +85,36 @@ TEST_F(HintTableTest, HintsAreFoundOnceOnDemand) {
     InvalidateCharHints(background);
     EXPECT_EQ(finder_.runs, 2);
     expectSound();
+}
+
+TEST_F(HintTableTest, BothListsReadAtOnceAsEachAlone) {
+    std::array<StemHint, kMaxHintsPerList> vertical;
+    std::array<StemHint, kMaxHintsPerList> horizontal;
+    const auto readBoth = [&](CharHandle ch) {
+        const auto [nv, nh] = ReadCharHintLists(font_, ch, vertical, horizontal);
+        return std::pair(std::vector(vertical.begin(), vertical.begin() + std::ptrdiff_t(nv)),
+                         std::vector(horizontal.begin(), horizontal.begin() + std::ptrdiff_t(nh)));
+    };
+    // Stored lists of different lengths, the horizontal one empty for the second character.
+    const CharHandle a = NewChar(font_, 'A');
+    SetCharHints(font_, a, HintList::Vertical, Hints(3, 0, {}));
+    SetCharHints(font_, a, HintList::Horizontal, Hints(2, 7, {}));
+    const CharHandle b = NewChar(font_, 'B');
+    SetCharHints(font_, b, HintList::Vertical, Hints(1, 5, {}));
+    for (const CharHandle ch : {a, b}) {
+        EXPECT_EQ(readBoth(ch), std::pair(GetCharHints(font_, ch, HintList::Vertical),
+                                          GetCharHints(font_, ch, HintList::Horizontal)));
+    }
+    EXPECT_EQ(finder_.runs, 0);
+
+    // A character with none runs the finder once for both; background characters have none.
+    finder_.found = {Hint(10), Hint(300)};
+    const CharHandle c = NewChar(font_, 'C');
+    EXPECT_EQ(readBoth(c), std::pair(finder_.found, finder_.found));
+    EXPECT_EQ(finder_.runs, 1);
+    const CharHandle background = NewChar(font_, 'A' | kBackgroundBit);
+    EXPECT_EQ(readBoth(background), std::pair(std::vector<StemHint>{}, std::vector<StemHint>{}));
+    EXPECT_EQ(finder_.runs, 1);
 }
 
 TEST_F(HintTableTest, TheTableKeepsItsLayoutThroughEveryChange) {

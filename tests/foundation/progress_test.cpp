@@ -156,6 +156,40 @@ TEST_F(ProgressTest, WithoutADialogReportsDoNothing) {
     EXPECT_FALSE(IsProgressCancelled());
 }
 
+/// A clock that counts how often it is read.
+class CountingClock : public ManualClock {
+public:
+    uint64_t milliseconds() override {
+        ++reads;
+        return ManualClock::milliseconds();
+    }
+    int reads = 0;
+};
+
+TEST(ProgressOnTheConsole, ReportsReachNoHostAndReadNoClock) {
+    // The console has no dialog: pacing its bar would read the clock for nothing.
+    CountingClock clock;
+    Clock* previous = InstallClock(&clock);
+    OpenProgress(false, 4);
+    for (int step = 0; step < 4; ++step) AdvanceProgress(1);
+    SetProgressFraction(1, 2);
+    SetProgressTotal(8, true);
+    CloseProgress();
+    InstallClock(previous);
+    EXPECT_EQ(clock.reads, 0);
+}
+
+TEST_F(ProgressTest, AHostThatShowsNoDialogStillGetsEveryReport) {
+    host_.showsDialog = false;
+    OpenProgress(false, 4);
+    for (int step = 0; step < 4; ++step) AdvanceProgress(1);
+    EXPECT_EQ(host_.pumps, 4);
+    EXPECT_EQ(host_.barPaints.size(), 1u) << "the paint on opening";
+    host_.clock.advance(400);
+    AdvanceProgress(0);
+    EXPECT_EQ(host_.barPaints.size(), 2u);
+}
+
 TEST_F(ProgressTest, DialogThatCannotBeMadeIsOutOfMemory) {
     host_.refuseProgress = true;
     EXPECT_EQ(run([] { OpenProgress(false, 4); }), Message::OutOfMemory);

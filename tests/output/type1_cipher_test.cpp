@@ -51,15 +51,28 @@ TEST(CharStringCipher, RoundTripsAndDropsTheLeadBytes) {
     EXPECT_EQ(plain, (std::vector<uint8_t>{139, 14}));
 }
 
-TEST(CharStringCipher, AppendingEncryptsAsInPlaceAndKeepsWhatIsBefore) {
+TEST(EexecEncryptedPart, EqualsThePartEncryptedWhole) {
+    // Text, charstrings with each count of lead bytes, and text again, written piece by piece,
+    // against the plain part built whole and then encrypted.
     const std::vector<uint8_t> notdef = {139, 248, 136, 13, 14};
+    std::vector<uint8_t> whole = Bytes("/.notdef 9 RD ");
+    EexecEncryptedPart part;
+    part.Append({"/.notdef", " 9", " RD "});
     for (const int lead : {kType1LeadBytes, 0, -1}) {
-        std::vector<uint8_t> inPlace = notdef;
-        EncryptCharString(inPlace, lead);
-        std::vector<uint8_t> appended = Bytes("/a 9 RD ");
-        AppendEncryptedCharString(notdef, lead, appended);
-        EXPECT_EQ(Text(appended), "/a 9 RD " + Text(inPlace)) << "lead bytes " << lead;
+        std::vector<uint8_t> charString = notdef;
+        EncryptCharString(charString, lead);
+        whole.insert(whole.end(), charString.begin(), charString.end());
+        part.AppendCharString(notdef, lead);
     }
+    const std::vector<uint8_t> tail = Bytes(" ND\r");
+    whole.insert(whole.end(), tail.begin(), tail.end());
+    part.Append(tail);
+    EncryptEexec(whole);
+    EXPECT_EQ(part.bytes(), whole);
+    // Nothing appended leaves the lead bytes alone.
+    std::vector<uint8_t> empty;
+    EncryptEexec(empty);
+    EXPECT_EQ(EexecEncryptedPart().bytes(), empty);
 }
 
 TEST(CharStringCipher, AppendingDecryptsAsInPlaceAndKeepsWhatIsBefore) {
@@ -70,6 +83,36 @@ TEST(CharStringCipher, AppendingDecryptsAsInPlaceAndKeepsWhatIsBefore) {
         std::vector<uint8_t> appended = Bytes("kept");
         AppendDecryptedCharString(notdef, lead, appended);
         EXPECT_EQ(Text(appended), "kept" + Text(inPlace)) << "lead bytes " << lead;
+    }
+}
+
+TEST(CipherRun, MatchesTheCipherByteByByteInAnyPlace) {
+    // Runs of every length around the run's own step, and a long one, each decrypted to a
+    // buffer of its own, in place, and to a few bytes before itself, as a charstring's plain
+    // bytes land where its lead bytes began.
+    std::vector<uint8_t> source(1000);
+    for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 37 + i / 7);
+    for (const size_t length : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 1000}) {
+        const std::span<const uint8_t> cipherText = std::span(source).first(length);
+        std::vector<uint8_t> expected;
+        Type1Cipher single(kEexecKey);
+        for (const uint8_t c : cipherText) expected.push_back(single.Decrypt(c));
+        const uint8_t after = single.Decrypt(0x5A);
+        for (const size_t before : {size_t{0}, size_t{1}, size_t{kType1LeadBytes}}) {
+            std::vector<uint8_t> buffer(before);
+            buffer.insert(buffer.end(), cipherText.begin(), cipherText.end());
+            Type1Cipher run(kEexecKey);
+            run.Decrypt(std::span(buffer).subspan(before), buffer.data());
+            EXPECT_EQ(std::vector(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(length)),
+                      expected)
+                << length << " bytes, " << before << " before";
+            // The key has moved on exactly as far.
+            EXPECT_EQ(run.Decrypt(0x5A), after) << length << " bytes, " << before << " before";
+        }
+        std::vector<uint8_t> apart(length);
+        Type1Cipher run(kEexecKey);
+        run.Decrypt(cipherText, apart.data());
+        EXPECT_EQ(apart, expected) << length << " bytes apart";
     }
 }
 

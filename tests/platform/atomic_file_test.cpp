@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace vm {
 namespace {
@@ -42,6 +44,37 @@ TEST_F(AtomicFileTest, CommitReplacesTheTarget) {
     }
     EXPECT_EQ(ReadAll(target_), "new contents");
     EXPECT_EQ(EntriesInFolder(), 1u);
+}
+
+TEST_F(AtomicFileTest, WritesOfEverySizeArriveInOrder) {
+    // The write buffer holds 64 KiB: pieces that fill it, cross its end, or are longer than it
+    // all land once, in order, with what was buffered before them.
+    constexpr size_t kBuffer = 64 * 1024;
+    struct Case {
+        const char* what;
+        std::vector<size_t> pieces;
+    };
+    const Case cases[] = {
+        {"small pieces across the end of the buffer", {40000, 30000, 1, 70000}},
+        {"a piece that fills the buffer exactly", {100, kBuffer - 100, 5}},
+        {"a run longer than the buffer after buffered bytes", {10, 3 * kBuffer + 7, 10}},
+        {"empty pieces", {0, 3, 0, kBuffer, 0}},
+    };
+    for (const Case& c : cases) {
+        std::string expected;
+        {
+            AtomicFile file(target_);
+            ASSERT_TRUE(file.ok()) << c.what;
+            for (size_t i = 0; i < c.pieces.size(); ++i) {
+                const std::string piece(c.pieces[i], static_cast<char>('a' + i));
+                ASSERT_TRUE(file.write(std::string_view(piece))) << c.what;
+                expected += piece;
+            }
+            EXPECT_EQ(file.size(), expected.size()) << c.what;
+            ASSERT_TRUE(file.commit()) << c.what;
+        }
+        EXPECT_TRUE(ReadAll(target_) == expected) << c.what;
+    }
 }
 
 // A flush started early hands over what the buffer holds and no more: the target still shows

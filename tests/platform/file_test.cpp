@@ -24,6 +24,29 @@ TEST(File, LengthLeavesThePositionWhereItWas) {
     EXPECT_EQ(next, '3');
 }
 
+TEST(File, LengthCountsBytesWrittenButNotYetFlushed) {
+    struct Case {
+        const char* what;
+        FileMode mode;
+        int64_t length;
+    };
+    const Case cases[] = {
+        {"a new file", FileMode::CreateWrite, 4},
+        {"written past the end of an old file", FileMode::ReadWrite, 12},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder;
+        WriteFile(folder / "data", "0123456789");
+        std::optional<File> file = File::Open(folder / "data", c.mode);
+        ASSERT_TRUE(file) << c.what;
+        if (c.mode == FileMode::ReadWrite) {
+            ASSERT_TRUE(file->seek(8)) << c.what;
+        }
+        ASSERT_TRUE(file->write(std::string_view("abcd"))) << c.what;
+        EXPECT_EQ(file->length(), c.length) << c.what;
+    }
+}
+
 TEST(File, LinesAreReadWithTheirLineFeedAndCutAtTheLimit) {
     ScratchFolder folder;
     WriteFile(folder / "lines", "one\r\nlonger line\nlast");

@@ -56,8 +56,9 @@ int FindZoneWithRoom(uint32_t blockSize) {
 
 uint16_t MakeZone(uint32_t blockSize) {
     HeapState& heap = Heap();
+    // Every record from zoneCount on is empty, and still unwritten (see InitialiseHeap).
     uint32_t number = 0;
-    while (number < kUsableZones && !heap.zones[number].isEmpty()) ++number;
+    while (number < heap.zoneCount && !heap.zones[number].isEmpty()) ++number;
     if (number == kUsableZones) Failure(Message::MemoryFault);
     if (blockSize + kZoneHeaderSize >= kMaxZoneSize) Failure(Message::OutOfMemory);
 
@@ -75,13 +76,14 @@ uint16_t MakeZone(uint32_t blockSize) {
     bytes.link(kZoneHeaderSize, kZoneHeaderSize);
 
     const auto zoneNumber = static_cast<uint16_t>(number);
+    uint8_t recentSlots = 0;
     if (number < heap.zoneCount) {
         if (InAgeOrder(zoneNumber)) Unlink(zoneNumber);
+        // A recent slot may still name a zone number that was given back: that stays counted.
+        recentSlots = heap.zones[number].recentSlots;
     } else {
         heap.zoneCount = number + 1;
     }
-    // A recent slot may still name a zone number that was given back: that stays counted.
-    const uint8_t recentSlots = heap.zones[number].recentSlots;
     heap.zones[number] = HeapZone{block, nullptr, 0,       kZoneHeaderSize, size - kZoneHeaderSize,
                                   0,     size,    kNoZone, kNoZone,         recentSlots};
     LinkNewest(zoneNumber);
@@ -159,22 +161,25 @@ uint32_t MergeFreeBlocks(uint16_t number, uint32_t lower, uint32_t upper) {
 
 namespace {
 
-/// Puts a new free block into the ring by address.
+/// Puts a new free block into the ring, which visits the free blocks by rising address.
 void InsertIntoRing(const ZoneBytes& bytes, uint32_t block) {
     const uint32_t lowest = bytes.lowestFree();
-    uint32_t above = lowest;
-    while (above < block) {
-        above = bytes.nextFree(above);
-        if (above == lowest) break;  // wrapped: nothing lies above
+    const uint32_t highest = bytes.prevFree(lowest);
+    // The block to follow this one: the lowest free block above it, or the lowest of all when
+    // none lies above, as the ring comes back to it. A zone may hold hundreds of holes, so the
+    // walk starts from whichever end of the ring lies nearer by address; both find the same.
+    uint32_t after = lowest;
+    if (block > lowest && block < highest) {
+        if (block - lowest <= highest - block) {
+            while (after < block) after = bytes.nextFree(after);
+        } else {
+            after = highest;
+            while (bytes.prevFree(after) > block) after = bytes.prevFree(after);
+        }
     }
-    if (above > block) {
-        bytes.link(bytes.prevFree(above), block);
-        bytes.link(block, above);
-        if (block < lowest) bytes.setLowestFree(block);
-    } else {
-        bytes.link(bytes.prevFree(lowest), block);
-        bytes.link(block, lowest);
-    }
+    bytes.link(bytes.prevFree(after), block);
+    bytes.link(block, after);
+    if (block < lowest) bytes.setLowestFree(block);
 }
 
 /// Copies every zone that holds no lock to new memory, so that stale pointers into the old
@@ -213,9 +218,9 @@ void InitialiseHeap() {
     if (!heap.zones) {
         heap.zoneTableBlock = AllocateGlobalBlock(kZoneRecords * sizeof(HeapZone));
         if (!heap.zoneTableBlock) Failure(Message::OutOfMemory);
+        // The records are written as zones are first made (MakeZone), so that the pages of a
+        // table few of whose records are ever used are not all touched at start.
         heap.zones = reinterpret_cast<HeapZone*>(SystemBlockAddress(heap.zoneTableBlock));
-        std::uninitialized_fill_n(heap.zones, kZoneRecords,
-                                  HeapZone{{}, nullptr, 0, 0, 0, 0, 0, kNoZone, kNoZone});
     }
     if (!AddFirstMasterBlock()) Failure(Message::MemoryFault);
     ClearSwapSlots();

@@ -1,6 +1,7 @@
 #include "import/type1/type1_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "foundation/bytes.h"
@@ -27,13 +28,18 @@ bool StartsTextForm(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-std::vector<uint8_t> JoinType1Segments(std::span<const uint8_t> file) {
-    std::vector<uint8_t> program;
+void JoinType1Segments(std::vector<uint8_t>& file) {
+    // Each segment's data moves down over the headers read before it, so the program takes the
+    // file's own room: what is written never reaches bytes that are still to be read.
+    size_t joined = 0;
+    const auto moveDown = [&](std::span<const uint8_t> data) {
+        std::memmove(file.data() + joined, data.data(), data.size());
+        joined += data.size();
+    };
     ByteReader in(file, Message::Type1DataError);
     while (in.remaining() >= kSegmentHeaderSize) {
-        const std::span<const uint8_t> rest = file.subspan(in.position());
-        if (StartsTextForm(rest)) {
-            program.insert(program.end(), rest.begin(), rest.end());
+        if (StartsTextForm(std::span(file).subspan(in.position()))) {
+            moveDown(in.bytes(in.remaining()));
             break;
         }
         in.skip(1);  // the marker byte, which says nothing more
@@ -41,11 +47,10 @@ std::vector<uint8_t> JoinType1Segments(std::span<const uint8_t> file) {
         if (type == SegmentType::End) break;
         if (type == SegmentType::Empty) continue;
         if (in.remaining() < kSegmentLengthSize) break;
-        const size_t length = std::min<size_t>(in.u32(), in.remaining());
-        const std::span<const uint8_t> data = in.bytes(length);
-        program.insert(program.end(), data.begin(), data.end());
+        const uint32_t claimed = in.u32();  // read before what remains is measured
+        moveDown(in.bytes(std::min<size_t>(claimed, in.remaining())));
     }
-    return program;
+    file.resize(joined);
 }
 
 std::vector<uint8_t> ReadType1FontFile(const std::filesystem::path& path) {
@@ -57,8 +62,8 @@ std::vector<uint8_t> ReadType1FontFile(const std::filesystem::path& path) {
     bytes.resize(file->read(bytes));
     if (!file->close()) Failure(Message::CannotReadDisk);
     // A font in the text form is its program as it stands.
-    if (StartsTextForm(bytes)) return bytes;
-    return JoinType1Segments(bytes);
+    if (!StartsTextForm(bytes)) JoinType1Segments(bytes);
+    return bytes;
 }
 
 }  // namespace vm

@@ -8,15 +8,14 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <span>
 #include <vector>
 
 namespace vm {
 
-/// The font program in `file`'s bytes: the data of its segments joined, or the rest of the file
-/// from a header that reads "%!". A segment that claims more than the file holds gives what
-/// there is.
-std::vector<uint8_t> JoinType1Segments(std::span<const uint8_t> file);
+/// Turns `file`'s bytes into the font program they hold, in place: the data of its segments
+/// joined, or the rest of the file from a header that reads "%!". A segment that claims more
+/// than the file holds gives what there is.
+void JoinType1Segments(std::vector<uint8_t>& file);
 
 /// The font program of the file at `path`. Failure(CannotOpenFile), naming the file, when it
 /// cannot be opened.

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "fontdb/geometry/db_records.h"
-#include "fontdb/geometry/path_bounds.h"
 #include "fontdb/glyph_names.h"
 #include "foundation/progress.h"
 #include "output/metrics/written_glyphs.h"
@@ -184,7 +183,13 @@ uint16_t CountAfmCharMetrics(FontHandle font) {
 AfmContents::AfmContents(FontHandle font, const OutputGlyphNames& names)
     : names(names),
       lines(AfmCharLines(font, names)),
-      pairs(WrittenKernPairs(font, names.written())) {}
+      pairs(WrittenKernPairs(font, names.written())),
+      facts(font->slotCount) {}
+
+void AfmContents::NoteCharacter(CharHandle ch, const FontRect& box) {
+    if (ch->code >= facts.size()) return;
+    facts[ch->code] = {ch->width, box, IsAfmComposite(ch)};
+}
 
 void WriteAfmHeader(FontHandle font, const AfmContents& contents, OutputStream& out) {
     ExpandAfmTemplate(StringListId::AfmHeader, font, contents, out);
@@ -196,11 +201,10 @@ void WriteAfmCharMetrics(FontHandle font, const AfmContents& contents, OutputStr
     LineBuilder builder;
     for (const AfmCharLine& line : contents.lines) {
         CheckCancel();
-        const HeldChar ch(font, line.slot);
-        FontRect box = kEmptyFontRect;
-        GetCharBounds(ch.get(), box, BoundsFlag::EmptyFirst);
+        const AfmCharFacts& facts = contents.facts[line.slot];
+        const FontRect& box = facts.box;
         // The names are those of the font program, so that the kerning pairs find their glyphs.
-        builder.emit(out, "C ", line.code, " ; WX ", ToType1Units(ch->width, em), " ; N ",
+        builder.emit(out, "C ", line.code, " ; WX ", ToType1Units(facts.width, em), " ; N ",
                      names(line.slot), " ; B ", Truncated(box.left, em), " ",
                      Truncated(-box.bottom, em), " ", Truncated(box.right, em), " ",
                      Truncated(-box.top, em), " ; ");
@@ -223,9 +227,9 @@ void WriteAfmTrailer(FontHandle font, const AfmContents& contents, OutputStream&
     std::vector<std::string> composites;
     for (uint16_t code = 0; code < font->slotCount; ++code) {
         CheckCancel();
+        if (!contents.facts[code].composite) continue;
         const HeldChar ch(font, code);
-        if (ch && IsAfmComposite(ch.get()))
-            composites.push_back(CompositeLine(font, names, ch.get()));
+        composites.push_back(CompositeLine(font, names, ch.get()));
     }
     if (!composites.empty()) {
         // These lines end in LF in both file forms.

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "fontdb/character.h"
 #include "fontdb/font.h"
+#include "fontdb/font_units.h"
 #include "output/metrics/written_glyphs.h"
 #include "output/postscript/output_stream.h"
 
@@ -20,16 +22,30 @@ struct AfmCharLine {
     uint16_t slot;
 };
 
+/// What the character and composite sections need of a written character.
+struct AfmCharFacts {
+    int16_t width = 0;
+    FontRect box = kEmptyFontRect;
+    bool composite = false;
+};
+
 /// What the AFM file lists, worked out once: the header counts the character lines and the
 /// kerning pairs that the later sections write.
 struct AfmContents {
     AfmContents(FontHandle font, const OutputGlyphNames& names);
+    /// Takes in a written character as the font program's pass over the characters meets it,
+    /// with the box that pass found: the later sections do not look each one up again. Every
+    /// written character is noted before WriteAfmCharMetrics.
+    void NoteCharacter(CharHandle ch, const FontRect& box);
+
     /// The names that the font program gives the glyphs, so that the pairs find their glyphs.
     const OutputGlyphNames& names;
     /// By standard-encoding code for a font of the ANSI character set, by the font's own codes
     /// otherwise.
     std::vector<AfmCharLine> lines;
     std::vector<OutputKernPair> pairs;
+    /// By slot; those of the characters not written stay as they were made.
+    std::vector<AfmCharFacts> facts;
 };
 
 void WriteAfmHeader(FontHandle font, const AfmContents& contents, OutputStream& out);

@@ -150,6 +150,8 @@ void OutputStream::WriteHexLines(std::span<const uint8_t> bytes) {
         for (size_t line = 0; line < kHexChunkLines && !bytes.empty(); ++line) {
             const std::span<const uint8_t> row =
                 bytes.first(std::min(kHexBytesPerLine, bytes.size()));
+            // Unrolled, the loop's own count and test come once in four bytes.
+#pragma GCC unroll 4
             for (const uint8_t b : row) out = std::copy_n(kHexPairs[b].begin(), 2, out);
             *out++ = kCR;
             bytes = bytes.subspan(row.size());

@@ -132,6 +132,7 @@ void WriteFontFiles(FontHandle font, const std::filesystem::path& path, OutputSt
         if (!ch || ch->elementCount == 0) continue;
         FontRect bounds;
         writer.WriteCharString(ch.get(), bounds, names(code));
+        if (afm) afm->NoteCharacter(ch.get(), bounds);
     }
     if (companions) toAfm([&](FontHandle f, OutputStream& o) { WriteAfmCharMetrics(f, *afm, o); });
     AdvanceProgress(kProgressStep);

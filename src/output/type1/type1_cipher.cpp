@@ -199,41 +199,101 @@ void Type1Cipher::Encrypt(std::span<const uint8_t> in, uint8_t* out) {
     uint32_t key = key_;
 #pragma GCC unroll 4
     for (size_t i = 0; i < in.size(); ++i) {
-        const auto cipher = static_cast<uint8_t>(in[i] ^ (key >> 8));
-        out[i] = cipher;
+        const uint32_t cipher = in[i] ^ KeyByte(key);
+        out[i] = static_cast<uint8_t>(cipher);
         key = (cipher + key) * kMultiplier + kIncrement;
     }
     key_ = static_cast<uint16_t>(key);
 }
 
-void Type1Cipher::Decrypt(std::span<const uint8_t> in, uint8_t* out) {
+// The two ciphers are separate chains, neither waiting on the other's key: in one pass the
+// processor runs them side by side, in about the time of one.
+void Type1Cipher::EncryptThrough(Type1Cipher& outer, std::span<const uint8_t> in, uint8_t* out) {
     uint32_t key = key_;
+    uint32_t outerKey = outer.key_;
 #pragma GCC unroll 4
     for (size_t i = 0; i < in.size(); ++i) {
-        const uint8_t cipher = in[i];
-        out[i] = static_cast<uint8_t>(cipher ^ (key >> 8));
+        const uint32_t cipher = in[i] ^ KeyByte(key);
         key = (cipher + key) * kMultiplier + kIncrement;
+        const uint32_t outerCipher = cipher ^ KeyByte(outerKey);
+        out[i] = static_cast<uint8_t>(outerCipher);
+        outerKey = (outerCipher + outerKey) * kMultiplier + kIncrement;
     }
     key_ = static_cast<uint16_t>(key);
+    outer.key_ = static_cast<uint16_t>(outerKey);
+}
+
+// Decryption moves the key on from the cipher bytes alone: with a = cipher * M + I, the next key
+// is key * M + a, a chain of one multiply and one add a byte, which is what the run waits on.
+// Taken four bytes at a time, the key two bytes on is key * M^2 + (a0 * M + a1), so the chain
+// only passes through every other key, and the keys between are formed beside it.
+void Type1Cipher::Decrypt(std::span<const uint8_t> in, uint8_t* out) {
+    constexpr uint32_t kSquare = uint32_t{kMultiplier} * kMultiplier;
+    constexpr size_t kStep = 4;
+    uint32_t key = key_;
+    size_t i = 0;
+    for (; i + kStep <= in.size(); i += kStep) {
+        // All four cipher bytes are read before any plain byte is stored: `out` may lie just
+        // before `in`.
+        const uint32_t c0 = in[i];
+        const uint32_t c1 = in[i + 1];
+        const uint32_t c2 = in[i + 2];
+        const uint32_t c3 = in[i + 3];
+        const uint32_t a0 = c0 * kMultiplier + kIncrement;
+        const uint32_t a2 = c2 * kMultiplier + kIncrement;
+        const uint32_t key1 = key * kMultiplier + a0;
+        const uint32_t key2 = key * kSquare + a0 * kMultiplier + c1 * kMultiplier + kIncrement;
+        const uint32_t key3 = key2 * kMultiplier + a2;
+        out[i] = static_cast<uint8_t>(c0 ^ (key >> 8));
+        out[i + 1] = static_cast<uint8_t>(c1 ^ (key1 >> 8));
+        out[i + 2] = static_cast<uint8_t>(c2 ^ (key2 >> 8));
+        out[i + 3] = static_cast<uint8_t>(c3 ^ (key3 >> 8));
+        key = key2 * kSquare + a2 * kMultiplier + c3 * kMultiplier + kIncrement;
+    }
+    key_ = static_cast<uint16_t>(key);
+    for (; i < in.size(); ++i) out[i] = Decrypt(in[i]);
 }
 
 void EncryptEexec(std::vector<uint8_t>& data) {
     EncryptWithLeadBytes(data, kType1LeadBytes, kEexecKey);
 }
 
-void EncryptCharString(std::vector<uint8_t>& data, int leadBytes) {
-    EncryptWithLeadBytes(data, leadBytes, kCharStringKey);
+EexecEncryptedPart::EexecEncryptedPart() {
+    uint8_t* const lead = Extend(kType1LeadBytes);
+    for (int i = 0; i < kType1LeadBytes; ++i) lead[i] = cipher_.Encrypt(0);
 }
 
-void AppendEncryptedCharString(std::span<const uint8_t> plain, int leadBytes,
-                               std::vector<uint8_t>& out) {
+uint8_t* EexecEncryptedPart::Extend(size_t count) {
+    const size_t start = bytes_.size();
+    bytes_.resize(start + count);
+    return bytes_.data() + start;
+}
+
+void EexecEncryptedPart::Append(std::span<const uint8_t> plain) {
+    cipher_.Encrypt(plain, Extend(plain.size()));
+}
+
+void EexecEncryptedPart::Append(std::initializer_list<std::string_view> pieces) {
+    size_t total = 0;
+    for (const std::string_view piece : pieces) total += piece.size();
+    uint8_t* out = Extend(total);
+    for (const std::string_view piece : pieces) {
+        cipher_.Encrypt(std::span(reinterpret_cast<const uint8_t*>(piece.data()), piece.size()),
+                        out);
+        out += piece.size();
+    }
+}
+
+void EexecEncryptedPart::AppendCharString(std::span<const uint8_t> plain, int leadBytes) {
     const auto lead = static_cast<size_t>(std::max(leadBytes, 0));
-    const size_t start = out.size();
-    out.resize(start + lead + plain.size());
-    const std::span<uint8_t> cipherText = std::span(out).subspan(start);
-    Type1Cipher cipher(kCharStringKey);
-    for (size_t i = 0; i < lead; ++i) cipherText[i] = cipher.Encrypt(0);
-    cipher.Encrypt(plain, cipherText.data() + lead);
+    uint8_t* const out = Extend(lead + plain.size());
+    Type1Cipher charString(kCharStringKey);
+    for (size_t i = 0; i < lead; ++i) out[i] = cipher_.Encrypt(charString.Encrypt(0));
+    charString.EncryptThrough(cipher_, plain, out + lead);
+}
+
+void EncryptCharString(std::vector<uint8_t>& data, int leadBytes) {
+    EncryptWithLeadBytes(data, leadBytes, kCharStringKey);
 }
 
 void DecryptCharString(std::vector<uint8_t>& data, int leadBytes) {

@@ -9,7 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace vm {
@@ -37,10 +39,18 @@ public:
     /// be `in` itself or begin before it: each byte is read before its place is written.
     void Encrypt(std::span<const uint8_t> in, uint8_t* out);
     void Decrypt(std::span<const uint8_t> in, uint8_t* out);
+    /// Encrypts a run with this cipher and what comes out at once with `outer`, as a charstring
+    /// is encrypted inside the eexec part; `out` as for Encrypt.
+    void EncryptThrough(Type1Cipher& outer, std::span<const uint8_t> in, uint8_t* out);
 
 private:
     static constexpr uint16_t kMultiplier = 52845;
     static constexpr uint16_t kIncrement = 22719;
+    static constexpr uint32_t kByteMask = 0xFF;
+    /// The byte of a running key that a byte is XORed with. Masked rather than cast, the byte
+    /// is read straight from the key's register and its XOR with a byte needs no widening: the
+    /// encryption's chain from key to key is a step shorter.
+    static uint32_t KeyByte(uint32_t key) { return (key >> 8) & kByteMask; }
     void Advance(uint8_t cipher) {
         // The key wraps at 16 bits; the product is formed unsigned so that the wrap is defined.
         const uint32_t sum = static_cast<uint32_t>(cipher) + key_;
@@ -52,13 +62,32 @@ private:
 /// Puts kType1LeadBytes zero bytes in front of the private part and encrypts it all in place.
 void EncryptEexec(std::vector<uint8_t>& data);
 
+/// A private part encrypted as it is written: the bytes that EncryptEexec would make of all that
+/// was appended, without keeping the plain part whole.
+class EexecEncryptedPart {
+public:
+    /// Starts with the encrypted lead bytes.
+    EexecEncryptedPart();
+    void Append(std::span<const uint8_t> plain);
+    /// Text given in pieces, which take their room at once.
+    void Append(std::initializer_list<std::string_view> pieces);
+    /// Appends a charstring or Subr encrypted as EncryptCharString does, in the same pass as
+    /// the eexec encryption.
+    void AppendCharString(std::span<const uint8_t> plain, int leadBytes);
+    /// Room for this many bytes in all, so that the part does not grow by copying itself.
+    void Reserve(size_t size) { bytes_.reserve(size); }
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+
+private:
+    /// Room for `count` more bytes at the end; returns where they begin.
+    uint8_t* Extend(size_t count);
+
+    Type1Cipher cipher_{kEexecKey};
+    std::vector<uint8_t> bytes_;
+};
+
 /// Puts `leadBytes` zero bytes in front of a charstring or Subr and encrypts it all in place.
 void EncryptCharString(std::vector<uint8_t>& data, int leadBytes);
-
-/// The same encryption of a charstring or Subr, appended to `out`: the plain bytes stay as
-/// they are.
-void AppendEncryptedCharString(std::span<const uint8_t> plain, int leadBytes,
-                               std::vector<uint8_t>& out);
 
 /// Decrypts a charstring or Subr in place and drops its lead bytes. A negative count (a font
 /// whose charstrings are stored in the clear) leaves the data as it is. Data shorter than its

@@ -21,10 +21,10 @@ constexpr int64_t kVmUsageBase = 1024;
 constexpr std::array<uint8_t, 2> kPfbEnd = {0x80, 0x03};
 /// Room for the decimal text of any size_t.
 constexpr size_t kMaxNumberText = 24;
-
-void Append(std::vector<uint8_t>& to, std::string_view text) {
-    to.insert(to.end(), text.begin(), text.end());
-}
+/// The room held for the private part, per slot of the font: well above what a charstring
+/// takes, so that the part never grows by copying itself. Room that is never written costs no
+/// memory: the system only hands out a page when it is first touched.
+constexpr size_t kPrivateRoomPerSlot = 1024;
 
 }  // namespace
 
@@ -39,12 +39,12 @@ Type1Writer::~Type1Writer() {
 
 void Type1Writer::MoveBlockToPrivatePart() {
     out_.Flush();
-    const std::vector<uint8_t> block = out_.TakeBlock();
-    privatePart_.insert(privatePart_.end(), block.begin(), block.end());
+    privatePart_.Append(out_.TakeBlock());
 }
 
 void Type1Writer::WriteHeader() {
     BuildType1HintTables(font_);
+    privatePart_.Reserve(size_t{font_->slotCount} * kPrivateRoomPerSlot);
     out_.SetToBlock(true);
     out_.TakeBlock();
     for (const StringListId list :
@@ -73,13 +73,9 @@ void Type1Writer::AppendEntry(std::string_view head, std::string_view key, std::
     const char* lengthEnd = std::to_chars(length.data(), length.data() + length.size(),
                                           plain.size() + static_cast<size_t>(kType1LeadBytes))
                                 .ptr;
-    Append(privatePart_, head);
-    Append(privatePart_, key);
-    Append(privatePart_, " ");
-    Append(privatePart_, std::string_view(length.data(), lengthEnd));
-    Append(privatePart_, " RD ");
-    AppendEncryptedCharString(plain, kType1LeadBytes, privatePart_);
-    Append(privatePart_, tail);
+    privatePart_.Append({head, key, " ", std::string_view(length.data(), lengthEnd), " RD "});
+    privatePart_.AppendCharString(plain, kType1LeadBytes);
+    privatePart_.Append({tail});
     plain.clear();
 }
 
@@ -163,28 +159,28 @@ void Type1Writer::WriteTrailer() {
     out_.TakeBlock();
     ExpandTemplate(StringListId::Type1PrivateEnd, font_, out_);
     MoveBlockToPrivatePart();
-    EncryptEexec(privatePart_);
+    const std::vector<uint8_t>& privatePart = privatePart_.bytes();
     ExpandTemplate(StringListId::Type1Trailer, font_, out_);
     out_.Flush();
     const std::vector<uint8_t> trailer = out_.TakeBlock();
     out_.SetToBlock(false);
-    PatchVmUsage(privatePart_.size(), trailer.size());
+    PatchVmUsage(privatePart.size(), trailer.size());
 
     switch (out_.mode()) {
         case OutputMode::PcFile:
             out_.WritePfbSegment(clearPart_, false);
-            out_.WritePfbSegment(privatePart_, true);
+            out_.WritePfbSegment(privatePart, true);
             out_.WritePfbSegment(trailer, false);
             out_.WriteBytes(kPfbEnd, true);
             break;
         case OutputMode::UnixFile:
             out_.WriteBytes(clearPart_, false);
-            out_.WriteHexLines(privatePart_);
+            out_.WriteHexLines(privatePart);
             out_.WriteBytes(trailer, false);
             break;
         case OutputMode::Printer:
             out_.WriteBytes(clearPart_, false);
-            out_.WriteBytes(privatePart_, true);
+            out_.WriteBytes(privatePart, true);
             out_.WriteBytes(trailer, false);
             break;
     }

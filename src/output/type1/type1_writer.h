@@ -5,7 +5,7 @@
 //
 //   clear part    the header comments and the font dictionary, up to "currentfile eexec";
 //   private part  the Private dictionary, the standard Subrs and one CharStrings entry per
-//                 character, then eexec-encrypted as a whole;
+//                 character, eexec-encrypted as it is written;
 //   trailer       512 zeros and "cleartomark".
 //
 // The writer is driven in three calls, header, one per character, trailer, and owns the pieces
@@ -20,6 +20,7 @@
 #include "fontdb/geometry/db_records.h"
 #include "output/postscript/output_stream.h"
 #include "output/type1/charstring_builder.h"
+#include "output/type1/type1_cipher.h"
 
 namespace vm {
 
@@ -55,7 +56,8 @@ private:
     OutputStream& out_;
     CharStringBuilder builder_;
     std::vector<uint8_t> clearPart_;
-    std::vector<uint8_t> privatePart_;
+    /// Encrypted as it is written.
+    EexecEncryptedPart privatePart_;
 };
 
 }  // namespace vm
