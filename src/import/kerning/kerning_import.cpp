@@ -94,9 +94,11 @@ public:
 
     /// `value` in 1000ths of the em.
     void add(uint16_t left, uint16_t right, int32_t value) {
+        const auto clamped = static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
+        // In an em of the metric files' own size the value stands as it is, and the pairs are
+        // spared a division each.
         const int16_t scaled =
-            MulDivRound16(static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX)),
-                          em_, kMetricUnitsPerEm);
+            em_ == kMetricUnitsPerEm ? clamped : MulDivRound16(clamped, em_, kMetricUnitsPerEm);
         offers_.push_back(KernPair{right, left, scaled, 0});
     }
 
