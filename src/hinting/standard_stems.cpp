@@ -103,13 +103,12 @@ Type1HintHeader CollectStemStatistics(FontHandle font) {
     // loaded into the lists are looked at. Storing one list leaves the other as it was loaded.
     StemList verticalList;
     StemList horizontalList;
-    for (uint16_t code = 0; code < font->slotCount; ++code) {
-        const HeldChar ch(font, code);
-        if (!ch || ch->elementCount == 0) continue;
-        LoadStemLists(font, ch.get(), verticalList, horizontalList);
-        CountCharWidths(font, ch.get(), HintList::Vertical, normalised, vertical, verticalList);
-        CountCharWidths(font, ch.get(), HintList::Horizontal, normalised, horizontal,
-                        horizontalList);
+    // Counting links no character: the list serves the whole pass.
+    for (const CharHandle ch : CharsInCodeOrder(font)) {
+        if (ch->elementCount == 0) continue;
+        LoadStemLists(font, ch, verticalList, horizontalList);
+        CountCharWidths(font, ch, HintList::Vertical, normalised, vertical, verticalList);
+        CountCharWidths(font, ch, HintList::Horizontal, normalised, horizontal, horizontalList);
     }
     Type1HintHeader header{};
     header.horizontalByFrequency = horizontal.Pick();

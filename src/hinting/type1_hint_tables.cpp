@@ -116,10 +116,12 @@ void MakeCharType1Hints(FontHandle font, CharHandle ch, MemHandle list, HintBuil
 void FillType1HintTables(FontHandle font, MemHandle tables, HintBuild build) {
     const uint16_t slots = std::min(font->slotCount, Type1HintSlotCount(tables));
     CharStemLists lists;
-    for (uint16_t code = 0; code < slots; ++code) {
-        const HeldChar ch(font, code);
-        if (!ch || ch->elementCount == 0) continue;
-        const Type1HintListImage image = CharType1Hints(font, ch.get(), build, lists);
+    // Cleaning links no character: the list serves the whole pass.
+    for (const CharHandle ch : CharsInCodeOrder(font)) {
+        const uint16_t code = ch->code;
+        if (code >= slots) break;
+        if (ch->elementCount == 0) continue;
+        const Type1HintListImage image = CharType1Hints(font, ch, build, lists);
         OwnedHandle<> list(NewHandle(image.byteSize()));
         image.writeTo(DerefHandle(list.raw()));
         SetType1HintList(tables, code, list.release());

@@ -53,8 +53,7 @@ bool IsWrittenGlyph(FontHandle font, uint16_t code) {
 
 std::vector<bool> WrittenGlyphs(FontHandle font) {
     std::vector<bool> written(font->slotCount);
-    for (uint16_t code = 0; code < font->slotCount; ++code)
-        written[code] = IsWrittenGlyph(font, code);
+    for (const CharHandle ch : CharsInCodeOrder(font)) written[ch->code] = ch->elementCount > 0;
     return written;
 }
 

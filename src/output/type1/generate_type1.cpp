@@ -126,13 +126,18 @@ void WriteFontFiles(FontHandle font, const std::filesystem::path& path, OutputSt
         afm.emplace(font, names);
         toAfm([&](FontHandle f, OutputStream& o) { WriteAfmHeader(f, *afm, o); });
     }
+    // Writing links no character: the list serves the whole pass, and the progress still moves
+    // on at every code.
+    const std::vector<CharHandle> chars = CharsInCodeOrder(font);
+    auto next = chars.begin();
     for (uint16_t code = 0; code < font->slotCount; ++code) {
         AdvanceProgress(1);
-        const HeldChar ch(font, code);
-        if (!ch || ch->elementCount == 0) continue;
+        if (next == chars.end() || (*next)->code != code) continue;
+        const CharHandle ch = *next++;
+        if (ch->elementCount == 0) continue;
         FontRect bounds;
-        writer.WriteCharString(ch.get(), bounds, names(code));
-        if (afm) afm->NoteCharacter(ch.get(), bounds);
+        writer.WriteCharString(ch, bounds, names(code));
+        if (afm) afm->NoteCharacter(ch, bounds);
     }
     if (companions) toAfm([&](FontHandle f, OutputStream& o) { WriteAfmCharMetrics(f, *afm, o); });
     AdvanceProgress(kProgressStep);
