@@ -644,9 +644,12 @@ bool TryMakeHintTable(FontHandle font, std::span<const CharHintLists> chars) {
     if (size > kMaxHandleSize) return false;
     if (entries == 0) return true;
 
-    std::vector<uint8_t> bytes(size, 0);
+    // Written straight into its handle: nothing is allocated until it is done, so the bytes stay
+    // where they are meanwhile.
+    const MemHandle table = NewHandleClear(static_cast<uint32_t>(size));
+    uint8_t* const bytes = DerefHandle(table);
     const auto put16 = [&](size_t at, uint16_t value) {
-        std::memcpy(&bytes[at], &value, sizeof value);
+        std::memcpy(bytes + at, &value, sizeof value);
     };
     put16(0, static_cast<uint16_t>(entries));
     put16(kVersionAt, kHintTableVersion);
@@ -655,20 +658,20 @@ bool TryMakeHintTable(FontHandle font, std::span<const CharHintLists> chars) {
         if (listsOf[code] == kNoLists) continue;
         const std::span<const StemHint> vertical = Clamped(chars[listsOf[code]].vertical);
         const std::span<const StemHint> horizontal = Clamped(chars[listsOf[code]].horizontal);
-        std::memcpy(&bytes[EntryAt(code)], &at, kOffsetSize);
+        std::memcpy(bytes + EntryAt(code), &at, kOffsetSize);
         put16(at + kVerticalCountAt, static_cast<uint16_t>(vertical.size()));
         put16(at + kHorizontalCountAt, static_cast<uint16_t>(horizontal.size()));
         put16(at + kBlockCodeAt, static_cast<uint16_t>(code));
         if (!vertical.empty())
-            std::memcpy(&bytes[at + HintAt(0)], vertical.data(), vertical.size_bytes());
+            std::memcpy(bytes + at + HintAt(0), vertical.data(), vertical.size_bytes());
         const auto verticalCount = static_cast<uint32_t>(vertical.size());
         const auto horizontalCount = static_cast<uint32_t>(horizontal.size());
         if (!horizontal.empty())
-            std::memcpy(&bytes[at + HintAt(verticalCount)], horizontal.data(),
+            std::memcpy(bytes + at + HintAt(verticalCount), horizontal.data(),
                         horizontal.size_bytes());
         at += static_cast<uint32_t>(HintAt(verticalCount + horizontalCount));
     }
-    font->hints = NewHandleFromData(bytes);
+    font->hints = table;
     return true;
 }
 
